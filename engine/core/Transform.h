@@ -1,0 +1,80 @@
+#pragma once
+// Transform: position, rotation and scale of a GameObject, local to its parent,
+// and the ordered list of its children. Every GameObject has exactly one,
+// created with it. World values are computed from the parent chain on demand.
+//
+// SetParent(p, worldPositionStays = true) keeps the world placement by default;
+// with false the local values are kept and the world placement follows the new
+// parent. Reparenting refreshes the active state of the subtree.
+#include <string_view>
+#include <vector>
+
+#include "engine/core/Component.h"
+#include "engine/core/Math.h"
+
+namespace engine {
+
+class Transform final : public Component {
+ public:
+  Transform() = default;
+  Transform(const Transform& other);
+  ~Transform() override;
+
+  // Local values.
+  Vec3 LocalPosition() const { return localPosition_; }
+  void SetLocalPosition(Vec3 p) { localPosition_ = p; }
+  Quat LocalRotation() const { return localRotation_; }
+  void SetLocalRotation(Quat q) { localRotation_ = glm::normalize(q); }
+  Vec3 LocalScale() const { return localScale_; }
+  void SetLocalScale(Vec3 s) { localScale_ = s; }
+  Vec3 LocalEulerAngles() const { return QuatToEuler(localRotation_); }
+  void SetLocalEulerAngles(Vec3 e) { localRotation_ = EulerToQuat(e); }
+
+  // World values.
+  Vec3 Position() const;
+  void SetPosition(Vec3 p);
+  Quat Rotation() const;
+  void SetRotation(Quat q);
+  Vec3 EulerAngles() const { return QuatToEuler(Rotation()); }
+  void SetEulerAngles(Vec3 e) { SetRotation(EulerToQuat(e)); }
+  /// World scale, ignoring skew.
+  Vec3 LossyScale() const;
+
+  Vec3 Forward() const { return Rotation() * Vec3(0, 0, 1); }
+  Vec3 Up() const { return Rotation() * Vec3(0, 1, 0); }
+  Vec3 Right() const { return Rotation() * Vec3(1, 0, 0); }
+
+  Mat4 LocalMatrix() const;
+  Mat4 LocalToWorldMatrix() const;
+  Mat4 WorldToLocalMatrix() const;
+  Vec3 TransformPoint(Vec3 local) const;
+  Vec3 InverseTransformPoint(Vec3 world) const;
+  Vec3 TransformDirection(Vec3 local) const { return Rotation() * local; }
+
+  // Hierarchy.
+  Transform* Parent() const { return parent_; }
+  void SetParent(Transform* parent, bool worldPositionStays = true);
+  const std::vector<Transform*>& Children() const { return children_; }
+  size_t ChildCount() const { return children_.size(); }
+  Transform* GetChild(size_t index) const { return index < children_.size() ? children_[index] : nullptr; }
+  /// A direct child by name, or a path "a/b/c" through children; nullptr if none.
+  Transform* Find(std::string_view path) const;
+  /// This transform or any descendant whose object has `name`, depth-first.
+  Transform* FindDeep(std::string_view name) const;
+  bool IsChildOf(const Transform& ancestor) const;
+  size_t SiblingIndex() const;
+  void SetSiblingIndex(size_t index);
+
+ private:
+  friend class Scene;
+  friend class GameObject;
+  void DetachFromParent();
+
+  Vec3 localPosition_{0.0f};
+  Quat localRotation_{1.0f, 0.0f, 0.0f, 0.0f};
+  Vec3 localScale_{1.0f};
+  Transform* parent_ = nullptr;
+  std::vector<Transform*> children_;
+};
+
+}  // namespace engine

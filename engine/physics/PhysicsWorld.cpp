@@ -1,0 +1,7 @@
+#include "engine/physics/PhysicsWorld.h"
+
+namespace engine::physics {
+
+void World::Step(float dt) { (void)dt; }
+
+}  // namespace engine::physics
