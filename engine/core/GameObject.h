@@ -82,7 +82,8 @@ class GameObject final : public Object {
   void RemoveDestroyedComponents();
   /// Sends OnEnable/OnDisable (and a first Awake) where the active-and-enabled
   /// state of this object's and its children's components changed.
-  void RefreshActiveState();
+  void RefreshActiveState(bool recursive = true);
+  void RefreshComponent(Component& c);
 
  private:
   friend class Scene;

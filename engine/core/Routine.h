@@ -31,6 +31,7 @@ struct Routine {
     Clock waitClock = Clock::Game;
     double wakeAt = 0.0;
     bool waitFrame = true;
+    long long suspendFrame = 0;
     std::function<bool()> until;
     Routine get_return_object() { return Routine{std::coroutine_handle<promise_type>::from_promise(*this)}; }
     std::suspend_always initial_suspend() noexcept { return {}; }
@@ -107,6 +108,7 @@ class RoutineRunner {
     Ref<const Component> owner;
     const Component* ownerKey;
     Routine::Handle handle;
+    bool stopped = false;
   };
   std::vector<Running> running_;
 };

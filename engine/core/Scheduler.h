@@ -11,6 +11,7 @@
 // the frame (how asynchronous results come back).
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <string_view>
@@ -66,8 +67,9 @@ class Scheduler {
     std::function<void()> fn;
     bool cancelled = false;
   };
-  std::vector<Named> named_;
-  std::vector<Delayed> delayed_;
+  // Held by pointer so a callback that schedules more never moves a running entry.
+  std::vector<std::unique_ptr<Named>> named_;
+  std::vector<std::unique_ptr<Delayed>> delayed_;
   uint64_t nextDelayedId_ = 1;
   std::mutex postedMutex_;
   std::vector<std::function<void()>> posted_;

@@ -1,0 +1,1 @@
+// App support code lands here.

@@ -1,0 +1,5 @@
+#pragma once
+// The game's version, shown by --help and written to the log at start.
+namespace Brindle {
+const char* Version();
+}

@@ -1,0 +1,432 @@
+// Engine core: object lifecycle, transforms, scenes, clocks, schedules,
+// routines, random, log, files and input.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "engine/core/Engine.h"
+#include "engine/core/FileIO.h"
+#include "engine/core/Json.h"
+#include "engine/core/Log.h"
+#include "engine/core/Paths.h"
+#include "engine/core/Random.h"
+#include "engine/input/Input.h"
+
+using namespace engine;
+
+namespace {
+
+std::vector<std::string>* g_events = nullptr;
+
+struct Recorder : Component {
+  std::string id;
+  Recorder() = default;
+  explicit Recorder(std::string i) : id(std::move(i)) {}
+  void Note(const char* what) { if (g_events) g_events->push_back(id + ":" + what); }
+  void Awake() override { Note("Awake"); }
+  void OnEnable() override { Note("OnEnable"); }
+  void Start() override { Note("Start"); }
+  void FixedUpdate() override { Note("FixedUpdate"); }
+  void Update() override { Note("Update"); }
+  void LateUpdate() override { Note("LateUpdate"); }
+  void OnDisable() override { Note("OnDisable"); }
+  void OnDestroy() override { Note("OnDestroy"); }
+};
+
+struct Linker : Component {
+  Ref<Transform> target;
+  void RemapRefs(const CloneMap& map) override { target.Remap(map); }
+};
+
+class CoreTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    Log::SetConsole(false);
+    Log::ClearMemory();
+    g_events = &events;
+    engine = std::make_unique<Engine>();
+  }
+  void TearDown() override {
+    engine.reset();
+    g_events = nullptr;
+  }
+  Scene& LoadEmpty(int index = 0) {
+    engine->RegisterScene(index, "Test", [](Scene&) {});
+    engine->LoadSceneNow(index);
+    return engine->ActiveScene();
+  }
+  size_t CountOf(const std::string& e) const { return static_cast<size_t>(std::count(events.begin(), events.end(), e)); }
+  std::vector<std::string> events;
+  std::unique_ptr<Engine> engine;
+};
+
+TEST_F(CoreTest, SceneBuildAwakesAndEnablesEveryObjectBeforeAnyStart) {
+  engine->RegisterScene(0, "Game", [](Scene& s) {
+    s.CreateObject("A").AddComponent<Recorder>("A");
+    s.CreateObject("B").AddComponent<Recorder>("B");
+  });
+  engine->LoadSceneNow(0);
+  EXPECT_EQ(events, (std::vector<std::string>{"A:Awake", "A:OnEnable", "B:Awake", "B:OnEnable"}));
+  events.clear();
+  engine->Step(1.0 / 60.0);
+  // Start for both, then a fixed step (1/60 < 0.02 gives none yet), then Update, then LateUpdate.
+  EXPECT_EQ(events, (std::vector<std::string>{"A:Start", "B:Start", "A:Update", "B:Update", "A:LateUpdate",
+                                              "B:LateUpdate"}));
+  events.clear();
+  engine->Step(1.0 / 60.0);
+  EXPECT_EQ(CountOf("A:Start"), 0u);
+  EXPECT_EQ(CountOf("A:FixedUpdate"), 1u);
+}
+
+TEST_F(CoreTest, ActiveStateDrivesEnableAndDisableThroughParents) {
+  Scene& s = LoadEmpty();
+  GameObject& parent = s.CreateObject("Parent");
+  GameObject& child = s.CreateObject("Child", &parent.GetTransform());
+  auto& rec = child.AddComponent<Recorder>("C");
+  EXPECT_TRUE(rec.IsAwake());
+  parent.SetActive(false);
+  EXPECT_FALSE(child.ActiveInHierarchy());
+  EXPECT_TRUE(child.ActiveSelf());
+  EXPECT_EQ(events.back(), "C:OnDisable");
+  parent.SetActive(true);
+  EXPECT_EQ(events.back(), "C:OnEnable");
+  rec.SetEnabled(false);
+  EXPECT_EQ(events.back(), "C:OnDisable");
+}
+
+TEST_F(CoreTest, InactiveObjectAwakesOnlyWhenFirstActivated) {
+  Scene& s = LoadEmpty();
+  GameObject& panel = s.CreateObject("Panel");
+  panel.SetActive(false);
+  auto& rec = panel.AddComponent<Recorder>("P");
+  EXPECT_FALSE(rec.IsAwake());
+  EXPECT_TRUE(events.empty());
+  panel.SetActive(true);
+  EXPECT_EQ(events, (std::vector<std::string>{"P:Awake", "P:OnEnable"}));
+}
+
+TEST_F(CoreTest, DestroyIsDeferredAndRefsReadEmptyAfterTheFrame) {
+  Scene& s = LoadEmpty();
+  GameObject& o = s.CreateObject("Item");
+  o.AddComponent<Recorder>("I");
+  Ref<GameObject> ref(o);
+  Ref<Recorder> compRef(o.GetComponent<Recorder>());
+  Destroy(o);
+  EXPECT_TRUE(ref);  // still alive for the rest of the frame
+  EXPECT_EQ(s.Find("Item"), nullptr);
+  engine->Step(1.0 / 60.0);
+  EXPECT_FALSE(ref);
+  EXPECT_FALSE(compRef);
+  EXPECT_EQ(CountOf("I:OnDisable"), 1u);
+  EXPECT_EQ(CountOf("I:OnDestroy"), 1u);
+  // Disable comes before destroy.
+  auto dis = std::find(events.begin(), events.end(), "I:OnDisable");
+  auto des = std::find(events.begin(), events.end(), "I:OnDestroy");
+  EXPECT_LT(dis, des);
+}
+
+TEST_F(CoreTest, DestroyingOneComponentKeepsTheObject) {
+  Scene& s = LoadEmpty();
+  GameObject& o = s.CreateObject("Item");
+  auto& rec = o.AddComponent<Recorder>("I");
+  Destroy(rec);
+  engine->Step(1.0 / 60.0);
+  EXPECT_EQ(o.GetComponent<Recorder>(), nullptr);
+  EXPECT_EQ(s.Find("Item"), &o);
+}
+
+TEST_F(CoreTest, SetParentKeepsOrNotTheWorldPlacement) {
+  Scene& s = LoadEmpty();
+  GameObject& p = s.CreateObject("P");
+  p.GetTransform().SetPosition({10, 0, 0});
+  p.GetTransform().SetEulerAngles({0, 90, 0});
+  p.GetTransform().SetLocalScale(Vec3(2.0f));
+  GameObject& c = s.CreateObject("C");
+  c.GetTransform().SetPosition({1, 2, 3});
+  c.GetTransform().SetParent(&p.GetTransform(), true);
+  Vec3 w = c.GetTransform().Position();
+  EXPECT_NEAR(w.x, 1, 1e-4);
+  EXPECT_NEAR(w.y, 2, 1e-4);
+  EXPECT_NEAR(w.z, 3, 1e-4);
+  EXPECT_NEAR(c.GetTransform().LossyScale().x, 1.0f, 1e-5);
+
+  GameObject& d = s.CreateObject("D");
+  d.GetTransform().SetLocalPosition({0, 0, 1});
+  d.GetTransform().SetParent(&p.GetTransform(), false);
+  // Local (0,0,1) under a parent turned 90° about Y and scaled 2 lands at +2 on x.
+  Vec3 dw = d.GetTransform().Position();
+  EXPECT_NEAR(dw.x, 12, 1e-4);
+  EXPECT_NEAR(dw.z, 0, 1e-4);
+  EXPECT_EQ(p.GetTransform().ChildCount(), 2u);
+  EXPECT_EQ(p.GetTransform().GetChild(1), &d.GetTransform());
+  EXPECT_EQ(p.GetTransform().Find("D"), &d.GetTransform());
+}
+
+TEST(MathTest, EulerAnglesApplyZThenXThenYAndReadBackInRange) {
+  struct Case { Vec3 euler; };
+  for (Vec3 e : {Vec3(90, 90, 0), Vec3(10, 20, 30), Vec3(0, 270, 0), Vec3(40, 0, 0), Vec3(350, 5, 180)}) {
+    Quat q = EulerToQuat(e);
+    Quat manual = AngleAxis(e.y, {0, 1, 0}) * AngleAxis(e.x, {1, 0, 0}) * AngleAxis(e.z, {0, 0, 1});
+    EXPECT_NEAR(std::abs(glm::dot(q, manual)), 1.0f, 1e-5);
+    Vec3 back = QuatToEuler(q);
+    Quat again = EulerToQuat(back);
+    EXPECT_NEAR(std::abs(glm::dot(q, again)), 1.0f, 1e-4) << e.x << "," << e.y << "," << e.z;
+    for (int i = 0; i < 3; ++i) {
+      EXPECT_GE(back[i], 0.0f);
+      EXPECT_LT(back[i], 360.0f);
+    }
+  }
+  // The item spawn rotation (90, 90, 0) turns local up onto world +X.
+  Vec3 up = EulerToQuat({90, 90, 0}) * Vec3(0, 1, 0);
+  EXPECT_NEAR(up.x, 1.0f, 1e-5);
+}
+
+TEST_F(CoreTest, InstantiateMakesADeepCopyWithLinksIntoTheCopy) {
+  Scene templates("Templates", -1, false);
+  GameObject& t = templates.CreateObject("Customer");
+  GameObject& hand = templates.CreateObject("Hand", &t.GetTransform());
+  hand.GetTransform().SetLocalPosition({0, 1, 0});
+  t.SetTag("NPC");
+  t.SetLayer(7);
+  auto& link = t.AddComponent<Linker>();
+  link.target = &hand.GetTransform();
+  t.AddComponent<Recorder>("T");
+  EXPECT_TRUE(events.empty());  // templates get no callbacks
+
+  Scene& s = LoadEmpty();
+  GameObject& copy = s.Instantiate(t, {5, 0, 0}, QuatIdentity());
+  EXPECT_EQ(copy.Name(), "Customer(Clone)");
+  EXPECT_EQ(copy.Tag(), "NPC");
+  EXPECT_EQ(copy.Layer(), 7);
+  ASSERT_EQ(copy.GetTransform().ChildCount(), 1u);
+  Transform* copiedHand = copy.GetTransform().GetChild(0);
+  EXPECT_EQ(copiedHand->Owner().Name(), "Hand");
+  EXPECT_EQ(copy.GetComponent<Linker>()->target.Get(), copiedHand);
+  EXPECT_NEAR(copiedHand->Position().x, 5.0f, 1e-5);
+  EXPECT_EQ(events, (std::vector<std::string>{"T:Awake", "T:OnEnable"}));
+}
+
+TEST_F(CoreTest, FindObjectOfTypeSkipsInactiveObjects) {
+  Scene& s = LoadEmpty();
+  GameObject& a = s.CreateObject("A");
+  a.AddComponent<Recorder>("A");
+  a.SetActive(false);
+  EXPECT_EQ(s.FindObjectOfType<Recorder>(), nullptr);
+  GameObject& b = s.CreateObject("B");
+  b.AddComponent<Recorder>("B");
+  EXPECT_EQ(s.FindObjectOfType<Recorder>()->id, "B");
+  EXPECT_EQ(a.GetComponentInChildren<Recorder>(false), nullptr);
+  EXPECT_NE(a.GetComponentInChildren<Recorder>(true), nullptr);
+}
+
+TEST_F(CoreTest, SceneLoadAtTheEndOfTheFrameReplacesEveryObject) {
+  int builds = 0;
+  engine->RegisterScene(0, "Game", [&](Scene& s) {
+    ++builds;
+    s.CreateObject("Manager").AddComponent<Recorder>("M" + std::to_string(builds));
+  });
+  engine->LoadSceneNow(0);
+  Ref<GameObject> first(engine->ActiveScene().Find("Manager"));
+  engine->LoadScene(0);
+  EXPECT_TRUE(first);
+  engine->Step(1.0 / 60.0);
+  EXPECT_FALSE(first);
+  EXPECT_EQ(builds, 2);
+  EXPECT_EQ(CountOf("M1:OnDestroy"), 1u);
+  EXPECT_EQ(CountOf("M2:Awake"), 1u);
+  EXPECT_NE(engine->ActiveScene().Find("Manager"), nullptr);
+}
+
+TEST_F(CoreTest, NamedSchedulesRepeatCatchUpAndEndWithTheirOwner) {
+  Scene& s = LoadEmpty();
+  GameObject& o = s.CreateObject("O");
+  auto& c = o.AddComponent<Recorder>("O");
+  int ticks = 0, once = 0;
+  c.InvokeRepeating("Tick", 0.1f, 0.5f, [&] { ++ticks; });
+  c.Invoke("Once", 1.0f, [&] { ++once; });
+  EXPECT_TRUE(c.IsInvoking("Tick"));
+  Time::SetTimeScale(20.0f);
+  engine->RunFrames(60);  // 20 s of game time
+  EXPECT_EQ(ticks, 40);   // at 0.1, 0.6, ... 19.6
+  EXPECT_EQ(once, 1);
+  c.CancelInvoke("Tick");
+  engine->RunFrames(5);
+  EXPECT_EQ(ticks, 40);
+  c.InvokeRepeating("Tick", 0.0f, 0.1f, [&] { ++ticks; });
+  Destroy(o);
+  engine->RunFrames(5);
+  EXPECT_EQ(ticks, 40);
+  EXPECT_EQ(engine->GetScheduler().NamedCount(), 0u);
+}
+
+TEST_F(CoreTest, RealTimeDelaysIgnoreTheTimeScale) {
+  LoadEmpty();
+  for (float scale : {20.0f, 0.0f}) {
+    Time::SetTimeScale(scale);
+    int fired = 0;
+    engine->GetScheduler().DelayedCall(1.0f, [&] { ++fired; }, Clock::Real);
+    engine->RunFrames(59);
+    EXPECT_EQ(fired, 0) << scale;
+    engine->RunFrames(2);
+    EXPECT_EQ(fired, 1) << scale;
+  }
+}
+
+Routine Waiter(std::vector<double>& marks) {
+  co_await WaitForSeconds(1.5f);
+  marks.push_back(Time::GameTime());
+  co_await WaitForSecondsRealtime(0.5f);
+  marks.push_back(Time::RealTime());
+}
+
+TEST_F(CoreTest, RoutinesWaitOnGameAndRealTimeAndStopWithTheirObject) {
+  Scene& s = LoadEmpty();
+  GameObject& o = s.CreateObject("O");
+  auto& c = o.AddComponent<Recorder>("O");
+  std::vector<double> marks;
+  Time::SetTimeScale(20.0f);
+  c.StartRoutine(Waiter(marks));
+  engine->RunFrames(6);  // 2 s of game time
+  ASSERT_EQ(marks.size(), 1u);
+  EXPECT_GE(marks[0], 1.5);
+  double realAtFirst = Time::RealTime();
+  engine->RunFrames(40);
+  ASSERT_EQ(marks.size(), 2u);
+  EXPECT_GE(marks[1] - realAtFirst, 0.5 - 1e-6);
+
+  std::vector<double> stopped;
+  c.StartRoutine(Waiter(stopped));
+  o.SetActive(false);
+  engine->RunFrames(60);
+  EXPECT_TRUE(stopped.empty());
+  EXPECT_EQ(engine->Routines().Count(), 0u);
+}
+
+TEST_F(CoreTest, TimeScaleStopsFixedStepsAndGameTime) {
+  Scene& s = LoadEmpty();
+  s.CreateObject("O").AddComponent<Recorder>("O");
+  Time::SetTimeScale(0.0f);
+  engine->RunFrames(30);
+  EXPECT_EQ(CountOf("O:FixedUpdate"), 0u);
+  EXPECT_DOUBLE_EQ(Time::GameTime(), 0.0);
+  EXPECT_NEAR(Time::RealTime(), 0.5, 1e-9);
+  Time::SetTimeScale(1.0f);
+  engine->RunFrames(60);
+  EXPECT_NEAR(static_cast<double>(CountOf("O:FixedUpdate")), 50.0, 1.0);
+}
+
+TEST(RandomTest, SameSeedSameSequenceAndRangesStayInBounds) {
+  Random::Seed(42);
+  std::vector<int> a;
+  for (int i = 0; i < 100; ++i) a.push_back(Random::Range(1, 17));
+  Random::Seed(42);
+  for (int i = 0; i < 100; ++i) EXPECT_EQ(Random::Range(1, 17), a[static_cast<size_t>(i)]);
+  std::vector<int> seen(18, 0);
+  for (int i = 0; i < 20000; ++i) {
+    int v = Random::Range(1, 17);
+    ASSERT_GE(v, 1);
+    ASSERT_LT(v, 17);
+    seen[static_cast<size_t>(v)]++;
+  }
+  for (int v = 1; v < 17; ++v) EXPECT_GT(seen[static_cast<size_t>(v)], 1000);
+  EXPECT_EQ(Random::Range(5, 5), 5);
+  float f = Random::Range(2.0f, 3.0f);
+  EXPECT_GE(f, 2.0f);
+  EXPECT_LE(f, 3.0f);
+}
+
+TEST(LogTest, MemorySinkKeepsLinesExactly) {
+  Log::SetConsole(false);
+  Log::ClearMemory();
+  Log::Info("选中");
+  Log::Info("选中");
+  Log::Warning("There is something wrong about pool! X");
+  EXPECT_EQ(Log::Count("选中"), 2u);
+  EXPECT_TRUE(Log::Contains("wrong about pool"));
+  EXPECT_EQ(Log::Lines().back(), "There is something wrong about pool! X");
+}
+
+class FileTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir = std::filesystem::temp_directory_path() / ("brindle-core-" + std::to_string(::getpid()) + "-" +
+                                                    ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+  }
+  void TearDown() override { std::filesystem::remove_all(dir); }
+  std::filesystem::path dir;
+};
+
+TEST_F(FileTest, AtomicWriteReplacesWholeFileAndLeavesNoTemporary) {
+  auto p = dir / "GameData.txt";
+  ASSERT_TRUE(WriteFileAtomic(p, "first", false));
+  ASSERT_TRUE(WriteFileAtomic(p, "second", true));
+  EXPECT_EQ(*ReadFile(p), "second");
+  EXPECT_FALSE(std::filesystem::exists(dir / "GameData.txt.tmp"));
+  // A leftover temporary from a killed run is simply overwritten.
+  { std::ofstream(dir / "GameData.txt.tmp") << "torn"; }
+  ASSERT_TRUE(WriteFileAtomic(p, "third", false));
+  EXPECT_EQ(*ReadFile(p), "third");
+}
+
+TEST_F(FileTest, FailedWriteKeepsTheOldFileAndSaysWhy) {
+  auto p = dir / "GameData.txt";
+  ASSERT_TRUE(WriteFileAtomic(p, "kept", false));
+  std::string error;
+  EXPECT_FALSE(WriteFileAtomic(dir / "missing-dir" / "x.txt", "y", false, &error));
+  EXPECT_FALSE(error.empty());
+  EXPECT_EQ(*ReadFile(p), "kept");
+  std::filesystem::create_directories(dir / "adir");
+  EXPECT_FALSE(ReadFile(dir / "adir", 100, &error).has_value());
+  EXPECT_NE(error.find("not a regular file"), std::string::npos);
+  EXPECT_FALSE(ReadFile(p, 2, &error).has_value());
+}
+
+TEST_F(FileTest, DataDirPrefersTheOverrideAndIsCreated) {
+  Paths::SetDataDir(dir / "data");
+  EXPECT_EQ(Paths::DataDir(), dir / "data");
+  EXPECT_TRUE(std::filesystem::is_directory(dir / "data"));
+  Paths::Reset();
+  ::setenv("BRINDLE_DATA_DIR", (dir / "env").c_str(), 1);
+  EXPECT_EQ(Paths::DataDir(), dir / "env");
+  ::unsetenv("BRINDLE_DATA_DIR");
+  ::setenv("XDG_DATA_HOME", (dir / "xdg").c_str(), 1);
+  EXPECT_EQ(Paths::DataDir(), dir / "xdg" / "brindle");
+  ::unsetenv("XDG_DATA_HOME");
+}
+
+TEST(JsonTest, CompactOrderedDumpAndSafeParse) {
+  Json j;
+  j["totalMoney"] = 10;
+  j["levelCount"] = 2;
+  j["AllSo"]["AISO"]["instanceID"] = 1;
+  EXPECT_EQ(DumpJson(j), R"({"totalMoney":10,"levelCount":2,"AllSo":{"AISO":{"instanceID":1}}})");
+  std::string error;
+  EXPECT_FALSE(ParseJson("{\"a\":", &error).has_value());
+  EXPECT_FALSE(error.empty());
+  EXPECT_FALSE(ParseJson(std::string(10000, '['), &error).has_value());
+  EXPECT_TRUE(ParseJson("[[[1]]]").has_value());
+  EXPECT_NO_THROW(DumpJson(Json(std::string("\xff\xfe"))));
+}
+
+TEST_F(CoreTest, AQuickTapShowsAHeldFrameThenARelease) {
+  LoadEmpty();
+  Input::QueueDown({100, 200});
+  Input::QueueUp({100, 200});
+  engine->Step(1.0 / 60.0);
+  EXPECT_TRUE(Input::Held());
+  EXPECT_TRUE(Input::Pressed());
+  EXPECT_FALSE(Input::Released());
+  engine->Step(1.0 / 60.0);
+  EXPECT_FALSE(Input::Held());
+  EXPECT_TRUE(Input::Released());
+  EXPECT_EQ(Input::PointerPosition(), Vec2(100, 200));
+  engine->Step(1.0 / 60.0);
+  EXPECT_FALSE(Input::Released());
+}
+
+}  // namespace
