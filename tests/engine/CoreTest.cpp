@@ -250,6 +250,7 @@ TEST_F(CoreTest, NamedSchedulesRepeatCatchUpAndEndWithTheirOwner) {
   EXPECT_TRUE(c.IsInvoking("Tick"));
   Time::SetTimeScale(20.0f);
   engine->RunFrames(60);  // 20 s of game time
+  EXPECT_NEAR(Time::GameTime(), 20.0, 1e-4);
   EXPECT_EQ(ticks, 40);   // at 0.1, 0.6, ... 19.6
   EXPECT_EQ(once, 1);
   c.CancelInvoke("Tick");
@@ -257,8 +258,10 @@ TEST_F(CoreTest, NamedSchedulesRepeatCatchUpAndEndWithTheirOwner) {
   EXPECT_EQ(ticks, 40);
   c.InvokeRepeating("Tick", 0.0f, 0.1f, [&] { ++ticks; });
   Destroy(o);
+  engine->RunFrames(1);  // still alive in this frame: its 0.333 s catch up 4 periods
+  EXPECT_EQ(ticks, 44);
   engine->RunFrames(5);
-  EXPECT_EQ(ticks, 40);
+  EXPECT_EQ(ticks, 44);
   EXPECT_EQ(engine->GetScheduler().NamedCount(), 0u);
 }
 
@@ -278,6 +281,7 @@ TEST_F(CoreTest, RealTimeDelaysIgnoreTheTimeScale) {
 Routine Waiter(std::vector<double>& marks) {
   co_await WaitForSeconds(1.5f);
   marks.push_back(Time::GameTime());
+  marks.push_back(Time::RealTime());
   co_await WaitForSecondsRealtime(0.5f);
   marks.push_back(Time::RealTime());
 }
@@ -290,12 +294,13 @@ TEST_F(CoreTest, RoutinesWaitOnGameAndRealTimeAndStopWithTheirObject) {
   Time::SetTimeScale(20.0f);
   c.StartRoutine(Waiter(marks));
   engine->RunFrames(6);  // 2 s of game time
-  ASSERT_EQ(marks.size(), 1u);
-  EXPECT_GE(marks[0], 1.5);
-  double realAtFirst = Time::RealTime();
-  engine->RunFrames(40);
   ASSERT_EQ(marks.size(), 2u);
-  EXPECT_GE(marks[1] - realAtFirst, 0.5 - 1e-6);
+  EXPECT_GE(marks[0], 1.5);
+  EXPECT_LT(marks[0], 1.5 + 0.34);  // the first frame at or past 1.5 s
+  engine->RunFrames(40);
+  ASSERT_EQ(marks.size(), 3u);
+  EXPECT_GE(marks[2] - marks[1], 0.5 - 1e-6);
+  EXPECT_LT(marks[2] - marks[1], 0.5 + 1.0 / 60.0 + 1e-6);
 
   std::vector<double> stopped;
   c.StartRoutine(Waiter(stopped));
