@@ -1,0 +1,25 @@
+#pragma once
+// ParticlePuff: a short burst the renderer draws as a puff of small parts
+// flying out from the object's position; the object destroys itself when the
+// burst is over. Headless runs keep the same lifetime.
+#include "engine/core/Component.h"
+#include "engine/core/Math.h"
+
+namespace engine::render {
+
+class ParticlePuff : public Component {
+ public:
+  float duration = 0.6f;
+  int count = 12;
+  float radius = 0.8f;
+  Vec4 color{1.0f, 0.95f, 0.6f, 1.0f};
+
+  void Update() override;
+  /// 0 at the start of the burst, 1 at its end.
+  float Progress() const { return duration > 0.0f ? age / duration : 1.0f; }
+
+ private:
+  float age = 0.0f;
+};
+
+}  // namespace engine::render

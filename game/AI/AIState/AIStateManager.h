@@ -1,0 +1,57 @@
+#pragma once
+// AIStateManager: a customer. Runs the three-state machine (move, idle,
+// receiving), claims its row place when it starts, is served by a merge
+// (SetBaggage), then walks out. Holds the win check: serving the last customer
+// of the level logs "win" and broadcasts OnWin one real second later.
+// Copying a customer template gives the copy its own state objects.
+#include "engine/core/GameObject.h"
+#include "game/AI/AIState/State/AI_BaggageReceiving.h"
+#include "game/AI/AIState/State/AI_Idle.h"
+#include "game/AI/AIState/State/AI_Move.h"
+#include "game/Data/BaggageType.h"
+
+namespace engine {
+class Animator;
+namespace nav {
+class NavMeshAgent;
+}
+}  // namespace engine
+
+namespace Brindle {
+
+class AIRowSlot;
+
+class AIStateManager : public engine::Component {
+ public:
+  AIStateManager() = default;
+  AIStateManager(const AIStateManager& other);
+
+  AIBaseState* currentState = nullptr;
+  Brindle::AI_Idle AI_Idle;
+  Brindle::AI_Move AI_Move;
+  Brindle::AI_BaggageReceiving AI_BaggageReceiving;
+  BaggageType AIType = BaggageType::None;
+  bool isHaveBaggage = false;
+  engine::Ref<engine::Transform> baggageSlot;
+  engine::Ref<engine::Transform> targetTransform;
+
+  void OnEnable() override;
+  void OnDisable() override;
+  void Start() override;
+  void Update() override;
+  void RemapRefs(const engine::CloneMap& map) override;
+
+  void SwitchState(AIBaseState& state);
+  void SetSpeed();
+  void SetAIRowTarget(AIRowSlot& Slot);
+  void AgentSetDestination(const engine::Transform& target);
+  void SetBaggage();
+
+  engine::Animator* GetAnimator() const;
+  engine::nav::NavMeshAgent* Agent() const;
+
+ private:
+  void OnBaggageReceiving();
+};
+
+}  // namespace Brindle

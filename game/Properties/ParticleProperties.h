@@ -1,0 +1,16 @@
+#pragma once
+// ParticleProperties: a spawner that plays one particle effect.
+#include "engine/core/GameObject.h"
+#include "engine/core/Math.h"
+
+namespace Brindle {
+
+enum class ParticleType : int32_t { BaggageMerge = 0 };
+
+class ParticleProperties {
+ public:
+  virtual ~ParticleProperties() = default;
+  virtual void SpawnParticle(ParticleType particleType, engine::Vec3 spawnPosition, engine::GameObject* parent) = 0;
+};
+
+}  // namespace Brindle
