@@ -1,0 +1,36 @@
+#include "game/Content/GameScenes.h"
+
+#include "game/Data/Assets.h"
+#include "game/Manager/GameManager.h"
+#include "game/Manager/ObjectPool.h"
+
+namespace Brindle {
+namespace {
+
+void AddGameManager(engine::Scene& scene) {
+  auto& manager = scene.CreateObject("GameManager").AddComponent<GameManager>();
+  manager.data = Assets::Data();
+}
+
+void AddObjectPool(engine::Scene& scene) { scene.CreateObject("ObjectPool").AddComponent<ObjectPool>(); }
+
+}  // namespace
+
+const std::vector<GameSceneStep>& GameSceneSteps() {
+  static const std::vector<GameSceneStep> steps = {
+      {"GameManager", AddGameManager},  // first: the others read the loaded record when created
+      {"ObjectPool", AddObjectPool},
+  };
+  return steps;
+}
+
+void BuildGameScene(engine::Scene& scene) {
+  engine::Scene::BuildScope scope(scene);
+  for (const GameSceneStep& step : GameSceneSteps()) step.build(scene);
+}
+
+void RegisterGameScenes(engine::Engine& engine) {
+  engine.RegisterScene(kGameSceneIndex, kGameSceneName, BuildGameScene);
+}
+
+}  // namespace Brindle

@@ -1,0 +1,222 @@
+#include "game/Manager/SaveManager.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstdlib>
+#include <limits>
+#include <optional>
+#include <system_error>
+
+#include "engine/core/FileIO.h"
+#include "engine/core/Log.h"
+#include "engine/core/Paths.h"
+#include "game/Data/Assets.h"
+#include "game/Data/GameData.h"
+#include "game/SO/AISO.h"
+#include "game/SO/BaggageSO.h"
+#include "game/SO/JokerData/JokerDataSO.h"
+#include "game/SO/LevelDataSO.h"
+#include "game/SO/ParticleSO.h"
+
+namespace Brindle {
+namespace {
+
+using engine::Json;
+
+// Set while writes fail, so a full disk logs once rather than ten times a second.
+bool g_lastWriteFailed = false;
+
+// A float as the shortest decimal that reads back to it (0.1f is written 0.1).
+Json FloatJson(float value) {
+  char buf[64];
+  const auto res = std::to_chars(buf, buf + sizeof(buf), value);
+  *res.ptr = '\0';
+  return Json(std::strtod(buf, nullptr));
+}
+
+template <class T>
+Json LinkJson(const T* asset) {
+  Json link = Json::object();
+  link["instanceID"] = asset ? asset->instanceId : 0;
+  return link;
+}
+
+void Problem(const std::string& what) {
+  engine::Log::Warning(std::string("Save file ") + SaveManager::kFileName + ": " + what);
+}
+
+std::optional<float> ReadFloat(const Json& j, const char* member) {
+  if (!j.is_number()) {
+    Problem(std::string("\"") + member + "\" is not a number; kept the current value");
+    return std::nullopt;
+  }
+  const double v = j.get<double>();
+  if (!std::isfinite(v) || std::fabs(v) > std::numeric_limits<float>::max()) {
+    Problem(std::string("\"") + member + "\" is out of range; kept the current value");
+    return std::nullopt;
+  }
+  return static_cast<float>(v);
+}
+
+std::optional<int> ReadInt(const Json& j, const char* member) {
+  double v = 0;
+  if (j.is_number_unsigned()) {
+    const auto u = j.get<unsigned long long>();
+    v = u > 1ull << 40 ? 1e300 : static_cast<double>(u);
+  } else if (j.is_number_integer()) {
+    v = static_cast<double>(j.get<long long>());
+  } else if (j.is_number_float() && std::isfinite(j.get<double>()) && std::trunc(j.get<double>()) == j.get<double>()) {
+    v = j.get<double>();
+  } else {
+    Problem(std::string("\"") + member + "\" is not a whole number; kept the current value");
+    return std::nullopt;
+  }
+  if (v < std::numeric_limits<int>::min() || v > std::numeric_limits<int>::max()) {
+    Problem(std::string("\"") + member + "\" is out of range; kept the current value");
+    return std::nullopt;
+  }
+  return static_cast<int>(v);
+}
+
+// A link member: the asset of that type with the stored number, or nothing (logged).
+template <class T, class Find>
+void ReadLink(const Json& parent, const char* group, const char* member, T*& field, Find find) {
+  auto it = parent.find(member);
+  if (it == parent.end()) return;
+  const std::string name = std::string(group) + "." + member;
+  const Json& link = *it;
+  auto id = link.is_object() ? link.find("instanceID") : link.end();
+  if (!link.is_object() || id == link.end() || !id->is_number_integer()) {
+    Problem("\"" + name + "\" is not a link {\"instanceID\":N}; kept the current link");
+    return;
+  }
+  const long long n = id->is_number_unsigned() ? -1 : id->get<long long>();
+  T* asset = (n > 0 && n <= std::numeric_limits<int>::max()) ? find(static_cast<int>(n)) : nullptr;
+  if (!asset) {
+    Problem("\"" + name + "\" names no such asset (" + id->dump() + "); kept the current link");
+    return;
+  }
+  field = asset;
+}
+
+}  // namespace
+
+std::filesystem::path SaveManager::FilePath() { return engine::Paths::DataDir() / kFileName; }
+
+Json SaveManager::ToJson(const GameData& d) {
+  Json j = Json::object();
+  j["totalMoney"] = FloatJson(d.totalMoney);
+  j["levelCount"] = d.levelCount;
+  j["winMoney"] = FloatJson(d.winMoney);
+  j["conveyorSpeed"] = FloatJson(d.conveyorSpeed);
+  Json jokers = Json::object();
+  jokers["BackJokerDataSO"] = LinkJson(d.AllJokerButtonSO.BackJokerDataSO);
+  jokers["HintJokerDataSO"] = LinkJson(d.AllJokerButtonSO.HintJokerDataSO);
+  jokers["ShuffleJokerDataSO"] = LinkJson(d.AllJokerButtonSO.ShuffleJokerDataSO);
+  jokers["TimeJokerDataSO"] = LinkJson(d.AllJokerButtonSO.TimeJokerDataSO);
+  j["AllJokerButtonSO"] = std::move(jokers);
+  Json tables = Json::object();
+  tables["AISO"] = LinkJson(d.AllSo.AISO);
+  tables["BaggageSO"] = LinkJson(d.AllSo.BaggageSO);
+  tables["LevelDataSO"] = LinkJson(d.AllSo.LevelDataSO);
+  tables["ParticleSO"] = LinkJson(d.AllSo.ParticleSO);
+  j["AllSo"] = std::move(tables);
+  return j;
+}
+
+std::string SaveManager::Serialize(const GameData& gameData) { return engine::DumpJson(ToJson(gameData)); }
+
+void SaveManager::Apply(GameData& d, const Json& j) {
+  if (!j.is_object()) {
+    Problem("does not hold a JSON object; kept every current value");
+    return;
+  }
+  if (auto it = j.find("totalMoney"); it != j.end()) {
+    if (auto v = ReadFloat(*it, "totalMoney")) d.totalMoney = *v;
+  }
+  if (auto it = j.find("levelCount"); it != j.end()) {
+    if (auto v = ReadInt(*it, "levelCount")) d.levelCount = *v;
+  }
+  if (auto it = j.find("winMoney"); it != j.end()) {
+    if (auto v = ReadFloat(*it, "winMoney")) d.winMoney = *v;
+  }
+  if (auto it = j.find("conveyorSpeed"); it != j.end()) {
+    if (auto v = ReadFloat(*it, "conveyorSpeed")) d.conveyorSpeed = *v;
+  }
+  if (auto it = j.find("AllJokerButtonSO"); it != j.end()) {
+    if (!it->is_object()) {
+      Problem("\"AllJokerButtonSO\" is not an object; kept the current links");
+    } else {
+      auto& links = d.AllJokerButtonSO;
+      ReadLink(*it, "AllJokerButtonSO", "BackJokerDataSO", links.BackJokerDataSO, Assets::FindJoker);
+      ReadLink(*it, "AllJokerButtonSO", "HintJokerDataSO", links.HintJokerDataSO, Assets::FindJoker);
+      ReadLink(*it, "AllJokerButtonSO", "ShuffleJokerDataSO", links.ShuffleJokerDataSO, Assets::FindJoker);
+      ReadLink(*it, "AllJokerButtonSO", "TimeJokerDataSO", links.TimeJokerDataSO, Assets::FindJoker);
+    }
+  }
+  if (auto it = j.find("AllSo"); it != j.end()) {
+    if (!it->is_object()) {
+      Problem("\"AllSo\" is not an object; kept the current links");
+    } else {
+      ReadLink(*it, "AllSo", "AISO", d.AllSo.AISO, Assets::FindAi);
+      ReadLink(*it, "AllSo", "BaggageSO", d.AllSo.BaggageSO, Assets::FindBaggage);
+      ReadLink(*it, "AllSo", "LevelDataSO", d.AllSo.LevelDataSO, Assets::FindLevelData);
+      ReadLink(*it, "AllSo", "ParticleSO", d.AllSo.ParticleSO, Assets::FindParticle);
+    }
+  }
+  // Levels[levelCount - 1] must exist: bring a stray number back into the table.
+  const int levels = d.AllSo.LevelDataSO ? static_cast<int>(d.AllSo.LevelDataSO->Levels.size()) : 0;
+  if (d.levelCount < 1) {
+    Problem("\"levelCount\" " + std::to_string(d.levelCount) + " is below 1; playing level 1");
+    d.levelCount = 1;
+  } else if (levels > 0 && d.levelCount > levels) {
+    Problem("\"levelCount\" " + std::to_string(d.levelCount) + " is beyond the " + std::to_string(levels) +
+            " levels; playing level " + std::to_string(levels));
+    d.levelCount = levels;
+  }
+}
+
+void SaveManager::LoadData(GameData* gameData) {
+  if (!gameData) return;
+  const std::filesystem::path path = FilePath();
+  std::error_code ec;
+  const bool exists = std::filesystem::exists(path, ec);
+  if (ec) {
+    Problem("cannot be checked (" + ec.message() + "); kept every current value");
+    return;
+  }
+  if (!exists) {
+    SaveData(gameData);
+    return;
+  }
+  std::string error;
+  auto text = engine::ReadFile(path, 1u << 20, &error);
+  if (!text) {
+    Problem("cannot be read (" + error + "); kept every current value, the next save replaces it");
+    return;
+  }
+  auto json = engine::ParseJson(*text, &error, 16);
+  if (!json) {
+    Problem("is not valid JSON (" + error + "); kept every current value, the next save replaces it");
+    return;
+  }
+  Apply(*gameData, *json);
+}
+
+void SaveManager::SaveData(GameData* gameData, bool durable) {
+  if (!gameData) return;
+  std::string dirError;
+  const std::filesystem::path dir = engine::Paths::DataDir(&dirError);
+  std::string error;
+  if (!engine::WriteFileAtomic(dir / kFileName, Serialize(*gameData), durable, &error)) {
+    if (!g_lastWriteFailed) {
+      engine::Log::Error(std::string("Could not save ") + (dir / kFileName).string() + ": " +
+                         (error.empty() ? dirError : error) + "; the previous save file is kept");
+    }
+    g_lastWriteFailed = true;
+    return;
+  }
+  g_lastWriteFailed = false;
+}
+
+}  // namespace Brindle

@@ -1,0 +1,41 @@
+#pragma once
+// SaveManager: reads and writes the save file <data dir>/GameData.txt, one
+// line of compact JSON of GameData, members in declaration order, links as
+// {"instanceID":N} (the assets' fixed numbers; 0 for an empty link).
+//
+// LoadData: a missing file is written from the record. Otherwise each member
+// present replaces its field; missing members keep theirs; extra members are
+// ignored. Faults never stop the game: an unreadable or garbled file, a member
+// of the wrong type, a non-finite or out-of-range number, or a link naming no
+// asset of its type keeps the field's current value and logs one line each; a
+// levelCount outside 1..number of levels is brought into range (logged).
+// SaveData replaces the file atomically (temporary file + rename), so a kill
+// leaves the old or the new file; `durable` also syncs it to storage. A failed
+// write keeps the old file and logs one line (repeats stay quiet until a save
+// succeeds again). A null record is ignored. Main thread, synchronous.
+#include <filesystem>
+#include <string>
+
+#include "engine/core/Json.h"
+
+namespace Brindle {
+
+class GameData;
+
+class SaveManager {
+ public:
+  static constexpr const char* kFileName = "GameData.txt";
+
+  static void LoadData(GameData* gameData);
+  static void SaveData(GameData* gameData, bool durable = false);
+
+  /// The save file's path: the engine's data directory, then "GameData.txt".
+  static std::filesystem::path FilePath();
+  /// The record as the file holds it.
+  static engine::Json ToJson(const GameData& gameData);
+  static std::string Serialize(const GameData& gameData);
+  /// Overwrites fields from a parsed file's members (the rules of LoadData), logging each fault.
+  static void Apply(GameData& gameData, const engine::Json& json);
+};
+
+}  // namespace Brindle
