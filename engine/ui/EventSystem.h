@@ -1,0 +1,39 @@
+#pragma once
+// EventSystem: turns the primary pointer into button clicks, once per frame in
+// its Update. One per scene: only Current() (the first active and enabled one
+// of the live scene) works; others wait.
+//
+// Each frame it first re-lays out the UI (ui::UpdateLayout), then: a press
+// records the button that owns the front-most UI target under the pointer (or
+// nothing, when the front-most target is not a button); a release over that
+// same button clicks it (Button::Click, which needs it interactable). Sliding
+// off and back on before the release still clicks, as on a phone. A press that
+// starts off the UI never clicks anything.
+#include "engine/core/Component.h"
+#include "engine/core/Object.h"
+
+namespace engine::ui {
+
+class Button;
+
+class EventSystem final : public Component {
+ public:
+  EventSystem() = default;
+  /// A copy starts with nothing pressed.
+  EventSystem(const EventSystem& other) : Component(other) {}
+
+  /// The working EventSystem of the live scene, or nullptr.
+  static EventSystem* Current();
+
+  /// The button the current press started on, while the pointer is held.
+  Button* PressedButton() const { return pressed_.Get(); }
+
+  void Update() override;
+  void OnDisable() override;
+
+ private:
+  void ReleasePressed();
+  Ref<Button> pressed_;
+};
+
+}  // namespace engine::ui
