@@ -1,7 +1,249 @@
 #include "engine/physics/PhysicsWorld.h"
 
-namespace engine::physics {
+#include <algorithm>
+#include <limits>
 
-void World::Step(float dt) { (void)dt; }
+#include "engine/core/GameObject.h"
+#include "engine/core/Transform.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/Rigidbody.h"
+
+namespace engine::physics {
+namespace {
+
+// Components of `object`, including ones that are disabled (a disabled
+// behaviour may want to wake on an overlap), excluding ones added by an
+// earlier callback of this same delivery.
+void Deliver(GameObject& object, Collider& other) {
+  const auto& components = object.Components();
+  const size_t count = components.size();
+  for (size_t k = 0; k < count && k < components.size(); ++k) {
+    components[k]->OnTriggerStay(other);
+  }
+}
+
+void DeliverToSide(Collider& self, Collider& other) {
+  GameObject& object = self.Owner();
+  Deliver(object, other);
+  // The body's object hears about its child colliders' overlaps as well.
+  if (!self.IsInWorld() || !other.IsInWorld()) return;
+  Rigidbody* body = self.AttachedRigidbody();
+  if (body && &body->Owner() != &object) Deliver(body->Owner(), other);
+}
+
+bool StrictOverlapXZ(const Aabb& a, const Aabb& b) {
+  return a.min.x < b.max.x && a.max.x > b.min.x && a.min.z < b.max.z && a.max.z > b.min.z;
+}
+
+}  // namespace
+
+World::World(const WorldSettings& settings) : settings_(settings) {}
+
+World::~World() {
+  for (Collider* c : colliders_) c->world_ = nullptr;
+  for (Rigidbody* b : bodies_) b->world_ = nullptr;
+}
+
+void World::AddCollider(Collider& c) {
+  if (c.world_ == this) return;
+  if (c.world_) c.world_->RemoveCollider(c);
+  c.world_ = this;
+  c.index_ = colliders_.size();
+  colliders_.push_back(&c);
+}
+
+void World::RemoveCollider(Collider& c) {
+  if (c.world_ != this) return;
+  size_t i = c.index_;
+  Collider* last = colliders_.back();
+  colliders_[i] = last;
+  last->index_ = i;
+  colliders_.pop_back();
+  c.world_ = nullptr;
+  c.body_ = nullptr;
+}
+
+void World::AddBody(Rigidbody& b) {
+  if (b.world_ == this) return;
+  if (b.world_) b.world_->RemoveBody(b);
+  b.world_ = this;
+  b.index_ = bodies_.size();
+  bodies_.push_back(&b);
+}
+
+void World::RemoveBody(Rigidbody& b) {
+  if (b.world_ != this) return;
+  size_t i = b.index_;
+  Rigidbody* last = bodies_.back();
+  bodies_[i] = last;
+  last->index_ = i;
+  bodies_.pop_back();
+  b.world_ = nullptr;
+  // A collider may still point at this body from the current step.
+  for (Collider* c : colliders_) {
+    if (c->body_ == &b) c->body_ = nullptr;
+  }
+}
+
+void World::Step(float dt) {
+  if (stepping_) return;  // a callback asking for a nested step: ignore it
+  stepping_ = true;
+  RefreshShapes();
+  if (dt > 0.0f) MoveBodies(dt);
+  FindTriggerPairs();
+  DispatchTriggers();
+  stepping_ = false;
+}
+
+Rigidbody* World::FindBody(const Collider& c) const {
+  for (const Transform* t = &c.GetTransform(); t; t = t->Parent()) {
+    const GameObject* owner = &t->Owner();
+    auto it = std::lower_bound(bodyOwners_.begin(), bodyOwners_.end(), owner,
+                               [](const BodyOwner& e, const GameObject* o) { return std::less<>()(e.owner, o); });
+    if (it != bodyOwners_.end() && it->owner == owner) return it->body;
+  }
+  return nullptr;
+}
+
+void World::RefreshShapes() {
+  bodyOwners_.clear();
+  for (Rigidbody* b : bodies_) {
+    bodyOwners_.push_back({&b->Owner(), b});
+    b->hasSolid_ = false;
+    b->moved_ = false;
+  }
+  std::sort(bodyOwners_.begin(), bodyOwners_.end(), [](const BodyOwner& x, const BodyOwner& y) {
+    return std::less<>()(x.owner, y.owner);
+  });
+  for (Collider* c : colliders_) {
+    c->shape_ = c->ComputeWorldShape();
+    c->bounds_ = c->shape_.Bounds();
+    c->body_ = FindBody(*c);
+    Rigidbody* b = c->body_;
+    if (b && !c->isTrigger) {
+      b->solidBounds_ = b->hasSolid_ ? b->solidBounds_.Union(c->bounds_) : c->bounds_;
+      b->hasSolid_ = true;
+    }
+  }
+}
+
+void World::MoveBodies(float dt) {
+  bool anyMoved = false;
+  for (Rigidbody* b : bodies_) {
+    if (b->isKinematic) {
+      b->grounded_ = false;
+      continue;
+    }
+    Vec3 v = b->velocity;
+    if (b->useGravity) v += settings_.gravity * dt;
+    if (b->drag > 0.0f) v *= 1.0f / (1.0f + b->drag * dt);
+    Vec3 delta = v * dt;
+    bool grounded = false;
+
+    if (b->hasSolid_ && delta.y <= 0.0f) {
+      // Landing: the highest solid top under the body's footprint that is not
+      // above its bottom (allowing a little sinking, which lifts it back out).
+      const Aabb& own = b->solidBounds_;
+      Aabb footprint = own.Translated(Vec3(delta.x, 0.0f, delta.z));
+      float bottom = own.min.y;
+      float best = -std::numeric_limits<float>::infinity();
+      for (const Collider* c : colliders_) {
+        if (c->isTrigger || c->body_ == b) continue;
+        const Aabb& a = c->bounds_;
+        if (!StrictOverlapXZ(a, footprint)) continue;
+        if (a.max.y > bottom + settings_.restingSkin) continue;
+        best = std::max(best, a.max.y);
+      }
+      if (best >= bottom + delta.y) {
+        delta.y = best - bottom;
+        if (v.y < 0.0f) v.y = 0.0f;
+        grounded = true;
+      }
+    }
+
+    b->velocity = v;
+    b->grounded_ = grounded;
+    if (delta != Vec3(0.0f)) {
+      Transform& t = b->GetTransform();
+      t.SetPosition(t.Position() + delta);
+      b->moved_ = true;
+      anyMoved = true;
+    }
+  }
+  if (!anyMoved) return;
+  for (Collider* c : colliders_) {
+    if (c->body_ && c->body_->moved_) {
+      c->shape_ = c->ComputeWorldShape();
+      c->bounds_ = c->shape_.Bounds();
+    }
+  }
+}
+
+void World::FindTriggerPairs() {
+  pairs_.clear();
+  sweepOrder_.clear();
+  for (uint32_t i = 0; i < colliders_.size(); ++i) sweepOrder_.push_back(i);
+  // Sort and sweep along x; ties broken by index so the order is reproducible.
+  std::sort(sweepOrder_.begin(), sweepOrder_.end(), [this](uint32_t x, uint32_t y) {
+    float ax = colliders_[x]->bounds_.min.x;
+    float ay = colliders_[y]->bounds_.min.x;
+    return ax < ay || (ax == ay && x < y);
+  });
+  const size_t n = sweepOrder_.size();
+  for (size_t i = 0; i < n; ++i) {
+    Collider* a = colliders_[sweepOrder_[i]];
+    for (size_t j = i + 1; j < n; ++j) {
+      Collider* b = colliders_[sweepOrder_[j]];
+      if (b->bounds_.min.x > a->bounds_.max.x) break;
+      if (!a->isTrigger && !b->isTrigger) continue;
+      if (!a->body_ && !b->body_) continue;
+      if (a->body_ == b->body_) continue;
+      if (!a->bounds_.Overlaps(b->bounds_)) continue;
+      if (!ShapesOverlap(a->shape_, b->shape_)) continue;
+      pairs_.push_back({Ref<Collider>(a), Ref<Collider>(b)});
+    }
+  }
+}
+
+void World::DispatchTriggers() {
+  for (const Pair& p : pairs_) {
+    Collider* a = p.a.Get();
+    Collider* b = p.b.Get();
+    if (!a || !b || !a->IsInWorld() || !b->IsInWorld()) continue;
+    DeliverToSide(*a, *b);
+    a = p.a.Get();
+    b = p.b.Get();
+    if (!a || !b || !a->IsInWorld() || !b->IsInWorld()) continue;
+    DeliverToSide(*b, *a);
+  }
+}
+
+bool World::Raycast(const Ray& ray, float maxDistance, uint32_t layerMask, RaycastHit& hit) const {
+  Vec3 dir = NormalizedOrZero(ray.direction);
+  if (dir == Vec3(0.0f) || !(maxDistance >= 0.0f)) return false;
+  Collider* best = nullptr;
+  RayContact bestContact;
+  float limit = maxDistance;
+  for (Collider* c : colliders_) {
+    if ((layerMask & LayerBit(c->Owner().Layer())) == 0) continue;
+    // Shapes are computed afresh: transforms may have moved since the last step.
+    RayContact contact;
+    if (!RayShape(ray.origin, dir, limit, c->ComputeWorldShape(), contact)) continue;
+    if (!best || contact.distance < bestContact.distance) {
+      best = c;
+      bestContact = contact;
+      limit = contact.distance;
+    }
+  }
+  if (!best) return false;
+  hit.collider = best;
+  hit.gameObject = &best->Owner();
+  hit.transform = &best->GetTransform();
+  hit.rigidbody = best->AttachedRigidbody();
+  hit.point = bestContact.point;
+  hit.normal = bestContact.normal;
+  hit.distance = bestContact.distance;
+  return true;
+}
 
 }  // namespace engine::physics

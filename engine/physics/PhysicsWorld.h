@@ -1,12 +1,89 @@
 #pragma once
-// physics::World: the engine's small physics, one per Engine. Step runs one
-// fixed step of game time: dynamic bodies move, then trigger-stay callbacks.
+// physics::World: the engine's small physics, one per Engine (Engine::Physics()).
+//
+// Colliders and rigid bodies register themselves while active and enabled;
+// the World never owns them and forgets each one when it leaves (OnDisable or
+// destruction), so its lists never name a dead object. Step(dt) runs one fixed
+// step of game time: dynamic bodies fall and land, then every overlapping pair
+// in which one side is a trigger and one side has a body (not both the same
+// body) gets OnTriggerStay(other) on every component of each side's object
+// (and of its body's object, when that is an ancestor). Callbacks run after
+// all pairs are found, over that snapshot: they may move, reparent, disable or
+// destroy objects; a pair whose collider left the world meanwhile is skipped.
+// Steady-state steps allocate nothing: working lists keep their capacity.
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "engine/core/Math.h"
+#include "engine/core/Object.h"
+#include "engine/physics/RaycastHit.h"
+
+namespace engine {
+class Collider;
+class GameObject;
+class Rigidbody;
+}  // namespace engine
+
 namespace engine::physics {
+
+/// Settings of the World; every field has its usual default.
+struct WorldSettings {
+  Vec3 gravity{0.0f, -9.81f, 0.0f};
+  /// How far a body may sink into a surface and still be lifted onto it.
+  float restingSkin = 0.05f;
+};
 
 class World {
  public:
-  /// One fixed step of `dt` seconds of game time.
+  explicit World(const WorldSettings& settings = {});
+  ~World();
+  World(const World&) = delete;
+  World& operator=(const World&) = delete;
+
+  /// One fixed step of `dt` seconds of game time (dt <= 0 moves nothing but
+  /// still reports trigger overlaps).
   void Step(float dt);
+
+  /// Nearest hit; see physics::Raycast for the rules.
+  bool Raycast(const Ray& ray, float maxDistance, uint32_t layerMask, RaycastHit& hit) const;
+
+  const WorldSettings& Settings() const { return settings_; }
+  void SetGravity(Vec3 gravity) { settings_.gravity = gravity; }
+
+  size_t ColliderCount() const { return colliders_.size(); }
+  size_t BodyCount() const { return bodies_.size(); }
+
+  // Registration, called by the components themselves.
+  void AddCollider(Collider& c);
+  void RemoveCollider(Collider& c);
+  void AddBody(Rigidbody& b);
+  void RemoveBody(Rigidbody& b);
+
+ private:
+  struct Pair {
+    Ref<Collider> a;
+    Ref<Collider> b;
+  };
+  struct BodyOwner {
+    const GameObject* owner;
+    Rigidbody* body;
+  };
+
+  void RefreshShapes();
+  Rigidbody* FindBody(const Collider& c) const;
+  void MoveBodies(float dt);
+  void FindTriggerPairs();
+  void DispatchTriggers();
+
+  WorldSettings settings_;
+  std::vector<Collider*> colliders_;
+  std::vector<Rigidbody*> bodies_;
+  // Working lists of Step, kept between steps for their capacity.
+  std::vector<BodyOwner> bodyOwners_;
+  std::vector<uint32_t> sweepOrder_;
+  std::vector<Pair> pairs_;
+  bool stepping_ = false;
 };
 
 }  // namespace engine::physics

@@ -1,0 +1,16 @@
+#include "engine/physics/BoxCollider.h"
+
+#include "engine/core/Transform.h"
+
+namespace engine {
+
+BoxCollider::BoxCollider(const BoxColliderDesc& desc) : size(desc.size) {
+  center = desc.center;
+  isTrigger = desc.isTrigger;
+}
+
+physics::WorldShape BoxCollider::ComputeWorldShape() const {
+  return physics::MakeBox(GetTransform().LocalToWorldMatrix(), center, size);
+}
+
+}  // namespace engine

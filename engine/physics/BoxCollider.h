@@ -1,0 +1,27 @@
+#pragma once
+// BoxCollider: a box of `size` around `center`, both in the object's local
+// space; the object's rotation turns it and its scale stretches it. Negative
+// sizes count as their absolute value; a zero size on one axis makes a plate.
+#include "engine/physics/Collider.h"
+
+namespace engine {
+
+/// Settings of a new BoxCollider; every field has its usual default.
+struct BoxColliderDesc {
+  Vec3 center{0.0f};
+  Vec3 size{1.0f};
+  bool isTrigger = false;
+};
+
+class BoxCollider final : public Collider {
+ public:
+  BoxCollider() = default;
+  explicit BoxCollider(const BoxColliderDesc& desc);
+
+  Vec3 size{1.0f};
+
+  physics::ShapeKind Kind() const override { return physics::ShapeKind::Box; }
+  physics::WorldShape ComputeWorldShape() const override;
+};
+
+}  // namespace engine

@@ -1,0 +1,31 @@
+#include "engine/physics/Collider.h"
+
+#include "engine/core/Engine.h"
+#include "engine/core/GameObject.h"
+#include "engine/physics/PhysicsWorld.h"
+#include "engine/physics/Rigidbody.h"
+
+namespace engine {
+
+Collider::Collider(const Collider& other) : Component(other), isTrigger(other.isTrigger), center(other.center) {}
+
+Collider::~Collider() {
+  if (world_) world_->RemoveCollider(*this);
+}
+
+Rigidbody* Collider::AttachedRigidbody() const {
+  for (Transform* t = &GetTransform(); t; t = t->Parent()) {
+    if (Rigidbody* rb = t->Owner().GetComponent<Rigidbody>()) return rb;
+  }
+  return nullptr;
+}
+
+void Collider::OnEnable() {
+  if (Engine* e = Engine::TryGet()) e->Physics().AddCollider(*this);
+}
+
+void Collider::OnDisable() {
+  if (world_) world_->RemoveCollider(*this);
+}
+
+}  // namespace engine

@@ -1,0 +1,54 @@
+#pragma once
+// Collider: the base of the physics shapes (BoxCollider, SphereCollider).
+//
+// A collider takes part in ray casts and trigger overlaps while it is active
+// and enabled: it joins the engine's physics::World in OnEnable and leaves it
+// in OnDisable, so colliders of templates and of inactive objects are never
+// seen. Its world shape follows its Transform (position, rotation, scale).
+// `isTrigger` makes it a trigger volume: bodies pass through it, and overlaps
+// with it are reported through Component::OnTriggerStay. It belongs to the
+// Rigidbody on its own object, or else on the nearest ancestor that has one.
+#include "engine/core/Component.h"
+#include "engine/physics/Geometry.h"
+
+namespace engine {
+
+class Rigidbody;
+namespace physics { class World; }
+
+class Collider : public Component {
+ public:
+  Collider() = default;
+  Collider(const Collider& other);
+  ~Collider() override;
+
+  /// A trigger reports overlaps and holds no body up; ray casts still hit it.
+  bool isTrigger = false;
+  /// Centre of the shape in the object's local space.
+  Vec3 center{0.0f};
+
+  virtual physics::ShapeKind Kind() const = 0;
+  /// The shape where the Transform places it now.
+  virtual physics::WorldShape ComputeWorldShape() const = 0;
+  physics::Aabb WorldBounds() const { return ComputeWorldShape().Bounds(); }
+
+  /// The Rigidbody on this object or the nearest ancestor with one, or nullptr.
+  Rigidbody* AttachedRigidbody() const;
+  /// True while the collider is registered with the physics world.
+  bool IsInWorld() const { return world_ != nullptr; }
+
+  void OnEnable() override;
+  void OnDisable() override;
+
+ private:
+  friend class physics::World;
+  // Registration and per-step working state, owned by the World. None of it
+  // is copied: a copy is a new collider that registers on its own.
+  physics::World* world_ = nullptr;
+  size_t index_ = 0;
+  physics::WorldShape shape_;
+  physics::Aabb bounds_;
+  Rigidbody* body_ = nullptr;  // valid during one World::Step only
+};
+
+}  // namespace engine

@@ -1,0 +1,27 @@
+#pragma once
+// SphereCollider: a sphere of `radius` around `center` in the object's local
+// space. Scale grows the radius by the largest absolute scale of the three
+// axes (a sphere stays a sphere). A negative radius counts as its absolute value.
+#include "engine/physics/Collider.h"
+
+namespace engine {
+
+/// Settings of a new SphereCollider; every field has its usual default.
+struct SphereColliderDesc {
+  Vec3 center{0.0f};
+  float radius = 0.5f;
+  bool isTrigger = false;
+};
+
+class SphereCollider final : public Collider {
+ public:
+  SphereCollider() = default;
+  explicit SphereCollider(const SphereColliderDesc& desc);
+
+  float radius = 0.5f;
+
+  physics::ShapeKind Kind() const override { return physics::ShapeKind::Sphere; }
+  physics::WorldShape ComputeWorldShape() const override;
+};
+
+}  // namespace engine

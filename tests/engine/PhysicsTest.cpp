@@ -1,0 +1,398 @@
+// Physics in a live scene: collider registration, ray casts with layer masks,
+// trigger stays, and dynamic bodies falling and resting.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+#include "engine/physics/BoxCollider.h"
+#include "engine/physics/Physics.h"
+#include "engine/physics/PhysicsWorld.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/physics/SphereCollider.h"
+
+using namespace engine;
+
+namespace {
+
+// Counts the trigger stays its object hears, by the other side's object name.
+struct StayCounter : Component {
+  std::vector<std::string> others;
+  void OnTriggerStay(Collider& other) override { others.push_back(other.Owner().Name()); }
+  size_t CountOf(const std::string& name) const {
+    return static_cast<size_t>(std::count(others.begin(), others.end(), name));
+  }
+};
+
+class PhysicsTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    Log::SetConsole(false);
+    engine = std::make_unique<Engine>();
+    engine->RegisterScene(0, "Physics", [](Scene&) {});
+    engine->LoadSceneNow(0);
+  }
+  void TearDown() override { engine.reset(); }
+
+  Scene& S() { return engine->ActiveScene(); }
+  physics::World& W() { return engine->Physics(); }
+
+  GameObject& BoxAt(const std::string& name, Vec3 pos, Vec3 size = Vec3(1.0f), bool trigger = false, int layer = 0) {
+    GameObject& o = S().CreateObject(name);
+    o.SetLayer(layer);
+    o.GetTransform().SetPosition(pos);
+    o.AddComponent<BoxCollider>(BoxColliderDesc{.size = size, .isTrigger = trigger});
+    return o;
+  }
+  GameObject& BallAt(const std::string& name, Vec3 pos, float radius = 0.5f, bool trigger = false) {
+    GameObject& o = S().CreateObject(name);
+    o.GetTransform().SetPosition(pos);
+    o.AddComponent<SphereCollider>(SphereColliderDesc{.radius = radius, .isTrigger = trigger});
+    return o;
+  }
+  // A ray straight down from high above `x`.
+  static Ray Down(float x = 0.0f) { return Ray{Vec3(x, 100.0f, 0.0f), Vec3(0, -1, 0)}; }
+
+  std::unique_ptr<Engine> engine;
+};
+
+}  // namespace
+
+TEST_F(PhysicsTest, CollidersRegisterWhileActiveAndEnabled) {
+  GameObject& box = BoxAt("Box", Vec3(0.0f));
+  auto* col = box.GetComponent<BoxCollider>();
+  EXPECT_TRUE(col->IsInWorld());
+  EXPECT_EQ(W().ColliderCount(), 1u);
+  col->SetEnabled(false);
+  EXPECT_FALSE(col->IsInWorld());
+  col->SetEnabled(true);
+  box.SetActive(false);
+  EXPECT_EQ(W().ColliderCount(), 0u);
+  box.SetActive(true);
+  EXPECT_EQ(W().ColliderCount(), 1u);
+  Destroy(box);
+  engine->Step(1.0 / 60.0);
+  EXPECT_EQ(W().ColliderCount(), 0u);
+}
+
+TEST_F(PhysicsTest, TemplateCollidersNeverRegisterButTheirCopiesDo) {
+  Scene templates("Templates", -1, false);
+  GameObject& templ = templates.CreateObject("Item");
+  templ.AddComponent<SphereCollider>();
+  templ.AddComponent<Rigidbody>();
+  EXPECT_EQ(W().ColliderCount(), 0u);
+  EXPECT_EQ(W().BodyCount(), 0u);
+  EXPECT_FALSE(physics::Raycast(Down()));
+
+  GameObject& copy = S().Instantiate(templ, Vec3(0, 0, 0), QuatIdentity());
+  EXPECT_EQ(W().ColliderCount(), 1u);
+  EXPECT_EQ(W().BodyCount(), 1u);
+  physics::RaycastHit hit;
+  ASSERT_TRUE(physics::Raycast(Down(), physics::kInfinity, physics::kAllLayers, hit));
+  EXPECT_EQ(hit.gameObject, &copy);
+  EXPECT_FALSE(templ.GetComponent<SphereCollider>()->IsInWorld());
+}
+
+TEST_F(PhysicsTest, RaycastLayerMasks) {
+  BoxAt("OnLayer0", Vec3(0, 0, 0), Vec3(1), false, 0);
+  BoxAt("OnLayer2", Vec3(3, 0, 0), Vec3(1), false, physics::kIgnoreRaycastLayer);
+  BoxAt("OnLayer6", Vec3(6, 0, 0), Vec3(1), false, 6);
+  struct Case {
+    float x;
+    uint32_t mask;
+    const char* expected;  // nullptr: no hit
+  };
+  const Case cases[] = {
+      {0, physics::kDefaultRaycastLayers, "OnLayer0"},
+      {3, physics::kDefaultRaycastLayers, nullptr},  // the default mask leaves out layer 2
+      {3, physics::kAllLayers, "OnLayer2"},
+      {3, physics::LayerBit(2), "OnLayer2"},
+      {6, physics::kDefaultRaycastLayers, "OnLayer6"},
+      {6, physics::LayerBit(5), nullptr},
+      {6, physics::LayerBit(6) | physics::LayerBit(0), "OnLayer6"},
+      {0, 0u, nullptr},
+  };
+  for (const auto& c : cases) {
+    physics::RaycastHit hit;
+    bool got = physics::Raycast(Down(c.x), physics::kInfinity, c.mask, hit);
+    ASSERT_EQ(got, c.expected != nullptr) << "x=" << c.x << " mask=" << c.mask;
+    if (got) {
+      EXPECT_EQ(hit.gameObject->Name(), c.expected);
+    }
+  }
+}
+
+TEST_F(PhysicsTest, RaycastHitsTriggersButNotDisabledOrInactive) {
+  GameObject& trigger = BoxAt("Trigger", Vec3(0, 0, 0), Vec3(1), true);
+  GameObject& disabled = BoxAt("Disabled", Vec3(3, 0, 0));
+  disabled.GetComponent<BoxCollider>()->SetEnabled(false);
+  GameObject& parent = S().CreateObject("Parent");
+  GameObject& inactiveChild = BoxAt("Child", Vec3(6, 0, 0));
+  inactiveChild.GetTransform().SetParent(&parent.GetTransform());
+  parent.SetActive(false);
+
+  physics::RaycastHit hit;
+  ASSERT_TRUE(physics::Raycast(Down(0), physics::kInfinity, physics::kDefaultRaycastLayers, hit));
+  EXPECT_EQ(hit.gameObject, &trigger);
+  EXPECT_FALSE(physics::Raycast(Down(3)));
+  EXPECT_FALSE(physics::Raycast(Down(6)));
+
+  parent.SetActive(true);
+  ASSERT_TRUE(physics::Raycast(Down(6), physics::kInfinity, physics::kDefaultRaycastLayers, hit));
+  EXPECT_EQ(hit.gameObject, &inactiveChild);
+}
+
+TEST_F(PhysicsTest, RaycastReportsTheNearestOfSeveral) {
+  // Created far to near, so the nearest is not the first registered.
+  BoxAt("Far", Vec3(0, 0, 30));
+  BallAt("Middle", Vec3(0, 0, 20), 1.0f);
+  GameObject& nearBox = BoxAt("Near", Vec3(0, 0, 10), Vec3(2));
+  Rigidbody& body = nearBox.AddComponent<Rigidbody>(RigidbodyDesc{.isKinematic = true});
+
+  physics::RaycastHit hit;
+  Ray ray{Vec3(0, 0, 0), Vec3(0, 0, 5)};  // not unit length on purpose
+  ASSERT_TRUE(physics::Raycast(ray, physics::kInfinity, physics::kDefaultRaycastLayers, hit));
+  EXPECT_EQ(hit.gameObject, &nearBox);
+  EXPECT_EQ(hit.transform, &nearBox.GetTransform());
+  EXPECT_EQ(hit.collider, nearBox.GetComponent<BoxCollider>());
+  EXPECT_EQ(hit.rigidbody, &body);
+  EXPECT_NEAR(hit.distance, 9.0f, 1e-4f);
+  EXPECT_NEAR(hit.point.z, 9.0f, 1e-4f);
+  EXPECT_NEAR(hit.normal.z, -1.0f, 1e-5f);
+
+  nearBox.SetActive(false);
+  ASSERT_TRUE(physics::Raycast(ray, physics::kInfinity, physics::kDefaultRaycastLayers, hit));
+  EXPECT_EQ(hit.gameObject->Name(), "Middle");
+  EXPECT_NEAR(hit.distance, 19.0f, 1e-4f);
+  EXPECT_EQ(hit.rigidbody, nullptr);
+  // Too short to reach it.
+  EXPECT_FALSE(physics::Raycast(ray, 18.5f, physics::kDefaultRaycastLayers, hit));
+}
+
+TEST_F(PhysicsTest, RaycastFromInsideAColliderLooksPastIt) {
+  // An item casting along its own up axis must not see its own collider.
+  GameObject& self = BoxAt("Self", Vec3(0, 0, 0));
+  BoxAt("Ahead", Vec3(0, 1.2f, 0));
+  physics::RaycastHit hit;
+  Ray up{self.GetTransform().Position(), self.GetTransform().Up()};
+  ASSERT_TRUE(physics::Raycast(up, 1.0f, physics::kDefaultRaycastLayers, hit));
+  EXPECT_EQ(hit.gameObject->Name(), "Ahead");
+  EXPECT_NEAR(hit.distance, 0.7f, 1e-4f);
+  EXPECT_FALSE(physics::Raycast(up, 0.6f));
+}
+
+TEST_F(PhysicsTest, RaycastFollowsTransformMovesWithoutAStep) {
+  GameObject& box = BoxAt("Box", Vec3(0, 0, 0));
+  box.GetTransform().SetPosition(Vec3(5, 0, 0));
+  box.GetTransform().SetLocalScale(Vec3(4, 1, 1));
+  EXPECT_FALSE(physics::Raycast(Down(0)));
+  EXPECT_TRUE(physics::Raycast(Down(3.1f)));
+  EXPECT_FALSE(physics::Raycast(Ray{Vec3(0.0f), Vec3(0.0f)}));  // zero direction
+}
+
+struct StayCase {
+  const char* name;
+  bool aTrigger;
+  bool aBody;
+  bool bTrigger;
+  bool bBody;
+  bool overlapping;
+  bool expectStay;
+};
+
+TEST_F(PhysicsTest, TriggerStayNeedsATriggerAndABody) {
+  const StayCase cases[] = {
+      {"trigger and body", true, false, false, true, true, true},
+      {"body is the trigger", false, false, true, true, true, true},
+      {"two triggers, one body", true, false, true, true, true, true},
+      {"two bodies, one trigger", true, true, false, true, true, true},
+      {"trigger without any body", true, false, false, false, true, false},
+      {"two triggers without body", true, false, true, false, true, false},
+      {"two solid bodies", false, true, false, true, true, false},
+      {"trigger and body apart", true, false, false, true, false, false},
+  };
+  for (const auto& c : cases) {
+    GameObject& a = BoxAt("A", Vec3(0, 0, 0), Vec3(1), c.aTrigger);
+    GameObject& b = BallAt("B", Vec3(c.overlapping ? 0.6f : 3.0f, 0, 0), 0.5f, c.bTrigger);
+    for (auto [obj, body] : {std::pair{&a, c.aBody}, std::pair{&b, c.bBody}}) {
+      if (body) obj->AddComponent<Rigidbody>(RigidbodyDesc{.isKinematic = true});
+    }
+    auto& aStay = a.AddComponent<StayCounter>();
+    auto& bStay = b.AddComponent<StayCounter>();
+    W().Step(0.02f);
+    W().Step(0.02f);
+    size_t expected = c.expectStay ? 2u : 0u;
+    EXPECT_EQ(aStay.CountOf("B"), expected) << c.name;
+    EXPECT_EQ(bStay.CountOf("A"), expected) << c.name;
+    EXPECT_EQ(aStay.others.size(), expected) << c.name;
+    a.SetActive(false);
+    b.SetActive(false);
+  }
+}
+
+TEST_F(PhysicsTest, TriggerStayRunsOncePerFixedStepInTheFrameLoop) {
+  BoxAt("Segment", Vec3(0, 0, 0), Vec3(2, 0.2f, 2), true);
+  GameObject& item = BallAt("Item", Vec3(0, 0.3f, 0), 0.25f);
+  item.AddComponent<Rigidbody>(RigidbodyDesc{.useGravity = false});
+  auto& stay = item.AddComponent<StayCounter>();
+  engine->RunFrames(60);  // one second: 50 fixed steps of 0.02 s
+  EXPECT_EQ(stay.CountOf("Segment"), 50u);
+  item.GetTransform().SetPosition(Vec3(10, 0, 0));
+  engine->RunFrames(6);
+  EXPECT_EQ(stay.CountOf("Segment"), 50u);
+}
+
+TEST_F(PhysicsTest, CollidersOfOneBodyDoNotTriggerEachOther) {
+  GameObject& item = BoxAt("Item", Vec3(0, 0, 0));
+  item.AddComponent<Rigidbody>(RigidbodyDesc{.isKinematic = true});
+  GameObject& sensor = BallAt("Sensor", Vec3(0, 0, 0), 1.0f, true);
+  sensor.GetTransform().SetParent(&item.GetTransform());
+  auto& itemStay = item.AddComponent<StayCounter>();
+  auto& sensorStay = sensor.AddComponent<StayCounter>();
+  W().Step(0.02f);
+  EXPECT_TRUE(itemStay.others.empty());
+  EXPECT_TRUE(sensorStay.others.empty());
+}
+
+TEST_F(PhysicsTest, ChildColliderOverlapsReachTheBodyObjectToo) {
+  BoxAt("Zone", Vec3(0, 0, 0), Vec3(2), true);
+  GameObject& body = S().CreateObject("Body");
+  body.GetTransform().SetPosition(Vec3(0, 0, 0));
+  body.AddComponent<Rigidbody>(RigidbodyDesc{.isKinematic = true});
+  GameObject& part = BallAt("Part", Vec3(0.5f, 0, 0));
+  part.GetTransform().SetParent(&body.GetTransform());
+  auto& bodyStay = body.AddComponent<StayCounter>();
+  auto& partStay = part.AddComponent<StayCounter>();
+  W().Step(0.02f);
+  EXPECT_EQ(partStay.CountOf("Zone"), 1u);
+  EXPECT_EQ(bodyStay.CountOf("Zone"), 1u);
+}
+
+namespace {
+
+// Belt-joining shape: takes the item under the segment that it overlaps, then
+// on the next stay disables the other side.
+struct Reparenter : Component {
+  int calls = 0;
+  void OnTriggerStay(Collider& other) override {
+    ++calls;
+    if (GetTransform().Parent() == nullptr) {
+      GetTransform().SetParent(&other.GetTransform());
+    }
+  }
+};
+
+struct Killer : Component {
+  void OnTriggerStay(Collider& other) override {
+    Destroy(other.Owner());
+    other.SetEnabled(false);
+  }
+};
+
+}  // namespace
+
+TEST_F(PhysicsTest, CallbacksMayReparentDisableOrDestroy) {
+  GameObject& segment = BoxAt("Segment", Vec3(0, 0, 0), Vec3(2), true);
+  GameObject& item = BallAt("Item", Vec3(0, 0, 0));
+  item.AddComponent<Rigidbody>(RigidbodyDesc{.isKinematic = true});
+  auto& rep = item.AddComponent<Reparenter>();
+  W().Step(0.02f);
+  EXPECT_EQ(item.GetTransform().Parent(), &segment.GetTransform());
+  EXPECT_EQ(rep.calls, 1);
+
+  // A trigger that kills every body it touches: the first pair's callback
+  // removes the victim, so the victim's own side of the pair is skipped.
+  GameObject& killerZone = BoxAt("Killer", Vec3(20, 0, 0), Vec3(4), true);
+  killerZone.AddComponent<Killer>();
+  std::vector<Ref<GameObject>> victims;
+  for (int i = 0; i < 3; ++i) {
+    GameObject& v = BallAt("Victim", Vec3(19.0f + static_cast<float>(i), 0, 0));
+    v.AddComponent<Rigidbody>(RigidbodyDesc{.isKinematic = true});
+    v.AddComponent<StayCounter>();
+    victims.emplace_back(v);
+  }
+  W().Step(0.02f);
+  for (auto& v : victims) {
+    ASSERT_TRUE(v);  // destruction waits for the end of the frame
+    EXPECT_FALSE(v->GetComponent<SphereCollider>()->IsInWorld());
+  }
+  engine->Step(1.0 / 60.0);
+  for (auto& v : victims) EXPECT_FALSE(v);
+  EXPECT_TRUE(killerZone.GetComponent<BoxCollider>()->IsInWorld());
+}
+
+TEST_F(PhysicsTest, DynamicBodyDropsOntoABoxAndRests) {
+  // Floor top at y = 0; a trigger plate halfway down must not catch the body.
+  BoxAt("Floor", Vec3(0, -0.5f, 0), Vec3(10, 1, 10));
+  BoxAt("TriggerPlate", Vec3(0, 2.0f, 0), Vec3(10, 0.1f, 10), true);
+  GameObject& ball = BallAt("Ball", Vec3(0.3f, 5.0f, 0.2f), 0.5f);
+  Rigidbody& body = ball.AddComponent<Rigidbody>();
+
+  float lastY = ball.GetTransform().Position().y;
+  bool monotonic = true;
+  for (int i = 0; i < 120; ++i) {
+    engine->Step(1.0 / 60.0);
+    float y = ball.GetTransform().Position().y;
+    if (y > lastY + 1e-6f) monotonic = false;
+    lastY = y;
+  }
+  EXPECT_TRUE(monotonic);
+  EXPECT_NEAR(ball.GetTransform().Position().y, 0.5f, 1e-4f);
+  EXPECT_NEAR(ball.GetTransform().Position().x, 0.3f, 1e-6f);
+  EXPECT_TRUE(body.IsGrounded());
+  EXPECT_NEAR(glm::length(body.velocity), 0.0f, 1e-6f);
+
+  // Still resting after many more steps (no jitter, no sinking).
+  engine->RunFrames(120);
+  EXPECT_NEAR(ball.GetTransform().Position().y, 0.5f, 1e-4f);
+
+  // Take the floor away: it falls again.
+  Destroy(*S().Find("Floor"));
+  engine->RunFrames(30);
+  EXPECT_LT(ball.GetTransform().Position().y, 0.0f);
+  EXPECT_FALSE(body.IsGrounded());
+}
+
+TEST_F(PhysicsTest, BodyFallsFreelyByGravity) {
+  GameObject& ball = BallAt("Ball", Vec3(0, 100, 0));
+  Rigidbody& body = ball.AddComponent<Rigidbody>();
+  for (int i = 0; i < 50; ++i) W().Step(0.02f);
+  // One second of semi-implicit Euler: v = g t exactly, y within a step of 1/2 g t^2.
+  EXPECT_NEAR(body.velocity.y, -9.81f, 1e-3f);
+  float fallen = 100.0f - ball.GetTransform().Position().y;
+  EXPECT_NEAR(fallen, 0.5f * 9.81f, 0.2f);
+}
+
+TEST_F(PhysicsTest, KinematicAndWeightlessBodiesStayPut) {
+  BoxAt("Floor", Vec3(0, -0.5f, 0), Vec3(10, 1, 10));
+  GameObject& kin = BoxAt("Kinematic", Vec3(0, 3, 0));
+  kin.AddComponent<Rigidbody>(RigidbodyDesc{.isKinematic = true});
+  GameObject& floating = BoxAt("Floating", Vec3(2, 3, 0));
+  floating.AddComponent<Rigidbody>(RigidbodyDesc{.useGravity = false});
+  GameObject& sliding = BoxAt("Sliding", Vec3(-2, 0.5f, 0));
+  sliding.AddComponent<Rigidbody>(RigidbodyDesc{.velocity = Vec3(1, 0, 0)});
+  engine->RunFrames(60);
+  EXPECT_FLOAT_EQ(kin.GetTransform().Position().y, 3.0f);
+  EXPECT_FLOAT_EQ(floating.GetTransform().Position().y, 3.0f);
+  // No lateral response: the resting box slides on at its own speed.
+  EXPECT_NEAR(sliding.GetTransform().Position().x, -1.0f, 1e-3f);
+  EXPECT_NEAR(sliding.GetTransform().Position().y, 0.5f, 1e-4f);
+}
+
+TEST_F(PhysicsTest, BodyRestsOnARotatedAndScaledBoxOfItsChildren) {
+  // The body's solid colliders are on a child object; the support is a
+  // scaled box. The body lands when its lowest collider reaches the top.
+  GameObject& floor = BoxAt("Floor", Vec3(0, 1.0f, 0));
+  floor.GetTransform().SetLocalScale(Vec3(6, 2, 6));  // top at y = 2
+  GameObject& body = S().CreateObject("Body");
+  body.GetTransform().SetPosition(Vec3(0, 6, 0));
+  body.AddComponent<Rigidbody>();
+  GameObject& foot = BoxAt("Foot", Vec3(0, 5, 0), Vec3(1, 0.5f, 1));  // 1 below the body
+  foot.GetTransform().SetParent(&body.GetTransform());
+  engine->RunFrames(120);
+  EXPECT_NEAR(foot.GetTransform().Position().y, 2.25f, 1e-4f);
+  EXPECT_NEAR(body.GetTransform().Position().y, 3.25f, 1e-4f);
+}
