@@ -30,8 +30,9 @@ void EventSystem::Update() {
     }
   }
 
-  Button* over = ButtonAt(scene, pointer);
   Button* pressed = pressed_.Get();
+  // Only a press in progress needs to know what lies under the pointer now.
+  Button* over = pressed != nullptr ? ButtonAt(scene, pointer) : nullptr;
   if (pressed != nullptr) pressed->pointerInside_ = (over == pressed);
 
   if (Input::Released()) {

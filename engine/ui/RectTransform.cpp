@@ -63,7 +63,7 @@ void RectTransform::SetAnchoredPosition(Vec2 p) {
   Vec2 reference = AnchorReference();
   Vec3 local = t.LocalPosition();
   t.SetLocalPosition(Vec3(reference + p, local.z));
-  Remember();
+  Remember(reference);
 }
 
 UiRect RectTransform::ParentRect() const {
@@ -71,31 +71,35 @@ UiRect RectTransform::ParentRect() const {
   return parent ? LocalRectOf(parent->Owner()) : UiRect{};
 }
 
-UiRect RectTransform::Rect() const {
-  UiRect parent = ParentRect();
+UiRect RectTransform::Rect() const { return RectIn(ParentRect()); }
+
+UiRect RectTransform::RectIn(const UiRect& parent) const {
   Vec2 size = (anchorMax_ - anchorMin_) * parent.Size() + sizeDelta_;
   Vec2 min = -pivot_ * size;
   return UiRect{min, min + size};
 }
 
-Vec2 RectTransform::AnchorReference() const {
-  UiRect parent = ParentRect();
+Vec2 RectTransform::AnchorReference() const { return AnchorReferenceIn(ParentRect()); }
+
+Vec2 RectTransform::AnchorReferenceIn(const UiRect& parent) const {
   Vec2 lo = parent.min + anchorMin_ * parent.Size();
   Vec2 hi = parent.min + anchorMax_ * parent.Size();
   return lo + (hi - lo) * pivot_;
 }
 
-void RectTransform::Relayout() {
+void RectTransform::Relayout() { RelayoutIn(ParentRect()); }
+
+void RectTransform::RelayoutIn(const UiRect& parentRect) {
   Transform& t = GetTransform();
-  if (applied_ && appliedParent_ == ParentId(t)) {
-    Vec2 shift = AnchorReference() - appliedReference_;
-    if (shift != Vec2(0.0f)) t.SetLocalPosition(t.LocalPosition() + Vec3(shift, 0.0f));
+  Vec2 reference = AnchorReferenceIn(parentRect);
+  if (applied_ && appliedParent_ == ParentId(t) && reference != appliedReference_) {
+    t.SetLocalPosition(t.LocalPosition() + Vec3(reference - appliedReference_, 0.0f));
   }
-  Remember();
+  Remember(reference);
 }
 
-void RectTransform::Remember() {
-  appliedReference_ = AnchorReference();
+void RectTransform::Remember(Vec2 reference) {
+  appliedReference_ = reference;
   appliedParent_ = ParentId(GetTransform());
   applied_ = true;
 }

@@ -63,11 +63,17 @@ class RectTransform final : public Component {
   /// last layout (see the contract above).
   void Relayout();
 
+  // The same computations for a known parent rect, for passes that walk the
+  // tree top-down and already hold it.
+  UiRect RectIn(const UiRect& parentRect) const;
+  Vec2 AnchorReferenceIn(const UiRect& parentRect) const;
+  void RelayoutIn(const UiRect& parentRect);
+
   /// Records the current placement as laid out.
   void Awake() override { Relayout(); }
 
  private:
-  void Remember();
+  void Remember(Vec2 reference);
 
   Vec2 anchorMin_{0.5f, 0.5f};
   Vec2 anchorMax_{0.5f, 0.5f};

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <typeinfo>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/core/Engine.h"
@@ -39,39 +41,119 @@ Placement PlacementOf(const Transform& t) {
   return Placement{Vec2(m[3]), Vec2(m[0]), Vec2(m[1])};
 }
 
+// The UI components of one object, found in a single pass; the first of each
+// kind wins, as with GetComponent.
+struct UiParts {
+  Canvas* canvas = nullptr;
+  RectTransform* rect = nullptr;
+  Image* image = nullptr;
+  Text* text = nullptr;
+  Button* button = nullptr;
+};
+
+enum class UiKind { Other, Canvas, Rect, Image, Text, Button };
+
+// Which UI kind a component's dynamic type is. A dynamic_cast per component
+// per pass dominated the frame cost, so each distinct type is classified once
+// and remembered by the address of its type_info (main thread only).
+UiKind KindOf(Component& c) {
+  static std::unordered_map<const std::type_info*, UiKind> kinds;
+  const std::type_info* type = &typeid(c);
+  auto it = kinds.find(type);
+  if (it != kinds.end()) return it->second;
+  UiKind kind = UiKind::Other;
+  if (dynamic_cast<Canvas*>(&c)) kind = UiKind::Canvas;
+  else if (dynamic_cast<RectTransform*>(&c)) kind = UiKind::Rect;
+  else if (dynamic_cast<Image*>(&c)) kind = UiKind::Image;
+  else if (dynamic_cast<Text*>(&c)) kind = UiKind::Text;
+  else if (dynamic_cast<Button*>(&c)) kind = UiKind::Button;
+  kinds.emplace(type, kind);
+  return kind;
+}
+
+template <class T>
+void Take(Component& c, T*& slot) {
+  if (slot == nullptr) slot = static_cast<T*>(&c);
+}
+
+UiParts PartsOf(const GameObject& object) {
+  UiParts parts;
+  for (const auto& owned : object.Components()) {
+    Component& c = *owned;
+    switch (KindOf(c)) {
+      case UiKind::Canvas: Take(c, parts.canvas); break;
+      case UiKind::Rect: Take(c, parts.rect); break;
+      case UiKind::Image: Take(c, parts.image); break;
+      case UiKind::Text: Take(c, parts.text); break;
+      case UiKind::Button: Take(c, parts.button); break;
+      case UiKind::Other: break;
+    }
+  }
+  return parts;
+}
+
 struct Visit {
   GameObject* object;
+  UiParts parts;
   float scale;
+  Placement placement;
+  UiRect rect;
 };
 
 bool IsRootCanvas(const Canvas& canvas) {
   return canvas.IsActiveAndEnabled() && CanvasOf(canvas.Owner()) == &canvas;
 }
 
-void VisitTree(GameObject& object, float scale, std::vector<Visit>& out) {
+// The rect of an object given its parent's, without walking up the tree again.
+UiRect RectIn(const UiParts& parts, const UiRect& parentRect) {
+  if (parts.canvas) return UiRect{Vec2(0.0f), parts.canvas->CanvasSize()};
+  if (parts.rect) return parts.rect->RectIn(parentRect);
+  return UiRect{};
+}
+
+// Parents first, children in sibling order, carrying the world matrix and the
+// parent rect down so each object costs one step.
+void VisitTree(GameObject& object, const Mat4& parentWorld, const UiRect& parentRect, float scale,
+               std::vector<Visit>& out) {
   if (!object.ActiveSelf()) return;
-  out.push_back(Visit{&object, scale});
-  for (Transform* child : object.GetTransform().Children()) VisitTree(child->Owner(), scale, out);
+  const Transform& t = object.GetTransform();
+  Mat4 world = parentWorld * t.LocalMatrix();
+  UiParts parts = PartsOf(object);
+  UiRect rect = RectIn(parts, parentRect);
+  out.push_back(Visit{&object, parts, scale, Placement{Vec2(world[3]), Vec2(world[0]), Vec2(world[1])}, rect});
+  for (Transform* child : t.Children()) VisitTree(child->Owner(), world, rect, scale, out);
 }
 
 // Every UI object of the scene, back to front.
 std::vector<Visit> OrderedObjects(const Scene& scene) {
   std::vector<Canvas*> roots;
-  for (Canvas* c : scene.FindObjectsOfType<Canvas>()) {
-    if (IsRootCanvas(*c)) roots.push_back(c);
+  for (const auto& o : scene.Objects()) {
+    if (o->IsDestroyPending() || !o->ActiveInHierarchy()) continue;
+    Canvas* c = PartsOf(*o).canvas;
+    if (c && IsRootCanvas(*c)) roots.push_back(c);
   }
   std::stable_sort(roots.begin(), roots.end(),
                    [](const Canvas* a, const Canvas* b) { return a->sortingOrder < b->sortingOrder; });
   std::vector<Visit> out;
-  for (Canvas* c : roots) VisitTree(c->Owner(), c->ScaleFactor(), out);
+  for (Canvas* c : roots) {
+    const Transform& t = c->GetTransform();
+    Mat4 parentWorld = t.Parent() ? t.Parent()->LocalToWorldMatrix() : Mat4(1.0f);
+    VisitTree(c->Owner(), parentWorld, UiRect{}, c->ScaleFactor(), out);
+  }
   return out;
 }
 
-bool CatchesPointer(const GameObject& object) {
-  if (const Image* i = object.GetComponent<Image>(); i && i->Enabled() && i->raycastTarget) return true;
-  if (const Text* t = object.GetComponent<Text>(); t && t->Enabled() && t->raycastTarget) return true;
-  if (const Button* b = object.GetComponent<Button>(); b && b->Enabled()) return true;
-  return false;
+void RelayoutWalk(GameObject& object, const UiRect& parentRect) {
+  UiParts parts = PartsOf(object);
+  if (parts.rect) parts.rect->RelayoutIn(parentRect);
+  UiRect rect = RectIn(parts, parentRect);
+  for (Transform* child : object.GetTransform().Children()) RelayoutWalk(child->Owner(), rect);
+}
+
+bool CatchesPointer(const UiParts& p) {
+  if (p.image && p.image->Enabled() && p.image->raycastTarget) return true;
+  if (p.text && p.text->Enabled() && p.text->raycastTarget) return true;
+  return p.button && p.button->Enabled();
 }
 
 bool Hits(const Placement& p, const UiRect& rect, Vec2 canvasPoint) {
@@ -135,21 +217,20 @@ Vec2 CanvasToScreen(const GameObject& object, Vec3 canvasPosition) {
 void CollectDrawList(const Scene& scene, UiDrawList& out) {
   out.clear();
   for (const Visit& v : OrderedObjects(scene)) {
-    const GameObject& object = *v.object;
-    const Image* image = object.GetComponent<Image>();
-    const Text* text = object.GetComponent<Text>();
+    const Image* image = v.parts.image;
+    const Text* text = v.parts.text;
     bool drawImage = image && image->Enabled();
     bool drawText = text && text->Enabled() && !text->text.empty();
     if (!drawImage && !drawText) continue;
 
-    Placement p = PlacementOf(object.GetTransform());
-    UiRect rect = LocalRectOf(object);
+    const Placement& p = v.placement;
+    const UiRect& rect = v.rect;
     if (drawImage) {
       UiDrawItem item;
       if (PlaceItem(p, rect, v.scale, false, item)) {
         item.kind = UiDrawKind::Rect;
         item.color = image->color;
-        if (const Button* b = object.GetComponent<Button>(); b && b->Enabled()) item.color *= b->TintColor();
+        if (const Button* b = v.parts.button; b && b->Enabled()) item.color *= b->TintColor();
         item.sprite = image->sprite;
         out.push_back(std::move(item));
       }
@@ -171,9 +252,8 @@ void CollectDrawList(const Scene& scene, UiDrawList& out) {
 GameObject* RaycastUI(const Scene& scene, Vec2 screenPoint) {
   std::vector<Visit> order = OrderedObjects(scene);
   for (auto it = order.rbegin(); it != order.rend(); ++it) {
-    GameObject& object = *it->object;
-    if (!CatchesPointer(object)) continue;
-    if (Hits(PlacementOf(object.GetTransform()), LocalRectOf(object), screenPoint / it->scale)) return &object;
+    if (!CatchesPointer(it->parts)) continue;
+    if (Hits(it->placement, it->rect, screenPoint / it->scale)) return it->object;
   }
   return nullptr;
 }
@@ -196,14 +276,16 @@ bool PointerOverUI() {
 }
 
 void RelayoutTree(GameObject& root) {
-  std::vector<RectTransform*> rects;
-  root.GetComponentsInChildren<RectTransform>(rects, true);
-  for (RectTransform* r : rects) r->Relayout();
+  const Transform* parent = root.GetTransform().Parent();
+  RelayoutWalk(root, parent ? LocalRectOf(parent->Owner()) : UiRect{});
 }
 
 void UpdateLayout(Scene& scene) {
-  for (Canvas* c : scene.FindObjectsOfType<Canvas>(true)) {
-    if (CanvasOf(c->Owner()) == c) RelayoutTree(c->Owner());
+  for (const auto& o : scene.Objects()) {
+    if (o->IsDestroyPending()) continue;
+    // Nested canvases are laid out with their outermost one.
+    const Canvas* c = PartsOf(*o).canvas;
+    if (c && CanvasOf(*o) == c) RelayoutTree(*o);
   }
 }
 
