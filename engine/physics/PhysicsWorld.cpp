@@ -115,12 +115,14 @@ void World::RefreshShapes() {
   std::sort(bodyOwners_.begin(), bodyOwners_.end(), [](const BodyOwner& x, const BodyOwner& y) {
     return std::less<>()(x.owner, y.owner);
   });
+  solids_.clear();
   for (Collider* c : colliders_) {
     c->shape_ = c->ComputeWorldShape();
     c->bounds_ = c->shape_.Bounds();
     c->body_ = FindBody(*c);
-    Rigidbody* b = c->body_;
-    if (b && !c->isTrigger) {
+    if (c->isTrigger) continue;
+    solids_.push_back({c->bounds_, c->body_});
+    if (Rigidbody* b = c->body_) {
       b->solidBounds_ = b->hasSolid_ ? b->solidBounds_.Union(c->bounds_) : c->bounds_;
       b->hasSolid_ = true;
     }
@@ -147,9 +149,11 @@ void World::MoveBodies(float dt) {
       Aabb footprint = own.Translated(Vec3(delta.x, 0.0f, delta.z));
       float bottom = own.min.y;
       float best = -std::numeric_limits<float>::infinity();
-      for (const Collider* c : colliders_) {
-        if (c->isTrigger || c->body_ == b) continue;
-        const Aabb& a = c->bounds_;
+      // Bounds of bodies moved earlier in this loop are a step old: stacked
+      // bodies settle a step late, which is fine for what the game stacks.
+      for (const Solid& solid : solids_) {
+        if (solid.body == b) continue;
+        const Aabb& a = solid.bounds;
         if (!StrictOverlapXZ(a, footprint)) continue;
         if (a.max.y > bottom + settings_.restingSkin) continue;
         best = std::max(best, a.max.y);

@@ -7,7 +7,8 @@
 // step of game time: dynamic bodies fall and land, then every overlapping pair
 // in which one side is a trigger and one side has a body (not both the same
 // body) gets OnTriggerStay(other) on every component of each side's object
-// (and of its body's object, when that is an ancestor). Callbacks run after
+// (and of its body's object, when that is an ancestor), disabled components
+// included, as a disabled behaviour may wake on an overlap. Callbacks run after
 // all pairs are found, over that snapshot: they may move, reparent, disable or
 // destroy objects; a pair whose collider left the world meanwhile is skipped.
 // Steady-state steps allocate nothing: working lists keep their capacity.
@@ -17,6 +18,7 @@
 
 #include "engine/core/Math.h"
 #include "engine/core/Object.h"
+#include "engine/physics/Geometry.h"
 #include "engine/physics/RaycastHit.h"
 
 namespace engine {
@@ -69,6 +71,11 @@ class World {
     const GameObject* owner;
     Rigidbody* body;
   };
+  // A solid collider's bounds, kept together so the landing search scans memory in order.
+  struct Solid {
+    Aabb bounds;
+    const Rigidbody* body;
+  };
 
   void RefreshShapes();
   Rigidbody* FindBody(const Collider& c) const;
@@ -81,6 +88,7 @@ class World {
   std::vector<Rigidbody*> bodies_;
   // Working lists of Step, kept between steps for their capacity.
   std::vector<BodyOwner> bodyOwners_;
+  std::vector<Solid> solids_;
   std::vector<uint32_t> sweepOrder_;
   std::vector<Pair> pairs_;
   bool stepping_ = false;

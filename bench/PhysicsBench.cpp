@@ -1,0 +1,83 @@
+// Physics at the scale of a busy level: 200 colliders (a ring of trigger
+// belt segments, items with bodies resting on a floor, some static boxes).
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <memory>
+
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+#include "engine/physics/BoxCollider.h"
+#include "engine/physics/Physics.h"
+#include "engine/physics/PhysicsWorld.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/physics/SphereCollider.h"
+
+using namespace engine;
+
+namespace {
+
+// Counts stays so the dispatch has something to do.
+struct StayTally : Component {
+  long long count = 0;
+  void OnTriggerStay(Collider&) override { ++count; }
+};
+
+struct BusyScene {
+  std::unique_ptr<Engine> engine;
+
+  explicit BusyScene(bool dynamicItems) {
+    Log::SetConsole(false);
+    engine = std::make_unique<Engine>();
+    engine->RegisterScene(0, "Bench", [](Scene&) {});
+    engine->LoadSceneNow(0);
+    Scene& s = engine->ActiveScene();
+    // 1 floor + 80 segments + 80 items + 39 static boxes = 200 colliders.
+    GameObject& floor = s.CreateObject("Floor");
+    floor.GetTransform().SetPosition(Vec3(0, -0.5f, 0));
+    floor.AddComponent<BoxCollider>(BoxColliderDesc{.size = Vec3(60, 1, 60)});
+    for (int i = 0; i < 80; ++i) {
+      float a = 2.0f * kPi * static_cast<float>(i) / 80.0f;
+      Vec3 at(20.0f * std::cos(a), 0.25f, 20.0f * std::sin(a));
+      GameObject& seg = s.CreateObject("Segment");
+      seg.SetTag("Conveyor");
+      seg.GetTransform().SetPosition(at);
+      seg.GetTransform().SetEulerAngles(Vec3(0, -a * kRad2Deg, 0));
+      seg.AddComponent<BoxCollider>(BoxColliderDesc{.size = Vec3(1.5f, 0.5f, 1.5f), .isTrigger = true});
+      GameObject& item = s.CreateObject("Item", &seg.GetTransform());
+      item.GetTransform().SetLocalPosition(Vec3(0, 0.25f, 0));
+      item.AddComponent<SphereCollider>(SphereColliderDesc{.radius = 0.5f});
+      item.AddComponent<Rigidbody>(RigidbodyDesc{.isKinematic = !dynamicItems});
+      item.AddComponent<StayTally>();
+    }
+    for (int i = 0; i < 39; ++i) {
+      GameObject& box = s.CreateObject("Prop");
+      box.GetTransform().SetPosition(Vec3(-15.0f + static_cast<float>(i % 13) * 2.5f, 0.5f,
+                                          -5.0f + static_cast<float>(i / 13) * 5.0f));
+      box.AddComponent<BoxCollider>();
+    }
+    engine->Physics().Step(0.02f);  // settle and size the working lists
+  }
+};
+
+void BM_RaycastAmong200(benchmark::State& state) {
+  BusyScene scene(false);
+  Ray ray{Vec3(0, 10, -30), glm::normalize(Vec3(0.3f, -0.2f, 1))};
+  physics::RaycastHit hit;
+  for (auto _ : state) {
+    bool got = physics::Raycast(ray, physics::kInfinity, physics::kDefaultRaycastLayers, hit);
+    benchmark::DoNotOptimize(got);
+    benchmark::DoNotOptimize(hit.distance);
+  }
+}
+BENCHMARK(BM_RaycastAmong200);
+
+void BM_TriggerPassAmong200(benchmark::State& state) {
+  BusyScene scene(state.range(0) != 0);
+  physics::World& world = scene.engine->Physics();
+  for (auto _ : state) world.Step(0.02f);
+  state.SetLabel(state.range(0) ? "dynamic items resting" : "kinematic items");
+}
+BENCHMARK(BM_TriggerPassAmong200)->Arg(0)->Arg(1);
+
+}  // namespace

@@ -1,0 +1,86 @@
+#include "engine/spline/SplineFollower.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Time.h"
+#include "engine/core/Transform.h"
+#include "engine/physics/Rigidbody.h"
+
+namespace engine::spline {
+namespace {
+
+// Rotation whose forward (+Z) is `forward` and whose up leans to world up.
+Quat LookRotation(Vec3 forward) {
+  Vec3 f = NormalizedOrZero(forward);
+  if (f == Vec3(0.0f)) return QuatIdentity();
+  Vec3 right = glm::cross(Vec3(0, 1, 0), f);
+  if (glm::length(right) < 1e-5f) right = glm::cross(Vec3(0, 0, -1), f);  // straight up or down
+  right = glm::normalize(right);
+  Vec3 up = glm::cross(f, right);
+  return glm::normalize(glm::quat_cast(glm::mat3(right, up, f)));
+}
+
+}  // namespace
+
+void SplineFollower::Bind(SplinePath& path) {
+  path_ = Ref<SplinePath>(path);
+  percent_ = 0.0;
+  Apply(path.Evaluate(0.0));
+}
+
+void SplineFollower::SetPercent(double percent) {
+  percent_ = std::isnan(percent) ? 0.0 : std::clamp(percent, 0.0, 1.0);
+  if (SplinePath* p = path_.Get()) Apply(p->Evaluate(percent_));
+}
+
+void SplineFollower::SetDistance(double distance) {
+  SplinePath* p = path_.Get();
+  if (!p) return;
+  percent_ = p->DistanceToPercent(distance);
+  Apply(p->Evaluate(percent_));
+}
+
+double SplineFollower::Distance() const {
+  SplinePath* p = path_.Get();
+  return p ? p->PercentToDistance(percent_) : 0.0;
+}
+
+SplineSample SplineFollower::Result() const {
+  if (SplinePath* p = path_.Get()) return p->Evaluate(percent_);
+  SplineSample s;
+  s.position = GetTransform().Position();
+  s.direction = GetTransform().Forward();
+  s.percent = percent_;
+  return s;
+}
+
+void SplineFollower::Update() {
+  // A follower being destroyed this frame must not pull its object back.
+  if (IsDestroyPending() || Owner().IsDestroyPending()) return;
+  SplinePath* path = path_.Get();
+  if (!path) return;
+  double length = path->Length();
+  if (followSpeed != 0.0f && length > 0.0) {
+    double d = percent_ * length + static_cast<double>(followSpeed) * Time::DeltaTime();
+    if (endBehavior == EndBehavior::Loop) {
+      d = std::fmod(d, length);
+      if (d < 0.0) d += length;
+    } else {
+      d = std::clamp(d, 0.0, length);
+    }
+    percent_ = std::clamp(d / length, 0.0, 1.0);
+  }
+  Apply(path->Evaluate(percent_));
+}
+
+void SplineFollower::Apply(const SplineSample& sample) {
+  Transform& t = GetTransform();
+  t.SetPosition(sample.position);
+  if (applyRotation) t.SetRotation(LookRotation(sample.direction) * rotationOffset);
+  // The path drives the object: a falling body must not carry speed over.
+  if (Rigidbody* rb = GetComponent<Rigidbody>(); rb && !rb->isKinematic) rb->velocity = Vec3(0.0f);
+}
+
+}  // namespace engine::spline

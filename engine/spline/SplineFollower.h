@@ -1,0 +1,59 @@
+#pragma once
+// spline::SplineFollower: moves its object along a SplinePath at `followSpeed`
+// world units per second of game time (negative runs backwards, 0 stands still).
+//
+// The path is held weakly (Bind): when the path dies the follower stops and
+// leaves the object where it is. While bound, each Update advances the percent
+// and places the object on the path (and turns it along the path when
+// `applyRotation` is set), so the path drives the object: a dynamic Rigidbody
+// on it has its velocity zeroed each time. At an end of an open path the
+// follower stops there (EndBehavior::Stop) or starts over from the other end
+// (Loop); on a closed path Loop runs round and round.
+#include "engine/core/Component.h"
+#include "engine/core/Math.h"
+#include "engine/spline/SplinePath.h"
+
+namespace engine::spline {
+
+enum class EndBehavior { Stop, Loop };
+
+class SplineFollower final : public Component {
+ public:
+  SplineFollower() = default;
+
+  float followSpeed = 1.0f;
+  EndBehavior endBehavior = EndBehavior::Stop;
+  /// Turn the object so its forward follows the path; false moves position only.
+  bool applyRotation = true;
+  /// Applied after the path's rotation (model orientation on the path).
+  Quat rotationOffset = QuatIdentity();
+
+  /// Follows `path` from its start (percent 0) and places the object there at once.
+  void Bind(SplinePath& path);
+  void Unbind() { path_.Reset(); }
+  /// The bound path, or nullptr when unbound or dead.
+  SplinePath* Path() const { return path_.Get(); }
+
+  /// Fraction of the path's length travelled, in [0, 1].
+  double Percent() const { return percent_; }
+  /// Places the object at `percent` (clamped to [0, 1]).
+  void SetPercent(double percent);
+  /// Places the object `distance` world units along the path (clamped).
+  void SetDistance(double distance);
+  /// Distance travelled along the path in world units.
+  double Distance() const;
+  /// Where the follower stands on its path now (percent 0 and the object's own
+  /// placement when unbound).
+  SplineSample Result() const;
+
+  void Update() override;
+  void RemapRefs(const CloneMap& map) override { path_.Remap(map); }
+
+ private:
+  void Apply(const SplineSample& sample);
+
+  Ref<SplinePath> path_;
+  double percent_ = 0.0;
+};
+
+}  // namespace engine::spline

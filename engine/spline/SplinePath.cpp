@@ -1,0 +1,167 @@
+#include "engine/spline/SplinePath.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/Transform.h"
+
+namespace engine::spline {
+
+SplinePath::SplinePath(std::vector<Vec3> localPoints, bool closed, SplineMode mode)
+    : points_(std::move(localPoints)), closed_(closed), mode_(mode) {}
+
+void SplinePath::SetPoints(std::vector<Vec3> localPoints) {
+  points_ = std::move(localPoints);
+  MarkDirty();
+}
+
+void SplinePath::AddPoint(Vec3 localPoint) {
+  points_.push_back(localPoint);
+  MarkDirty();
+}
+
+void SplinePath::SetPoint(size_t index, Vec3 localPoint) {
+  if (index >= points_.size()) return;
+  points_[index] = localPoint;
+  MarkDirty();
+}
+
+void SplinePath::SetClosed(bool closed) {
+  if (closed_ != closed) MarkDirty();
+  closed_ = closed;
+}
+
+void SplinePath::SetMode(SplineMode mode) {
+  if (mode_ != mode) MarkDirty();
+  mode_ = mode;
+}
+
+int SplinePath::SpanCount() const {
+  int n = static_cast<int>(points_.size());
+  if (n < 2) return 0;
+  return closed_ ? n : n - 1;
+}
+
+Vec3 SplinePath::ControlPoint(long i) const {
+  long n = static_cast<long>(worldPoints_.size());
+  if (closed_) return worldPoints_[static_cast<size_t>(((i % n) + n) % n)];
+  // Open ends: mirror the neighbour, so the curve leaves the end point
+  // heading along its first (or last) chord.
+  if (i < 0) return 2.0f * worldPoints_[0] - worldPoints_[1];
+  if (i >= n) return 2.0f * worldPoints_[static_cast<size_t>(n - 1)] - worldPoints_[static_cast<size_t>(n - 2)];
+  return worldPoints_[static_cast<size_t>(i)];
+}
+
+Vec3 SplinePath::CurvePoint(double u) const {
+  int spans = SpanCount();
+  long span = std::clamp(static_cast<long>(std::floor(u)), 0L, static_cast<long>(spans - 1));
+  float t = static_cast<float>(std::clamp(u - static_cast<double>(span), 0.0, 1.0));
+  Vec3 p1 = ControlPoint(span);
+  Vec3 p2 = ControlPoint(span + 1);
+  if (mode_ == SplineMode::Straight) return p1 + (p2 - p1) * t;
+  Vec3 p0 = ControlPoint(span - 1);
+  Vec3 p3 = ControlPoint(span + 2);
+  float t2 = t * t;
+  float t3 = t2 * t;
+  return 0.5f * ((2.0f * p1) + (p2 - p0) * t + (2.0f * p0 - 5.0f * p1 + 4.0f * p2 - p3) * t2 +
+                 (-p0 + 3.0f * p1 - 3.0f * p2 + p3) * t3);
+}
+
+Vec3 SplinePath::CurveTangent(double u) const {
+  int spans = SpanCount();
+  long span = std::clamp(static_cast<long>(std::floor(u)), 0L, static_cast<long>(spans - 1));
+  float t = static_cast<float>(std::clamp(u - static_cast<double>(span), 0.0, 1.0));
+  Vec3 p1 = ControlPoint(span);
+  Vec3 p2 = ControlPoint(span + 1);
+  if (mode_ == SplineMode::Straight) return p2 - p1;
+  Vec3 p0 = ControlPoint(span - 1);
+  Vec3 p3 = ControlPoint(span + 2);
+  return 0.5f * ((p2 - p0) + 2.0f * (2.0f * p0 - 5.0f * p1 + 4.0f * p2 - p3) * t +
+                 3.0f * (-p0 + 3.0f * p1 - 3.0f * p2 + p3) * t * t);
+}
+
+void SplinePath::EnsureTable() const {
+  Mat4 m = GetTransform().LocalToWorldMatrix();
+  if (!dirty_ && m == cachedMatrix_) return;
+  cachedMatrix_ = m;
+  dirty_ = false;
+  worldPoints_.resize(points_.size());
+  for (size_t i = 0; i < points_.size(); ++i) worldPoints_[i] = Vec3(m * Vec4(points_[i], 1.0f));
+  cumulative_.clear();
+  cumulative_.push_back(0.0);
+  int spans = SpanCount();
+  int samples = SamplesPerSpan();
+  if (spans == 0) return;
+  cumulative_.reserve(static_cast<size_t>(spans * samples) + 1);
+  Vec3 prev = CurvePoint(0.0);
+  double total = 0.0;
+  for (int k = 1; k <= spans * samples; ++k) {
+    Vec3 p = CurvePoint(static_cast<double>(k) / samples);
+    total += glm::length(p - prev);
+    cumulative_.push_back(total);
+    prev = p;
+  }
+}
+
+double SplinePath::Length() const {
+  EnsureTable();
+  return cumulative_.back();
+}
+
+double SplinePath::ParameterAt(double distance) const {
+  // cumulative_[k] is the length up to parameter k / samples.
+  double length = cumulative_.back();
+  double d = std::clamp(distance, 0.0, length);
+  auto it = std::upper_bound(cumulative_.begin(), cumulative_.end(), d);
+  size_t k = it == cumulative_.begin() ? 0 : static_cast<size_t>(it - cumulative_.begin()) - 1;
+  if (k + 1 >= cumulative_.size()) return static_cast<double>(cumulative_.size() - 1) / SamplesPerSpan();
+  double span = cumulative_[k + 1] - cumulative_[k];
+  double f = span > 0.0 ? (d - cumulative_[k]) / span : 0.0;
+  return (static_cast<double>(k) + f) / SamplesPerSpan();
+}
+
+SplineSample SplinePath::EvaluateAtDistance(double distance) const {
+  EnsureTable();
+  SplineSample s;
+  double length = cumulative_.back();
+  s.distance = std::clamp(distance, 0.0, length);
+  s.percent = length > 0.0 ? s.distance / length : 0.0;
+  s.direction = GetTransform().Forward();
+  if (worldPoints_.empty()) {
+    s.position = GetTransform().Position();
+    return s;
+  }
+  if (SpanCount() == 0) {
+    s.position = worldPoints_[0];
+    return s;
+  }
+  double u = ParameterAt(s.distance);
+  s.position = CurvePoint(u);
+  Vec3 dir = NormalizedOrZero(CurveTangent(u));
+  if (dir == Vec3(0.0f)) {
+    // Coincident control points: take the chord over a short stretch instead.
+    double step = std::max(1e-3, length * 1e-3);
+    Vec3 a = CurvePoint(ParameterAt(s.distance - step));
+    Vec3 b = CurvePoint(ParameterAt(s.distance + step));
+    dir = NormalizedOrZero(b - a);
+  }
+  if (dir != Vec3(0.0f)) s.direction = dir;
+  return s;
+}
+
+SplineSample SplinePath::Evaluate(double percent) const {
+  return EvaluateAtDistance(PercentToDistance(percent));
+}
+
+double SplinePath::PercentToDistance(double percent) const {
+  if (!(percent >= 0.0)) percent = 0.0;  // also NaN
+  return std::min(percent, 1.0) * Length();
+}
+
+double SplinePath::DistanceToPercent(double distance) const {
+  double length = Length();
+  if (!(length > 0.0) || !(distance >= 0.0)) return 0.0;
+  return std::min(distance / length, 1.0);
+}
+
+}  // namespace engine::spline

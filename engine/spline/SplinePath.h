@@ -1,0 +1,84 @@
+#pragma once
+// spline::SplinePath: a curve through authored points, local to its object, so
+// the path moves, turns and scales with its Transform.
+//
+// Smooth paths are Catmull-Rom curves through every point; Straight paths are
+// polylines. A closed path also joins the last point to the first. A percent
+// is a fraction of the path's length (0 at the first point, 1 at the end, which
+// on a closed path is the first point again), measured through an arc-length
+// table that is rebuilt when the points change or the Transform moves; so equal
+// steps of percent are equal distances in world units on any curve.
+// Bad input is tolerated: percents are clamped to [0, 1], distances to
+// [0, Length()]; a path of no point sits at its object, one point is a point.
+#include <cstddef>
+#include <vector>
+
+#include "engine/core/Component.h"
+#include "engine/core/Math.h"
+
+namespace engine::spline {
+
+enum class SplineMode { Smooth, Straight };
+
+/// A point of a path, with where it lies along it.
+struct SplineSample {
+  Vec3 position{0.0f};
+  /// Unit tangent in the direction of travel (the object's forward when undefined).
+  Vec3 direction{0.0f, 0.0f, 1.0f};
+  double percent = 0.0;
+  double distance = 0.0;
+};
+
+class SplinePath final : public Component {
+ public:
+  SplinePath() = default;
+  explicit SplinePath(std::vector<Vec3> localPoints, bool closed = false, SplineMode mode = SplineMode::Smooth);
+
+  // Authoring. Every change marks the length table for a rebuild.
+  void SetPoints(std::vector<Vec3> localPoints);
+  void AddPoint(Vec3 localPoint);
+  /// Out-of-range indices are ignored.
+  void SetPoint(size_t index, Vec3 localPoint);
+  const std::vector<Vec3>& Points() const { return points_; }
+  size_t PointCount() const { return points_.size(); }
+  void SetClosed(bool closed);
+  bool IsClosed() const { return closed_; }
+  void SetMode(SplineMode mode);
+  SplineMode Mode() const { return mode_; }
+
+  /// Length in world units.
+  double Length() const;
+  SplineSample Evaluate(double percent) const;
+  Vec3 EvaluatePosition(double percent) const { return Evaluate(percent).position; }
+  Vec3 EvaluateDirection(double percent) const { return Evaluate(percent).direction; }
+  SplineSample EvaluateAtDistance(double distance) const;
+  double PercentToDistance(double percent) const;
+  double DistanceToPercent(double distance) const;
+
+  /// Curve samples per span between two points of a smooth path.
+  static constexpr int kSmoothSamples = 24;
+
+ private:
+  void MarkDirty() { dirty_ = true; }
+  void EnsureTable() const;
+  Vec3 ControlPoint(long index) const;
+  Vec3 CurvePoint(double u) const;
+  Vec3 CurveTangent(double u) const;
+  int SpanCount() const;
+  int SamplesPerSpan() const { return mode_ == SplineMode::Smooth ? kSmoothSamples : 1; }
+  /// Curve parameter (span index + fraction) at a distance along the path.
+  double ParameterAt(double distance) const;
+
+  std::vector<Vec3> points_;
+  bool closed_ = false;
+  SplineMode mode_ = SplineMode::Smooth;
+
+  // Arc-length cache: world-space control points and the running length at
+  // each curve sample, valid for `cachedMatrix_`.
+  mutable bool dirty_ = true;
+  mutable Mat4 cachedMatrix_{1.0f};
+  mutable std::vector<Vec3> worldPoints_;
+  mutable std::vector<double> cumulative_;
+};
+
+}  // namespace engine::spline
