@@ -1,8 +1,68 @@
+// brindle: the game's executable. Parses the command line, then runs the
+// window front end, or the headless runner with --headless (or when the
+// window is not built). Bad flags and bad files: one message, exit code 2.
+#include <cmath>
 #include <cstdio>
+#include <string>
 
-#include "game/BrindleVersion.h"
+#include "app/AppOptions.h"
+#include "app/GameApp.h"
+#include "app/HeadlessRunner.h"
 
-int main() {
-  std::printf("Brindle %s\n", Brindle::Version());
-  return 0;
+#if defined(BRINDLE_HAS_WINDOW) && __has_include("app/render/WindowRunner.h")
+#include "app/render/WindowRunner.h"
+#define BRINDLE_WINDOW_AVAILABLE 1
+#endif
+
+int main(int argc, char** argv) {
+  brindle::AppOptions options;
+  const brindle::ParseResult parsed = brindle::ParseAppOptions(argc, argv, options);
+  if (parsed.exit) {
+    std::FILE* out = parsed.exitCode == 0 ? stdout : stderr;
+    std::fputs(parsed.message.c_str(), out);
+    if (!parsed.message.empty() && parsed.message.back() != '\n') std::fputc('\n', out);
+    return parsed.exitCode;
+  }
+
+  std::string error;
+  if (options.resetData || options.fullSource) {
+    if (!brindle::GameApp::RunDataCommand(options, &error)) {
+      std::fprintf(stderr, "brindle: %s\n", error.c_str());
+      return 2;
+    }
+    return 0;
+  }
+
+#ifndef BRINDLE_WINDOW_AVAILABLE
+  if (!options.headless) {
+    std::fprintf(stderr, "brindle: the window front end is not built; running headless\n");
+    options.headless = true;
+  }
+#endif
+
+  brindle::GameApp app;
+  if (!app.Boot(options, &error)) {
+    std::fprintf(stderr, "brindle: %s\n", error.c_str());
+    return 2;
+  }
+
+  int code = 0;
+#ifdef BRINDLE_WINDOW_AVAILABLE
+  if (!options.headless) {
+    brindle::WindowOptions window;
+    window.screenshotPath = options.screenshotPath;
+    if (options.frames) {
+      window.frames = *options.frames;
+    } else if (options.seconds) {
+      window.frames = static_cast<int>(std::lround(*options.seconds * 60.0));
+    }
+    if (options.benchFrames) window.benchFrames = *options.benchFrames;
+    code = brindle::RunWindow(app, window);
+    app.Shutdown();
+    return code;
+  }
+#endif
+  brindle::HeadlessRunner runner(app);
+  code = runner.Run();
+  return code;
 }

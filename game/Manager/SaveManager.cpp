@@ -1,5 +1,6 @@
 #include "game/Manager/SaveManager.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
@@ -90,7 +91,10 @@ void ReadLink(const Json& parent, const char* group, const char* member, T*& fie
     Problem("\"" + name + "\" is not a link {\"instanceID\":N}; kept the current link");
     return;
   }
-  const long long n = id->is_number_unsigned() ? -1 : id->get<long long>();
+  // Positive numbers parse as unsigned; anything beyond an int names no asset.
+  const long long n = id->is_number_unsigned()
+                          ? static_cast<long long>(std::min<unsigned long long>(id->get<unsigned long long>(), 1ull << 40))
+                          : id->get<long long>();
   T* asset = (n > 0 && n <= std::numeric_limits<int>::max()) ? find(static_cast<int>(n)) : nullptr;
   if (!asset) {
     Problem("\"" + name + "\" names no such asset (" + id->dump() + "); kept the current link");
@@ -203,8 +207,8 @@ void SaveManager::LoadData(GameData* gameData) {
   Apply(*gameData, *json);
 }
 
-void SaveManager::SaveData(GameData* gameData, bool durable) {
-  if (!gameData) return;
+bool SaveManager::SaveData(GameData* gameData, bool durable) {
+  if (!gameData) return false;
   std::string dirError;
   const std::filesystem::path dir = engine::Paths::DataDir(&dirError);
   std::string error;
@@ -214,9 +218,10 @@ void SaveManager::SaveData(GameData* gameData, bool durable) {
                          (error.empty() ? dirError : error) + "; the previous save file is kept");
     }
     g_lastWriteFailed = true;
-    return;
+    return false;
   }
   g_lastWriteFailed = false;
+  return true;
 }
 
 }  // namespace Brindle

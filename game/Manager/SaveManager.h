@@ -27,7 +27,8 @@ class SaveManager {
   static constexpr const char* kFileName = "GameData.txt";
 
   static void LoadData(GameData* gameData);
-  static void SaveData(GameData* gameData, bool durable = false);
+  /// True when the file now holds the record.
+  static bool SaveData(GameData* gameData, bool durable = false);
 
   /// The save file's path: the engine's data directory, then "GameData.txt".
   static std::filesystem::path FilePath();

@@ -1,0 +1,46 @@
+#pragma once
+// AppOptions: every command-line flag of the brindle executable, default-filled
+// (a default means "not given"). ParseAppOptions fills it from argv with CLI11;
+// `brindle --help` lists the flags. A bad flag or value yields one clear
+// message and exit code 2; --help yields the help text and exit code 0.
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace brindle {
+
+struct AppOptions {
+  bool headless = false;
+  std::string dataDir;              // --data-dir: empty = the platform's data directory
+  std::optional<uint64_t> seed;     // --seed: empty = from the clock
+  std::optional<double> seconds;    // --seconds: simulated real seconds (× 60 frames)
+  std::optional<int> level;         // --level: start at this level number
+  std::optional<int> levels;        // --levels: play this many levels (bot)
+  bool bot = false;                 // --bot: a scripted player taps for you
+  std::string recordPath;           // --record: write the input script here
+  std::string replayPath;           // --replay: play an input script
+  std::string dumpStatePath;        // --dump-state: write the final state here
+  std::string screenshotPath;       // --screenshot: save a PNG of the last frame
+  std::optional<int> frames;        // --frames: stop after this many frames
+  std::optional<int> benchFrames;   // --bench-frames: time this many frames and report
+  bool checkInvariants = false;     // --check-invariants: verify game invariants every frame
+  std::optional<int> monkeyFrames;  // --monkey: random taps for this many frames
+  bool watchAds = false;            // --watch-ads: the offline adverts finish
+  bool noAds = false;               // --no-ads: no advert is available
+  std::optional<double> adSeconds;  // --ad-seconds: length of an offline advert
+  std::string login;                // --login success|cancel|fail (offline platform)
+  std::optional<int> complianceCode;  // --compliance-code: offline compliance answer
+  bool resetData = false;           // --reset-data: reset the saved record and exit
+  bool fullSource = false;          // --full-source: grant 10000 coins and exit
+};
+
+/// Result of parsing: run on, or exit with `exitCode` after printing `message`.
+struct ParseResult {
+  bool exit = false;
+  int exitCode = 0;
+  std::string message;  // help text (exit 0) or one error line (exit 2)
+};
+
+ParseResult ParseAppOptions(int argc, const char* const* argv, AppOptions& options);
+
+}  // namespace brindle

@@ -1,0 +1,156 @@
+#include "app/GameApp.h"
+
+#include <chrono>
+#include <cstdlib>
+
+#include "engine/core/Log.h"
+#include "engine/core/Paths.h"
+#include "engine/core/Random.h"
+#include "game/Content/GameScenes.h"
+#include "game/Data/Assets.h"
+#include "game/Data/GameData.h"
+#include "game/Manager/SaveManager.h"
+#include "game/SO/LevelDataSO.h"
+
+#if __has_include("engine/sdk/Sdk.h")
+#include "engine/sdk/Sdk.h"
+#define BRINDLE_HAS_SDK 1
+#endif
+#if __has_include("game/Content/ContentLoader.h")
+#include "game/Content/ContentLoader.h"
+#define BRINDLE_HAS_CONTENT 1
+#endif
+
+namespace brindle {
+
+GameApp::GameApp() = default;
+GameApp::~GameApp() {
+  // The engine (and its scene) goes before the assets that the scene links.
+  engine_.reset();
+}
+
+bool GameApp::SetUpProcess(std::string* error) {
+  if (!options_.dataDir.empty()) engine::Paths::SetDataDir(options_.dataDir);
+  std::string dirError;
+  const auto dataDir = engine::Paths::DataDir(&dirError);
+  if (!dirError.empty()) {
+    if (error) *error = dirError + " (choose another with --data-dir)";
+    return false;
+  }
+  engine::Log::OpenFile(dataDir / "brindle.log");
+  if (engine::Paths::AssetsDir() == std::filesystem::path("assets")) engine::Paths::SetAssetsDir(BRINDLE_ASSETS_DIR);
+
+  seed_ = options_.seed ? *options_.seed
+                        : static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count()) ^
+                              static_cast<uint64_t>(std::chrono::system_clock::now().time_since_epoch().count());
+  engine::Random::Seed(seed_);
+
+  std::string assetError;
+  if (!Brindle::Assets::Load(engine::Paths::AssetsDir(), &assetError)) {
+    if (error) *error = assetError;
+    return false;
+  }
+  if (options_.level) {
+    const int levels = static_cast<int>(Brindle::Assets::LevelData()->Levels.size());
+    if (*options_.level > levels) {
+      if (error) {
+        *error = "--level " + std::to_string(*options_.level) + " is beyond the " + std::to_string(levels) +
+                 " levels of the level table (use 1 to " + std::to_string(levels) + ")";
+      }
+      return false;
+    }
+  }
+  return true;
+}
+
+bool GameApp::Boot(const AppOptions& options, std::string* error) {
+  options_ = options;
+  shutDown_ = false;
+  if (!SetUpProcess(error)) return false;
+
+#ifdef BRINDLE_HAS_CONTENT
+  std::string contentError;
+  if (!Brindle::ContentLoader::LoadTemplates(engine::Paths::AssetsDir(), &contentError) ||
+      !Brindle::ContentLoader::LoadLayout(engine::Paths::AssetsDir(), &contentError)) {
+    if (error) *error = contentError;
+    return false;
+  }
+#endif
+
+  engine_ = std::make_unique<engine::Engine>();
+
+#ifdef BRINDLE_HAS_SDK
+  engine::sdk::OfflineSettings sdk;
+  if (!options_.login.empty()) sdk.login = options_.login;
+  if (options_.complianceCode) sdk.complianceCode = *options_.complianceCode;
+  if (options_.adSeconds) sdk.adSeconds = static_cast<float>(*options_.adSeconds);
+  if (options_.noAds) sdk.adsAvailable = false;
+  sdk.headless = options_.headless;
+  engine::sdk::UseOfflineProvider(sdk);
+#endif
+
+  // --level N: the scene's start-up reads the save file, so the level goes there first.
+  if (options_.level) {
+    Brindle::GameData* data = Brindle::Assets::Data();
+    Brindle::SaveManager::LoadData(data);
+    data->levelCount = *options_.level;
+    Brindle::SaveManager::SaveData(data, true);
+  }
+
+  Brindle::RegisterGameScenes(*engine_);
+  engine_->LoadSceneNow(Brindle::kGameSceneIndex);
+  engine::Log::Info("Brindle started (seed " + std::to_string(seed_) + ")");
+  return true;
+}
+
+void GameApp::Frame(double realSeconds) {
+  if (engine_) engine_->Step(realSeconds);
+}
+
+engine::Engine& GameApp::GetEngine() { return *engine_; }
+
+void GameApp::Shutdown() {
+  if (!engine_ || shutDown_) return;
+  shutDown_ = true;
+  Brindle::SaveManager::SaveData(Brindle::Assets::Data(), true);
+}
+
+std::vector<std::pair<std::string, std::function<void()>>> GameApp::DebugCommands() {
+  std::vector<std::pair<std::string, std::function<void()>>> commands;
+  commands.emplace_back("Reset data", [] {
+    Brindle::GameData* data = Brindle::Assets::Data();
+    if (!data) return;
+    data->ResetData();
+    Brindle::SaveManager::SaveData(data, true);
+  });
+  commands.emplace_back("Full source (10000 coins)", [] {
+    Brindle::GameData* data = Brindle::Assets::Data();
+    if (!data) return;
+    data->FullSource();
+    Brindle::SaveManager::SaveData(data, true);
+  });
+  commands.emplace_back("Restart level", [this] {
+    if (engine_ && engine_->HasActiveScene()) engine_->LoadScene(engine_->ActiveScene().BuildIndex());
+  });
+  return commands;
+}
+
+bool GameApp::RunDataCommand(const AppOptions& options, std::string* error) {
+  GameApp app;
+  app.options_ = options;
+  if (!app.SetUpProcess(error)) return false;
+  Brindle::GameData* data = Brindle::Assets::Data();
+  if (options.resetData) {
+    data->ResetData();
+  } else if (options.fullSource) {
+    Brindle::SaveManager::LoadData(data);  // keep the player's level and links
+    data->FullSource();
+  }
+  if (!Brindle::SaveManager::SaveData(data, true)) {
+    if (error) *error = "cannot write " + Brindle::SaveManager::FilePath().string() + " (see the log line above)";
+    return false;
+  }
+  return true;
+}
+
+}  // namespace brindle

@@ -1,0 +1,87 @@
+#include "app/HeadlessRunner.h"
+
+#include <atomic>
+#include <chrono>
+#include <cmath>
+#include <csignal>
+#include <cstdio>
+
+#include "app/GameApp.h"
+#include "engine/core/FileIO.h"
+#include "engine/core/Json.h"
+#include "engine/core/Log.h"
+#include "engine/core/Time.h"
+#include "game/Data/Assets.h"
+#include "game/Data/GameData.h"
+#include "game/Manager/SaveManager.h"
+
+namespace brindle {
+namespace {
+
+std::atomic<bool> g_stopRequested{false};
+
+extern "C" void OnStopSignal(int) { g_stopRequested.store(true); }
+
+}  // namespace
+
+int HeadlessRunner::Run() {
+  const AppOptions& o = app_.Options();
+  int64_t limit = -1;  // -1: until a stop signal
+  if (o.benchFrames) {
+    limit = *o.benchFrames;
+  } else if (o.frames) {
+    limit = *o.frames;
+  } else if (o.seconds) {
+    limit = static_cast<int64_t>(std::llround(*o.seconds * 60.0));
+  }
+
+  g_stopRequested.store(false);
+  auto previousInt = std::signal(SIGINT, OnStopSignal);
+  auto previousTerm = std::signal(SIGTERM, OnStopSignal);
+
+  const auto start = std::chrono::steady_clock::now();
+  framesRun_ = 0;
+  while ((limit < 0 || framesRun_ < limit) && !g_stopRequested.load()) {
+    app_.Frame(kFrameSeconds);
+    ++framesRun_;
+  }
+  const double elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+
+  std::signal(SIGINT, previousInt);
+  std::signal(SIGTERM, previousTerm);
+
+  if (o.benchFrames) {
+    const double perFrameUs = framesRun_ > 0 ? elapsed * 1e6 / static_cast<double>(framesRun_) : 0.0;
+    std::printf("bench: %lld frames in %.3f s, %.1f us per frame, %.0f frames per second\n",
+                static_cast<long long>(framesRun_), elapsed, perFrameUs,
+                elapsed > 0 ? static_cast<double>(framesRun_) / elapsed : 0.0);
+    std::fflush(stdout);
+  }
+  app_.Shutdown();
+  if (!o.dumpStatePath.empty() && !WriteState()) return 1;
+  return 0;
+}
+
+bool HeadlessRunner::WriteState() const {
+  engine::Json state = engine::Json::object();
+  state["frames"] = framesRun_;
+  state["seed"] = app_.Seed();
+  state["gameTime"] = engine::Time::GameTime();
+  state["realTime"] = engine::Time::RealTime();
+  state["timeScale"] = engine::Time::TimeScale();
+  if (const Brindle::GameData* data = Brindle::Assets::Data()) state["gameData"] = Brindle::SaveManager::ToJson(*data);
+  engine::Engine& eng = app_.GetEngine();
+  if (eng.HasActiveScene()) {
+    state["scene"] = {{"name", eng.ActiveScene().Name()},
+                      {"buildIndex", eng.ActiveScene().BuildIndex()},
+                      {"objects", eng.ActiveScene().ObjectCount()}};
+  }
+  std::string error;
+  if (!engine::WriteFileAtomic(app_.Options().dumpStatePath, engine::DumpJson(state) + "\n", false, &error)) {
+    std::fprintf(stderr, "brindle: cannot write the state file: %s\n", error.c_str());
+    return false;
+  }
+  return true;
+}
+
+}  // namespace brindle
