@@ -1,0 +1,80 @@
+// One periodic save of the game record: serialise, then atomically replace the file.
+#include <benchmark/benchmark.h>
+
+#include <filesystem>
+#include <system_error>
+#include <unistd.h>
+
+#include "engine/core/Log.h"
+#include "engine/core/Paths.h"
+#include "game/Data/Assets.h"
+#include "game/Data/GameData.h"
+#include "game/Manager/SaveManager.h"
+
+namespace {
+
+struct SaveSetUp {
+  std::filesystem::path dir;
+  bool ok = false;
+  SaveSetUp() {
+    engine::Log::SetConsole(false);
+    dir = std::filesystem::temp_directory_path() / ("brindle-bench-save-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    engine::Paths::SetDataDir(dir);
+    std::string error;
+    ok = Brindle::Assets::Load(BRINDLE_ASSETS_DIR, &error);
+    if (!ok) engine::Log::Error(error);
+  }
+  ~SaveSetUp() {
+    std::error_code ec;
+    std::filesystem::remove_all(dir, ec);
+    engine::Paths::Reset();
+  }
+};
+
+void BM_SaveSerialise(benchmark::State& state) {
+  SaveSetUp setUp;
+  if (!setUp.ok) {
+    state.SkipWithError("assets did not load");
+    return;
+  }
+  Brindle::GameData& data = *Brindle::Assets::Data();
+  for (auto _ : state) {
+    data.totalMoney += 1.0f;
+    benchmark::DoNotOptimize(Brindle::SaveManager::Serialize(data));
+  }
+}
+BENCHMARK(BM_SaveSerialise);
+
+void BM_PeriodicSave(benchmark::State& state) {
+  SaveSetUp setUp;
+  if (!setUp.ok) {
+    state.SkipWithError("assets did not load");
+    return;
+  }
+  Brindle::GameData& data = *Brindle::Assets::Data();
+  for (auto _ : state) {
+    data.totalMoney += 1.0f;
+    if (!Brindle::SaveManager::SaveData(&data)) {
+      state.SkipWithError("save failed");
+      break;
+    }
+  }
+}
+BENCHMARK(BM_PeriodicSave);
+
+void BM_DurableSave(benchmark::State& state) {
+  SaveSetUp setUp;
+  if (!setUp.ok) {
+    state.SkipWithError("assets did not load");
+    return;
+  }
+  Brindle::GameData& data = *Brindle::Assets::Data();
+  for (auto _ : state) {
+    data.totalMoney += 1.0f;
+    Brindle::SaveManager::SaveData(&data, true);
+  }
+}
+BENCHMARK(BM_DurableSave)->Iterations(200);
+
+}  // namespace
