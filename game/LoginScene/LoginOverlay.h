@@ -1,0 +1,15 @@
+#pragma once
+// AddLoginOverlay: puts the login screen over a scene being built: an object
+// "LoginScene" with the LoginScene component and a row of controls bound to
+// toLogin, startAnti, loginOut and TiaoZHuan. It covers only a bar at the top
+// of the screen, so play goes on beneath it and nothing waits for it. The game
+// scene builder calls it for the first scene of the process only
+// (TakeFirstSceneLoginOverlay tells which): later loads do not bring it back.
+#include "engine/core/Scene.h"
+
+void AddLoginOverlay(engine::Scene& scene);
+
+/// True exactly once per process (again after ResetLoginOverlayForTests): the
+/// builder asks it to decide whether this scene gets the overlay.
+bool TakeFirstSceneLoginOverlay();
+void ResetLoginOverlayForTests();
