@@ -59,6 +59,8 @@ class Baggage : public engine::Component, public ISelectable {
 
   bool isMoveBand = false;
   engine::Vec3 unSelectedPos{0.0f};
+  /// The customer that receives the kept item of a merge.
+  engine::Ref<AIStateManager> targetAI;
 };
 
 }  // namespace Brindle

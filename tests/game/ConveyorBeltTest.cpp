@@ -1,0 +1,214 @@
+#include "game/General/ConveyorBelt.h"
+
+#include <gtest/gtest.h>
+
+#include "BeltTestScene.h"
+
+namespace Brindle {
+namespace {
+
+using Kinds = std::vector<BaggageType>;
+
+class ConveyorBeltTest : public testing::BeltTestScene {
+ protected:
+  void SetUp() override {
+    BeltTestScene::SetUp();
+    for (BaggageType k : kAllBaggageKinds) MakeItemTemplate(k);
+    level = &MakeLevelManager();
+  }
+
+  static engine::spline::SplineFollower& FollowerOf(const engine::Ref<engine::GameObject>& o) {
+    return *o->GetComponent<engine::spline::SplineFollower>();
+  }
+
+  /// Takes every ramp item away (as if each had stepped onto the belt).
+  void ClearRamp(ConveyorBelt& belt) {
+    for (auto& item : belt.allRampBaggage) engine::Destroy(*item);
+    belt.allRampBaggage.clear();
+  }
+
+  LevelManager* level = nullptr;
+};
+
+TEST_F(ConveyorBeltTest, RegenerateSpacesSegmentsEvenlyAlongThePath) {
+  ConveyorBelt& belt = MakeBelt(4);
+  ASSERT_EQ(belt.allConveyor.size(), 4u);
+  const double expected[] = {5.0, 10.0, 15.0, 20.0};
+  for (size_t i = 0; i < 4; ++i) {
+    engine::GameObject& s = *belt.allConveyor[i];
+    EXPECT_NEAR(FollowerOf(belt.allConveyor[i]).Distance(), expected[i], 1e-4) << i;
+    EXPECT_EQ(s.GetTransform().Parent(), belt.conveyorParent.Get());
+    EXPECT_EQ(s.Name(), "Conveyor(Clone)");
+    EXPECT_EQ(FollowerOf(belt.allConveyor[i]).Path(), belt.conveyorSpline.Get());
+  }
+  // The last segment sits at the full length: the start of the closed loop.
+  EXPECT_TRUE(Near(belt.allConveyor[3]->GetTransform().Position(), {5, 0, -10}));
+  EXPECT_TRUE(Near(belt.allConveyor[0]->GetTransform().Position(), {5, 0, -5}));
+}
+
+TEST_F(ConveyorBeltTest, RegenerateTwiceBuildsTwoSetsAndResetRemovesThem) {
+  ConveyorBelt& belt = MakeBelt(3);
+  belt.RegenerateConveyor();
+  EXPECT_EQ(belt.allConveyor.size(), 6u);
+  EXPECT_EQ(belt.conveyorParent->ChildCount(), 6u);
+  belt.ResetConveyor();
+  EXPECT_TRUE(belt.allConveyor.empty());
+  EXPECT_EQ(belt.conveyorParent->ChildCount(), 0u);
+}
+
+TEST_F(ConveyorBeltTest, BeltSpeedIsTheFirstSegmentsFollowSpeed) {
+  ConveyorBelt& belt = MakeBelt(4, 1.5f);
+  EXPECT_FLOAT_EQ(belt.BeltSpeed(), 1.5f);
+  FollowerOf(belt.allConveyor[0]).followSpeed = 0.0f;
+  EXPECT_FLOAT_EQ(belt.BeltSpeed(), 0.0f);
+  belt.ResetConveyor();
+  EXPECT_FLOAT_EQ(belt.BeltSpeed(), 0.0f) << "no segment reads as stopped";
+}
+
+TEST_F(ConveyorBeltTest, AdmissionRules) {
+  struct Case {
+    const char* name;
+    int rampItems;
+    bool stopped;
+    bool fillerEmpty;
+    bool allOccupied;
+    bool expected;
+  };
+  const Case cases[] = {
+      {"open", 0, false, false, false, true},
+      {"two on the ramp", 2, false, false, false, true},
+      {"ramp full", 3, false, false, false, false},
+      {"belt stopped", 0, true, false, false, false},
+      {"filler used up", 0, false, true, false, false},
+      {"every segment occupied", 0, false, false, true, false},
+  };
+  ConveyorBelt& belt = MakeBelt(4);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    belt.allRampBaggage.clear();
+    for (int i = 0; i < c.rampItems; ++i) belt.allRampBaggage.emplace_back(&Scene().CreateObject("rampItem"));
+    FollowerOf(belt.allConveyor[0]).followSpeed = c.stopped ? 0.0f : 1.0f;
+    level->otherBaggageList = c.fillerEmpty ? Kinds{} : Kinds{BaggageType::Pie};
+    level->baggageList = {BaggageType::Burger};
+    std::vector<engine::GameObject*> riders;
+    if (c.allOccupied) {
+      for (auto& s : belt.allConveyor) {
+        auto& rider = Scene().CreateObject("rider");
+        rider.GetTransform().SetParent(&s->GetTransform());
+        riders.push_back(&rider);
+      }
+    }
+    EXPECT_EQ(belt.CanSpawnBaggage(), c.expected);
+    const size_t objects = Scene().ObjectCount();
+    belt.SpawnBaggage();
+    const bool spawned = Scene().ObjectCount() > objects;
+    EXPECT_EQ(spawned, c.expected);
+    if (!c.expected) {
+      EXPECT_EQ(level->baggageList.size(), 1u) << "queues untouched";
+      EXPECT_EQ(level->otherBaggageList.size(), c.fillerEmpty ? 0u : 1u);
+    }
+    for (auto* r : riders) r->GetTransform().SetParent(nullptr);
+  }
+}
+
+TEST_F(ConveyorBeltTest, OneFreeSegmentIsEnough) {
+  ConveyorBelt& belt = MakeBelt(4);
+  level->otherBaggageList = {BaggageType::Pie};
+  for (size_t i = 0; i + 1 < belt.allConveyor.size(); ++i) {
+    Scene().CreateObject("rider").GetTransform().SetParent(&belt.allConveyor[i]->GetTransform());
+  }
+  EXPECT_TRUE(belt.CanSpawnBaggage());
+}
+
+TEST_F(ConveyorBeltTest, SpawnPutsTheNextKindOnTheRamp) {
+  ConveyorBelt& belt = MakeBelt(4);
+  level->mainBaggageRatio = 100;
+  level->baggageList = {BaggageType::Donut, BaggageType::Cake};
+  level->otherBaggageList = {BaggageType::Pie};
+  belt.SpawnBaggage();
+  ASSERT_EQ(belt.allRampBaggage.size(), 1u);
+  engine::GameObject& item = *belt.allRampBaggage[0];
+  EXPECT_EQ(item.Name(), "Donut(Clone)");
+  EXPECT_EQ(item.GetComponent<Baggage>()->baggageType, BaggageType::Donut);
+  EXPECT_EQ(level->baggageList, Kinds{BaggageType::Cake});
+  EXPECT_EQ(level->otherBaggageList, Kinds{BaggageType::Pie});
+  EXPECT_EQ(item.GetTransform().Parent(), nullptr);
+
+  auto* follower = item.GetComponent<engine::spline::SplineFollower>();
+  ASSERT_NE(follower, nullptr);
+  EXPECT_EQ(follower->Path(), belt.rampSpline.Get());
+  EXPECT_FALSE(follower->applyRotation);
+  EXPECT_EQ(follower->endBehavior, engine::spline::EndBehavior::Stop);
+  EXPECT_TRUE(Near(item.GetTransform().Position(), {0, 0, 5})) << "at the ramp's start";
+  EXPECT_TRUE(Near(item.GetTransform().Up(), {1, 0, 0})) << "laid on its side, up along the ramp";
+  EXPECT_FLOAT_EQ(item.GetComponent<BaggageRay>()->speed, 2.0f);
+}
+
+TEST_F(ConveyorBeltTest, RampItemsTravelToTheEndAndWaitThere) {
+  ConveyorBelt& belt = MakeBelt(4);
+  belt.GetTransform().SetPosition({0, 0, -50});  // spawn position differs from the ramp start
+  level->otherBaggageList = {BaggageType::Pie};
+  belt.SpawnBaggage();
+  ASSERT_EQ(belt.allRampBaggage.size(), 1u);
+  engine::GameObject& item = *belt.allRampBaggage[0];
+  const engine::Vec3 up = item.GetTransform().Up();
+  EXPECT_TRUE(Near(item.GetTransform().Position(), {0, 0, 5}));
+  StepSeconds(5.0);  // ramp of 5 at speed 2, after the ray's 0.2 s clear wait
+  auto* follower = item.GetComponent<engine::spline::SplineFollower>();
+  EXPECT_DOUBLE_EQ(follower->Percent(), 1.0);
+  EXPECT_TRUE(Near(item.GetTransform().Position(), {5, 0, 5}));
+  EXPECT_TRUE(Near(item.GetTransform().Up(), up)) << "the ramp does not turn the item";
+}
+
+TEST_F(ConveyorBeltTest, RatioPicksTheSourceQueue) {
+  struct Case {
+    int ratio;
+    bool mainEmpty;
+    int minFromMain;
+    int maxFromMain;
+  };
+  // 200 spawns each: ratio 100 always takes the level's kinds (r is at most 99),
+  // ratio 1 only when r is 0, and an empty main queue never.
+  const Case cases[] = {{100, false, 200, 200}, {1, false, 0, 12}, {50, false, 70, 130}, {100, true, 0, 0}};
+  ConveyorBelt& belt = MakeBelt(4);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.ratio);
+    level->mainBaggageRatio = c.ratio;
+    level->baggageList = c.mainEmpty ? Kinds{} : Kinds(300, BaggageType::Burger);
+    level->otherBaggageList = Kinds(300, BaggageType::Cake);
+    for (int i = 0; i < 200; ++i) {
+      belt.SpawnBaggage();
+      ClearRamp(belt);
+    }
+    const int fromMain = c.mainEmpty ? 0 : 300 - static_cast<int>(level->baggageList.size());
+    const int fromOther = 300 - static_cast<int>(level->otherBaggageList.size());
+    EXPECT_EQ(fromMain + fromOther, 200);
+    EXPECT_GE(fromMain, c.minFromMain);
+    EXPECT_LE(fromMain, c.maxFromMain);
+    Frames(1);
+  }
+}
+
+TEST_F(ConveyorBeltTest, NoSpawnOnceFillerIsUsedUpEvenWithLevelKindsLeft) {
+  ConveyorBelt& belt = MakeBelt(4);
+  level->mainBaggageRatio = 100;
+  level->baggageList = {BaggageType::Burger, BaggageType::Burger};
+  level->otherBaggageList = {};
+  belt.SpawnBaggage();
+  EXPECT_TRUE(belt.allRampBaggage.empty());
+  EXPECT_EQ(level->baggageList.size(), 2u);
+}
+
+TEST_F(ConveyorBeltTest, StoppedBeltSpawnsAgainWhenItRuns) {
+  ConveyorBelt& belt = MakeBelt(4);
+  level->otherBaggageList = {BaggageType::Pie, BaggageType::Pie};
+  for (auto& s : belt.allConveyor) FollowerOf(s).followSpeed = 0.0f;
+  belt.SpawnBaggage();
+  EXPECT_TRUE(belt.allRampBaggage.empty());
+  for (auto& s : belt.allConveyor) FollowerOf(s).followSpeed = 1.0f;
+  belt.SpawnBaggage();
+  EXPECT_EQ(belt.allRampBaggage.size(), 1u);
+}
+
+}  // namespace
+}  // namespace Brindle
