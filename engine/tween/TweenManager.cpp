@@ -1,10 +1,155 @@
 #include "engine/tween/TweenManager.h"
 
+#include <algorithm>
+#include <atomic>
+
+#include "engine/core/Engine.h"
+#include "engine/core/GameObject.h"
+
 namespace engine::tween {
+namespace {
+// Process-wide, so a handle from an earlier engine never names a tween of a later one.
+std::atomic<uint64_t> g_nextId{1};
+}  // namespace
+
+Manager::Manager() { Reserve(settings_.initialCapacity); }
+
+Manager::~Manager() = default;
+
+void Manager::Reserve(size_t count) {
+  while (slots_.size() < count) {
+    Tween& t = slots_.emplace_back();
+    t.slot_ = static_cast<uint32_t>(slots_.size() - 1);
+    t.manager_ = this;
+    free_.push_back(t.slot_);
+  }
+  // Room for every slot in the lists, so neither grows during a frame.
+  if (active_.capacity() < slots_.size()) active_.reserve(slots_.size());
+  if (free_.capacity() < slots_.size()) free_.reserve(slots_.size());
+}
+
+long long Manager::CurrentFrame() const {
+  Engine* engine = Engine::TryGet();
+  return engine ? engine->GetClocks().frameCount : updates_;
+}
+
+Tween& Manager::Create(Tween::Kind kind, float duration) {
+  if (free_.empty()) Reserve(std::max<size_t>(64, slots_.size() * 2));
+  uint32_t slot = free_.back();
+  free_.pop_back();
+  Tween& t = slots_[slot];
+  t.Begin(kind, duration, settings_);
+  t.id_ = g_nextId.fetch_add(1, std::memory_order_relaxed);
+  t.createdFrame_ = CurrentFrame();
+  active_.push_back(&t);
+  return t;
+}
+
+void Manager::Recycle(Tween& t) {
+  if (t.inPool_) return;
+  for (Tween* s : t.steps_) Recycle(*s);
+  t.Reset();
+  t.killed_ = true;
+  t.inPool_ = true;
+  t.id_ = 0;
+  free_.push_back(t.slot_);
+}
 
 void Manager::Update(float gameDt, float realDt) {
-  (void)gameDt;
-  (void)realDt;
+  ++updates_;
+  long long frame = CurrentFrame();
+  // Only the tweens that exist now: those made by callbacks begin next frame.
+  size_t count = active_.size();
+  bool anyReal = false;
+  for (size_t i = 0; i < count; ++i) {
+    Tween* t = active_[i];
+    if (t->killed_ || t->parent_) continue;
+    if (t->clock_ != Clock::Game) {
+      anyReal = true;
+      continue;
+    }
+    if (t->createdFrame_ == frame) continue;
+    t->Advance(static_cast<double>(gameDt));
+  }
+  if (anyReal) {
+    for (size_t i = 0; i < count; ++i) {
+      Tween* t = active_[i];
+      if (t->killed_ || t->parent_ || t->clock_ != Clock::Real || t->createdFrame_ == frame) continue;
+      t->Advance(static_cast<double>(realDt));
+    }
+  }
+  // Drop steps that joined a sequence and recycle what ended; the order of the rest is kept.
+  auto keep = std::remove_if(active_.begin(), active_.end(), [this](Tween* t) {
+    if (t->inPool_ || t->parent_) return true;
+    if (!t->killed_) return false;
+    Recycle(*t);
+    return true;
+  });
+  active_.erase(keep, active_.end());
+}
+
+namespace {
+// A game object's tweens are those bound to it or to its transform.
+const Object* TransformOf(const Object& target) {
+  auto* object = dynamic_cast<const GameObject*>(&target);
+  return object ? &object->GetTransform() : nullptr;
+}
+}  // namespace
+
+size_t Manager::Kill(const Object& target, bool complete) {
+  size_t killed = 0;
+  const Object* transform = TransformOf(target);
+  // Steps of sequences first: they are reached through their sequence.
+  auto visit = [&](auto& self, Tween& t) -> void {
+    if (t.killed_) return;
+    const Object* bound = t.Target();
+    if (bound && (bound == &target || bound == transform)) {
+      t.Kill(complete);
+      ++killed;
+      return;
+    }
+    for (Tween* s : t.steps_) self(self, *s);
+  };
+  size_t count = active_.size();
+  for (size_t i = 0; i < count; ++i) {
+    Tween* t = active_[i];
+    if (!t->parent_) visit(visit, *t);
+  }
+  return killed;
+}
+
+void Manager::KillAll() {
+  for (Tween* t : active_) t->killed_ = true;
+}
+
+size_t Manager::ActiveCount() const {
+  size_t n = 0;
+  for (const Tween* t : active_) {
+    if (!t->killed_ && !t->parent_) ++n;
+  }
+  return n;
+}
+
+size_t Manager::CountOf(const Object& target) const {
+  size_t n = 0;
+  const Object* transform = TransformOf(target);
+  auto visit = [&](auto& self, const Tween& t) -> void {
+    if (t.killed_) return;
+    const Object* bound = t.Target();
+    if (bound && (bound == &target || bound == transform)) ++n;
+    for (const Tween* s : t.steps_) self(self, *s);
+  };
+  for (const Tween* t : active_) {
+    if (!t->parent_) visit(visit, *t);
+  }
+  return n;
+}
+
+Tween* Manager::Find(const Handle& handle) const {
+  if (handle.id_ == 0 || handle.slot_ >= slots_.size()) return nullptr;
+  const Tween& t = slots_[handle.slot_];
+  if (t.id_ != handle.id_ || t.killed_) return nullptr;
+  return const_cast<Tween*>(&t);
 }
 
 }  // namespace engine::tween

@@ -1,0 +1,19 @@
+#include "engine/tween/TweenHandle.h"
+
+#include "engine/core/Engine.h"
+#include "engine/tween/TweenManager.h"
+
+namespace engine::tween {
+
+Tween* Handle::Get() const {
+  Engine* engine = Engine::TryGet();
+  return engine ? engine->Tweens().Find(*this) : nullptr;
+}
+
+bool Handle::IsActive() const { return Get() != nullptr; }
+
+void Handle::Kill(bool complete) const {
+  if (Tween* t = Get()) t->Kill(complete);
+}
+
+}  // namespace engine::tween
