@@ -7,7 +7,8 @@
 // solid (non-trigger) colliders below it. Sideways it moves freely: there is
 // no lateral collision response. A kinematic body is moved only by whoever
 // sets its Transform. Either kind makes its colliders' overlaps with triggers
-// report OnTriggerStay. It joins the World in OnEnable and leaves in OnDisable.
+// report OnTriggerStay. It joins the World in OnEnable and leaves in OnDisable;
+// while disabled (or on an inactive object) it counts as absent.
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
 #include "engine/physics/Geometry.h"

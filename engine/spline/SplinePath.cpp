@@ -126,13 +126,9 @@ SplineSample SplinePath::EvaluateAtDistance(double distance) const {
   double length = cumulative_.back();
   s.distance = std::clamp(distance, 0.0, length);
   s.percent = length > 0.0 ? s.distance / length : 0.0;
-  s.direction = GetTransform().Forward();
-  if (worldPoints_.empty()) {
-    s.position = GetTransform().Position();
-    return s;
-  }
   if (SpanCount() == 0) {
-    s.position = worldPoints_[0];
+    s.position = worldPoints_.empty() ? GetTransform().Position() : worldPoints_[0];
+    s.direction = GetTransform().Forward();
     return s;
   }
   double u = ParameterAt(s.distance);
@@ -145,7 +141,7 @@ SplineSample SplinePath::EvaluateAtDistance(double distance) const {
     Vec3 b = CurvePoint(ParameterAt(s.distance + step));
     dir = NormalizedOrZero(b - a);
   }
-  if (dir != Vec3(0.0f)) s.direction = dir;
+  s.direction = dir != Vec3(0.0f) ? dir : GetTransform().Forward();
   return s;
 }
 

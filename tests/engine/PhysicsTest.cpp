@@ -13,6 +13,8 @@
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/physics/SphereCollider.h"
+#include "engine/spline/SplineFollower.h"
+#include "engine/spline/SplinePath.h"
 
 using namespace engine;
 
@@ -395,4 +397,43 @@ TEST_F(PhysicsTest, BodyRestsOnARotatedAndScaledBoxOfItsChildren) {
   engine->RunFrames(120);
   EXPECT_NEAR(foot.GetTransform().Position().y, 2.25f, 1e-4f);
   EXPECT_NEAR(body.GetTransform().Position().y, 3.25f, 1e-4f);
+}
+
+namespace {
+
+// Joins the first free "Conveyor" trigger it overlaps, as a dropped item does.
+struct Joiner : Component {
+  void OnTriggerStay(Collider& other) override {
+    if (GetTransform().Parent() || !other.Owner().CompareTag("Conveyor")) return;
+    if (other.GetTransform().ChildCount() != 0) return;
+    GetTransform().SetParent(&other.GetTransform());
+  }
+};
+
+}  // namespace
+
+TEST_F(PhysicsTest, DroppedItemFallsOntoAMovingSegmentAndRidesIt) {
+  // The belt surface is a static floor; the segment is a trigger moved by a path.
+  BoxAt("BeltFloor", Vec3(0, -0.5f, 0), Vec3(40, 1, 4));
+  auto& path = S().CreateObject("Path").AddComponent<spline::SplinePath>(
+      std::vector<Vec3>{{-10, 0.25f, 0}, {10, 0.25f, 0}}, false, spline::SplineMode::Straight);
+  GameObject& segment = BoxAt("Segment", Vec3(0.0f), Vec3(1.5f, 0.5f, 1.5f), true);
+  segment.SetTag("Conveyor");
+  auto& follower = segment.AddComponent<spline::SplineFollower>();
+  follower.followSpeed = 1.0f;
+  follower.Bind(path);
+
+  GameObject& item = BallAt("Item", Vec3(-10, 2.0f, 0), 0.25f);
+  item.AddComponent<Rigidbody>();
+  item.AddComponent<Joiner>();
+  engine->RunFrames(120);
+  ASSERT_EQ(item.GetTransform().Parent(), &segment.GetTransform());
+  EXPECT_NEAR(item.GetTransform().Position().y, 0.25f, 1e-4f);  // resting on the belt floor
+  // It rides along at the spot where it joined.
+  float offset = item.GetTransform().Position().x - segment.GetTransform().Position().x;
+  EXPECT_LT(std::fabs(offset), 0.75f);
+  engine->RunFrames(60);
+  EXPECT_NEAR(segment.GetTransform().Position().x, -7.0f, 1e-3f);
+  EXPECT_NEAR(item.GetTransform().Position().x - segment.GetTransform().Position().x, offset, 1e-4f);
+  EXPECT_NEAR(item.GetTransform().Position().y, 0.25f, 1e-4f);
 }

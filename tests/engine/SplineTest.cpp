@@ -306,3 +306,31 @@ TEST_F(SplineTest, CopiedTemplateFollowsItsOwnCopyOfThePath) {
   EXPECT_EQ(copiedFollower->Path(), copiedPath);
   EXPECT_EQ(cart.GetComponent<SplineFollower>()->Path(), &path);
 }
+
+TEST_F(SplineTest, DegeneratePathsSitAtTheirPoint) {
+  SplinePath& empty = MakePath({}, false, SplineMode::Smooth);
+  empty.GetTransform().SetPosition(Vec3(1, 2, 3));
+  EXPECT_LT(Near(empty.EvaluatePosition(0.5), Vec3(1, 2, 3)), 1e-6f);
+  EXPECT_LT(Near(empty.EvaluateDirection(0.5), Vec3(0, 0, 1)), 1e-6f);
+  SplinePath& single = MakePath({{4, 0, 0}}, true, SplineMode::Smooth);
+  EXPECT_LT(Near(single.EvaluatePosition(0.7), Vec3(4, 0, 0)), 1e-6f);
+  SplineFollower& f = MakeFollower(single, 5.0f, EndBehavior::Loop);
+  Seconds(0.5);
+  EXPECT_EQ(f.Percent(), 0.0);
+  EXPECT_LT(Near(f.GetTransform().Position(), Vec3(4, 0, 0)), 1e-6f);
+}
+
+TEST_F(SplineTest, RiderWaitsAtTheEndOfARampWithoutFalling) {
+  // A ramp item: dynamic body, stop at the end, held there by the path while
+  // gravity keeps pulling, and still at speed 0.
+  SplinePath& ramp = MakePath({{0, 1, 0}, {2, 1, 0}, {4, 0.5f, 0}}, false, SplineMode::Smooth);
+  SplineFollower& f = MakeFollower(ramp, 4.0f, EndBehavior::Stop);
+  f.Owner().AddComponent<SphereCollider>(SphereColliderDesc{.radius = 0.2f});
+  f.Owner().AddComponent<Rigidbody>();
+  Seconds(3.0);
+  EXPECT_EQ(f.Percent(), 1.0);
+  EXPECT_LT(Near(f.GetTransform().Position(), Vec3(4, 0.5f, 0)), 1e-4f);
+  f.followSpeed = 0.0f;
+  Seconds(1.0);
+  EXPECT_LT(Near(f.GetTransform().Position(), Vec3(4, 0.5f, 0)), 1e-4f);
+}
