@@ -386,6 +386,27 @@ TEST_F(ButtonTest, PointerOverUiFollowsTargets) {
   EXPECT_FALSE(PointerOverUI());
 }
 
+TEST_F(ButtonTest, AHiddenOrDisabledCanvasTakesItsUiAway) {
+  int clicks = 0;
+  Button& b = MakeButton("B", {}, clicks);
+  const Vec2 centre = Centre(b);
+  UiDrawList list;
+  canvas->SetEnabled(false);
+  Tap(centre);
+  CollectDrawList(Scene(), list);
+  EXPECT_EQ(clicks, 0);
+  EXPECT_TRUE(list.empty());
+  canvas->SetEnabled(true);
+  canvasObject->SetActive(false);
+  Tap(centre);
+  CollectDrawList(Scene(), list);
+  EXPECT_EQ(clicks, 0);
+  EXPECT_TRUE(list.empty());
+  canvasObject->SetActive(true);
+  Tap(centre);
+  EXPECT_EQ(clicks, 1);
+}
+
 TEST_F(ButtonTest, OnlyTheFirstEventSystemWorks) {
   int clicks = 0;
   Button& b = MakeButton("B", {}, clicks);
