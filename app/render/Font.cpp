@@ -1,0 +1,155 @@
+#include "app/render/Font.h"
+
+#include <cstring>
+
+#define STB_TRUETYPE_IMPLEMENTATION
+#include <stb/stb_truetype.h>
+
+#include "engine/core/FileIO.h"
+
+namespace brindle::render {
+
+struct Font::Impl {
+  std::string bytes;
+  stbtt_fontinfo info{};
+};
+
+std::u32string DecodeUtf8(std::string_view s) {
+  static constexpr char32_t kMinimum[] = {0, 0x80, 0x800, 0x10000};
+  std::u32string out;
+  out.reserve(s.size());
+  size_t i = 0;
+  while (i < s.size()) {
+    unsigned char c = static_cast<unsigned char>(s[i]);
+    int extra = c < 0x80 ? 0 : (c >> 5) == 0x6 ? 1 : (c >> 4) == 0xE ? 2 : (c >> 3) == 0x1E ? 3 : -1;
+    char32_t cp = extra < 0 ? 0 : extra == 0 ? c : (c & (0x7F >> (extra + 1)));
+    bool ok = extra >= 0 && i + static_cast<size_t>(extra) < s.size();
+    for (int k = 1; ok && k <= extra; ++k) {
+      unsigned char next = static_cast<unsigned char>(s[i + static_cast<size_t>(k)]);
+      ok = (next & 0xC0) == 0x80;
+      cp = (cp << 6) | (next & 0x3F);
+    }
+    // Overlong forms, surrogates and values past U+10FFFF are malformed too.
+    if (ok) ok = cp >= kMinimum[extra] && cp <= 0x10FFFF && !(cp >= 0xD800 && cp <= 0xDFFF);
+    if (!ok) {
+      out.push_back(U'\uFFFD');
+      ++i;
+      continue;
+    }
+    out.push_back(cp);
+    i += static_cast<size_t>(extra) + 1;
+  }
+  return out;
+}
+
+Font::Font() : impl_(std::make_unique<Impl>()) {}
+Font::~Font() = default;
+
+bool Font::Load(const std::filesystem::path& ttf, std::string* error) {
+  std::string why;
+  auto bytes = engine::ReadFile(ttf, 32u << 20, &why);
+  if (!bytes) {
+    if (error) *error = ttf.string() + ": " + why;
+    return false;
+  }
+  auto impl = std::make_unique<Impl>();
+  impl->bytes = std::move(*bytes);
+  const auto* data = reinterpret_cast<const unsigned char*>(impl->bytes.data());
+  int offset = stbtt_GetFontOffsetForIndex(data, 0);
+  if (offset < 0 || !stbtt_InitFont(&impl->info, data, offset)) {
+    if (error) *error = ttf.string() + ": not a TrueType font";
+    return false;
+  }
+  impl_ = std::move(impl);
+  scale_ = stbtt_ScaleForPixelHeight(&impl_->info, kBakePixels);
+  int ascent = 0, descent = 0, gap = 0;
+  stbtt_GetFontVMetrics(&impl_->info, &ascent, &descent, &gap);
+  ascent_ = static_cast<float>(ascent) * scale_;
+  descent_ = static_cast<float>(descent) * scale_;
+  lineGap_ = static_cast<float>(gap) * scale_;
+  glyphs_.clear();
+  ResetAtlas();
+  loaded_ = true;
+  return true;
+}
+
+void Font::ResetAtlas() {
+  atlas_.assign(static_cast<size_t>(kAtlasSize) * kAtlasSize, 0);
+  shelfX_ = shelfY_ = shelfHeight_ = 0;
+  glyphs_.clear();
+  ++generation_;
+  dirty_ = true;
+}
+
+bool Font::Pack(int w, int h, int& x, int& y) {
+  if (w > kAtlasSize || h > kAtlasSize) return false;
+  if (shelfX_ + w > kAtlasSize) {
+    shelfY_ += shelfHeight_ + 1;
+    shelfX_ = 0;
+    shelfHeight_ = 0;
+  }
+  if (shelfY_ + h > kAtlasSize) return false;
+  x = shelfX_;
+  y = shelfY_;
+  shelfX_ += w + 1;
+  shelfHeight_ = std::max(shelfHeight_, h);
+  return true;
+}
+
+const Font::Glyph& Font::GetGlyph(char32_t codepoint) {
+  static const Glyph kNone;
+  if (!loaded_) return kNone;
+  if (auto it = glyphs_.find(codepoint); it != glyphs_.end()) return it->second;
+  Glyph g;
+  int index = stbtt_FindGlyphIndex(&impl_->info, static_cast<int>(codepoint));  // 0: the missing-glyph box
+  int advance = 0, bearing = 0;
+  stbtt_GetGlyphHMetrics(&impl_->info, index, &advance, &bearing);
+  g.advance = static_cast<float>(advance) * scale_;
+  int w = 0, h = 0, xoff = 0, yoff = 0;
+  unsigned char* sdf = nullptr;
+  if (codepoint > 32) {
+    sdf = stbtt_GetGlyphSDF(&impl_->info, scale_, index, kPadding, 128, 128.0f / kPadding, &w, &h, &xoff, &yoff);
+  }
+  if (sdf && w > 0 && h > 0) {
+    int x = 0, y = 0;
+    if (!Pack(w, h, x, y)) {
+      // Full: start over with only the glyphs still asked for.
+      ResetAtlas();
+      Pack(w, h, x, y);
+    }
+    for (int row = 0; row < h; ++row) {
+      std::memcpy(&atlas_[static_cast<size_t>(y + row) * kAtlasSize + static_cast<size_t>(x)],
+                  sdf + static_cast<size_t>(row) * static_cast<size_t>(w), static_cast<size_t>(w));
+    }
+    const float inv = 1.0f / kAtlasSize;
+    g.ink = true;
+    g.x0 = static_cast<float>(xoff);
+    g.x1 = static_cast<float>(xoff + w);
+    g.y0 = static_cast<float>(-(yoff + h));  // stb's y grows downward
+    g.y1 = static_cast<float>(-yoff);
+    g.u0 = static_cast<float>(x) * inv;
+    g.u1 = static_cast<float>(x + w) * inv;
+    g.v0 = static_cast<float>(y) * inv;
+    g.v1 = static_cast<float>(y + h) * inv;
+    dirty_ = true;
+  }
+  if (sdf) stbtt_FreeSDF(sdf, nullptr);
+  return glyphs_.emplace(codepoint, g).first->second;
+}
+
+float Font::Kerning(char32_t a, char32_t b) const {
+  if (!loaded_) return 0.0f;
+  return static_cast<float>(stbtt_GetCodepointKernAdvance(&impl_->info, static_cast<int>(a), static_cast<int>(b))) *
+         scale_;
+}
+
+float Font::MeasureLine(std::u32string_view line, float pixels) {
+  float width = 0.0f;
+  for (size_t i = 0; i < line.size(); ++i) {
+    width += GetGlyph(line[i]).advance;
+    if (i + 1 < line.size()) width += Kerning(line[i], line[i + 1]);
+  }
+  return width * pixels / kBakePixels;
+}
+
+}  // namespace brindle::render

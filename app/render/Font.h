@@ -1,0 +1,79 @@
+#pragma once
+// Font: a TrueType font turned into signed-distance glyphs on demand, packed
+// into one square 8-bit atlas that the UI renderer uploads. CPU only, so text
+// layout is testable without a window.
+//
+// Glyphs are rendered at kBakePixels and scaled on screen; the distance field
+// keeps edges sharp at any size. A codepoint the font lacks draws as the
+// font's missing-glyph box. When the atlas is full it is cleared and refilled
+// (Generation() changes, so the GPU copy is replaced). Load reads the file
+// once; a missing or malformed file is an error, never a crash.
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+namespace brindle::render {
+
+/// UTF-8 to codepoints; malformed bytes become U+FFFD.
+std::u32string DecodeUtf8(std::string_view text);
+
+class Font {
+ public:
+  static constexpr float kBakePixels = 48.0f;
+  static constexpr int kPadding = 5;
+  static constexpr int kAtlasSize = 1024;
+
+  struct Glyph {
+    bool ink = false;            // false for blanks (space) and codepoints with no outline
+    float x0 = 0, y0 = 0, x1 = 0, y1 = 0;  // quad around the pen at bake size, y up
+    float u0 = 0, v0 = 0, u1 = 0, v1 = 0;  // atlas coordinates, v down
+    float advance = 0;           // pen advance at bake size
+  };
+
+  Font();
+  ~Font();
+  Font(const Font&) = delete;
+  Font& operator=(const Font&) = delete;
+
+  bool Load(const std::filesystem::path& ttf, std::string* error);
+  bool IsLoaded() const { return loaded_; }
+
+  /// The glyph of `codepoint`, rendered into the atlas on first use.
+  const Glyph& GetGlyph(char32_t codepoint);
+  /// Extra advance between two codepoints at bake size (usually negative).
+  float Kerning(char32_t a, char32_t b) const;
+  float Ascent() const { return ascent_; }    // above the baseline, bake size
+  float Descent() const { return descent_; }  // below the baseline (negative)
+  float LineHeight() const { return ascent_ - descent_ + lineGap_; }
+
+  /// Width of one line of text at a pixel height of `pixels`.
+  float MeasureLine(std::u32string_view line, float pixels);
+
+  const std::vector<uint8_t>& Atlas() const { return atlas_; }
+  /// Changes whenever the atlas is cleared; the region below grows as glyphs are added.
+  int Generation() const { return generation_; }
+  /// True when glyphs were added since the last ClearDirty (the GPU copy is stale).
+  bool IsDirty() const { return dirty_; }
+  void ClearDirty() { dirty_ = false; }
+
+ private:
+  struct Impl;
+  bool Pack(int w, int h, int& x, int& y);
+  void ResetAtlas();
+
+  std::unique_ptr<Impl> impl_;
+  bool loaded_ = false;
+  float scale_ = 1.0f;
+  float ascent_ = 0, descent_ = 0, lineGap_ = 0;
+  std::vector<uint8_t> atlas_;
+  int shelfX_ = 0, shelfY_ = 0, shelfHeight_ = 0;
+  int generation_ = 0;
+  bool dirty_ = false;
+  std::unordered_map<char32_t, Glyph> glyphs_;
+};
+
+}  // namespace brindle::render

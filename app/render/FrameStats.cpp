@@ -1,0 +1,50 @@
+#include "app/render/FrameStats.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <fstream>
+
+namespace brindle::render {
+
+void FrameStats::Add(double milliseconds, int drawCalls) {
+  times_.push_back(milliseconds);
+  drawCallSum_ += drawCalls;
+  maxDrawCalls_ = std::max(maxDrawCalls_, drawCalls);
+}
+
+double FrameStats::Percentile(double p) const {
+  if (times_.empty()) return 0.0;
+  std::vector<double> sorted = times_;
+  std::sort(sorted.begin(), sorted.end());
+  double clamped = std::clamp(p, 0.0, 100.0);
+  auto rank = static_cast<size_t>(std::ceil(clamped / 100.0 * static_cast<double>(sorted.size())));
+  return sorted[std::clamp<size_t>(rank, 1, sorted.size()) - 1];
+}
+
+double FrameStats::MeanDrawCalls() const {
+  return times_.empty() ? 0.0 : static_cast<double>(drawCallSum_) / static_cast<double>(times_.size());
+}
+
+std::string FrameStats::Report(double firstFrameMs, double peakRssMb) const {
+  char buf[512];
+  std::snprintf(buf, sizeof buf,
+                "frames: %zu\nframe time median: %.2f ms\nframe time p99: %.2f ms\n"
+                "draw calls per frame: %.1f (max %d)\ntime to first frame: %.1f ms\npeak RSS: %.1f MB\n",
+                times_.size(), Median(), Percentile(99.0), MeanDrawCalls(), maxDrawCalls_, firstFrameMs, peakRssMb);
+  return buf;
+}
+
+double PeakResidentMegabytes() {
+  std::ifstream status("/proc/self/status");
+  std::string line;
+  while (std::getline(status, line)) {
+    if (line.rfind("VmHWM:", 0) == 0) {
+      double kb = 0.0;
+      if (std::sscanf(line.c_str() + 6, "%lf", &kb) == 1) return kb / 1024.0;
+    }
+  }
+  return 0.0;
+}
+
+}  // namespace brindle::render

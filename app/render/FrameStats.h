@@ -1,0 +1,31 @@
+#pragma once
+// FrameStats: frame times of a timed run and their summary for
+// `brindle --bench-frames N`. Pure bookkeeping; percentiles use the nearest
+// rank: of 100 frame times sorted ascending, the p99 is the 99th.
+#include <string>
+#include <vector>
+
+namespace brindle::render {
+
+class FrameStats {
+ public:
+  void Add(double milliseconds, int drawCalls);
+  size_t Count() const { return times_.size(); }
+  /// Nearest-rank percentile in 0..100 of the frame times; 0 without frames.
+  double Percentile(double p) const;
+  double Median() const { return Percentile(50.0); }
+  double MeanDrawCalls() const;
+  int MaxDrawCalls() const { return maxDrawCalls_; }
+  /// The report lines printed at the end of a benchmark run.
+  std::string Report(double firstFrameMs, double peakRssMb) const;
+
+ private:
+  std::vector<double> times_;
+  long long drawCallSum_ = 0;
+  int maxDrawCalls_ = 0;
+};
+
+/// Peak resident memory of this process in MB (Linux /proc), 0 if unknown.
+double PeakResidentMegabytes();
+
+}  // namespace brindle::render

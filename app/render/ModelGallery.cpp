@@ -1,0 +1,69 @@
+#include "app/render/ModelGallery.h"
+
+#include "engine/anim/Animator.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Transform.h"
+#include "engine/input/Camera.h"
+
+namespace brindle::render {
+namespace {
+
+engine::GameObject* Place(engine::Scene& scene, const ModelLibrary& library, const std::string& name,
+                          engine::Vec3 position, float yaw = 0.0f, float scale = 1.0f) {
+  const engine::render::Model* model = library.Find(name);
+  if (!model) return nullptr;
+  engine::GameObject& object = scene.CreateObject(name);
+  object.GetTransform().SetPosition(position);
+  object.GetTransform().SetEulerAngles({0.0f, yaw, 0.0f});
+  object.GetTransform().SetLocalScale(engine::Vec3(scale));
+  auto& m = object.AddComponent<engine::render::Model>();
+  m.parts = model->parts;
+  m.castShadow = model->castShadow;
+  m.shadowRadius = model->shadowRadius;
+  m.anchors = model->anchors;
+  return &object;
+}
+
+}  // namespace
+
+const std::vector<std::string>& FoodModelNames() {
+  static const std::vector<std::string> kNames = {"Burger", "Cake",   "Cookies", "Croissant", "Donut",    "French",
+                                                  "HotDog", "Lobster", "Meat",   "Nigiri",    "Pie",      "Roasted",
+                                                  "Sandwich", "Steak", "Sushi",  "Taco"};
+  return kNames;
+}
+
+void BuildModelGallery(engine::Scene& scene, const ModelLibrary& library) {
+  engine::GameObject& camera = scene.CreateObject("Main Camera");
+  camera.SetTag("MainCamera");
+  camera.GetTransform().SetPosition({0.0f, 12.5f, -11.0f});
+  camera.GetTransform().SetEulerAngles({47.0f, 0.0f, 0.0f});
+  camera.AddComponent<engine::Camera>().fieldOfView = 50.0f;
+
+  Place(scene, library, "Floor", {0.0f, 0.0f, 0.0f});
+  // The sixteen foods, four to a row, the first kind at the back left.
+  const auto& foods = FoodModelNames();
+  for (size_t i = 0; i < foods.size(); ++i) {
+    float x = (static_cast<float>(i % 4) - 1.5f) * 1.7f;
+    float z = (1.5f - static_cast<float>(i / 4)) * 1.5f + 3.2f;
+    Place(scene, library, foods[i], {x, 0.0f, z}, 180.0f);
+  }
+  // Belt pieces and the ramp, then slots (the last one locked) and a row cover.
+  for (int i = 0; i < 5; ++i) Place(scene, library, "BeltSegment", {-2.4f + 1.2f * static_cast<float>(i), 0.0f, 0.4f});
+  Place(scene, library, "Ramp", {3.2f, 0.0f, 0.4f});
+  for (int i = 0; i < 4; ++i) Place(scene, library, "SlotTile", {-2.4f + 1.4f * static_cast<float>(i), 0.0f, -1.0f});
+  Place(scene, library, "SlotLock", {1.8f, 0.0f, -1.0f});
+  Place(scene, library, "RowCover", {3.4f, 0.0f, -1.0f}, 0.0f, 0.5f);
+  Place(scene, library, "MergePuff", {3.0f, 0.6f, -1.0f});
+
+  // Customers: walking, standing, carrying.
+  for (int i = 0; i < 3; ++i) {
+    engine::GameObject* c = Place(scene, library, "Customer", {-2.2f + 2.2f * static_cast<float>(i), 0.0f, -2.8f}, 180.0f);
+    if (!c) continue;
+    auto& animator = c->AddComponent<engine::Animator>();
+    animator.SetBool("Walk", i != 1);
+    if (i == 2) animator.SetTrigger("Carry");
+  }
+}
+
+}  // namespace brindle::render

@@ -1,0 +1,481 @@
+#include "app/render/SceneRenderer.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include <glm/gtc/matrix_inverse.hpp>
+#include <glm/gtc/matrix_transform.hpp>
+#include <glm/gtc/type_ptr.hpp>
+
+#include "app/render/ModelLibrary.h"
+#include "engine/anim/Animator.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Transform.h"
+#include "engine/input/Camera.h"
+#include "engine/render/Bubble.h"
+#include "engine/render/ParticlePuff.h"
+
+
+namespace brindle::render {
+namespace {
+
+using engine::Mat4;
+using engine::Vec3;
+using engine::Vec4;
+using engine::render::Model;
+using engine::render::Shape;
+
+constexpr const char* kLitVertex = R"(#version 300 es
+layout(location = 0) in vec3 aPosition;
+layout(location = 1) in vec3 aNormal;
+layout(location = 2) in vec4 aModel0;
+layout(location = 3) in vec4 aModel1;
+layout(location = 4) in vec4 aModel2;
+layout(location = 5) in vec4 aModel3;
+layout(location = 6) in vec3 aNormal0;
+layout(location = 7) in vec3 aNormal1;
+layout(location = 8) in vec3 aNormal2;
+layout(location = 9) in vec4 aColor;
+uniform mat4 uViewProjection;
+out vec3 vNormal;
+out vec3 vWorld;
+out vec4 vColor;
+void main() {
+  vec4 world = mat4(aModel0, aModel1, aModel2, aModel3) * vec4(aPosition, 1.0);
+  vWorld = world.xyz;
+  vNormal = mat3(aNormal0, aNormal1, aNormal2) * aNormal;
+  vColor = aColor;
+  gl_Position = uViewProjection * world;
+}
+)";
+
+constexpr const char* kLitFragment = R"(#version 300 es
+precision mediump float;
+in vec3 vNormal;
+in vec3 vWorld;
+in vec4 vColor;
+uniform vec3 uLightDirection;
+uniform vec3 uLightColor;
+uniform vec3 uSky;
+uniform vec3 uGround;
+uniform vec3 uCameraPosition;
+out vec4 outColor;
+void main() {
+  vec3 n = normalize(vNormal);
+  float diffuse = max(dot(n, -uLightDirection), 0.0);
+  vec3 ambient = mix(uGround, uSky, n.y * 0.5 + 0.5);
+  vec3 toEye = normalize(uCameraPosition - vWorld);
+  float rim = pow(1.0 - max(dot(n, toEye), 0.0), 3.0) * 0.18;
+  vec3 halfway = normalize(toEye - uLightDirection);
+  float shine = pow(max(dot(n, halfway), 0.0), 24.0) * 0.12;
+  vec3 color = vColor.rgb * (ambient + uLightColor * diffuse) + vec3(rim + shine);
+  outColor = vec4(color, vColor.a);
+}
+)";
+
+// Blob shadows: the unit disc, darkest in the middle and fading out at its rim.
+constexpr const char* kShadowVertex = R"(#version 300 es
+layout(location = 0) in vec3 aPosition;
+layout(location = 2) in vec4 aModel0;
+layout(location = 3) in vec4 aModel1;
+layout(location = 4) in vec4 aModel2;
+layout(location = 5) in vec4 aModel3;
+layout(location = 9) in vec4 aColor;
+uniform mat4 uViewProjection;
+out vec2 vLocal;
+out float vStrength;
+void main() {
+  vLocal = aPosition.xz * 2.0;
+  vStrength = aColor.a;
+  gl_Position = uViewProjection * (mat4(aModel0, aModel1, aModel2, aModel3) * vec4(aPosition, 1.0));
+}
+)";
+
+constexpr const char* kShadowFragment = R"(#version 300 es
+precision mediump float;
+in vec2 vLocal;
+in float vStrength;
+out vec4 outColor;
+void main() {
+  float r = length(vLocal);
+  float a = (1.0 - smoothstep(0.25, 1.0, r)) * vStrength;
+  outColor = vec4(0.18, 0.10, 0.08, a);
+}
+)";
+
+constexpr const char* kBackgroundVertex = R"(#version 300 es
+out float vHeight;
+void main() {
+  vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2));
+  vHeight = p.y * 0.5;
+  gl_Position = vec4(p * 2.0 - 1.0, 0.9999, 1.0);
+}
+)";
+
+constexpr const char* kBackgroundFragment = R"(#version 300 es
+precision mediump float;
+in float vHeight;
+uniform vec4 uTop;
+uniform vec4 uBottom;
+out vec4 outColor;
+void main() { outColor = mix(uBottom, uTop, clamp(vHeight, 0.0, 1.0)); }
+)";
+
+constexpr float kBubbleRadius = 0.42f;
+constexpr GLuint kInstanceFloats = sizeof(float) * 29;
+
+void SetupInstanceAttributes(GLuint buffer) {
+  glBindBuffer(GL_ARRAY_BUFFER, buffer);
+  for (GLuint i = 0; i < 4; ++i) {
+    glEnableVertexAttribArray(2 + i);
+    glVertexAttribPointer(2 + i, 4, GL_FLOAT, GL_FALSE, kInstanceFloats,
+                          reinterpret_cast<const void*>(static_cast<uintptr_t>(sizeof(float) * 4 * i)));
+    glVertexAttribDivisor(2 + i, 1);
+  }
+  for (GLuint i = 0; i < 3; ++i) {
+    glEnableVertexAttribArray(6 + i);
+    glVertexAttribPointer(6 + i, 3, GL_FLOAT, GL_FALSE, kInstanceFloats,
+                          reinterpret_cast<const void*>(static_cast<uintptr_t>(sizeof(float) * (16 + 3 * i))));
+    glVertexAttribDivisor(6 + i, 1);
+  }
+  glEnableVertexAttribArray(9);
+  glVertexAttribPointer(9, 4, GL_FLOAT, GL_FALSE, kInstanceFloats,
+                        reinterpret_cast<const void*>(static_cast<uintptr_t>(sizeof(float) * 25)));
+  glVertexAttribDivisor(9, 1);
+}
+
+// The engine's world is left-handed (+z forward); GL eye space looks down -z.
+// Mirroring z here is the one place the two meet.
+const Mat4 kMirrorZ = glm::scale(Mat4(1.0f), Vec3(1.0f, 1.0f, -1.0f));
+
+bool IsFinite(const Mat4& m) {
+  for (int c = 0; c < 4; ++c) {
+    for (int r = 0; r < 4; ++r) {
+      if (!std::isfinite(m[c][r])) return false;
+    }
+  }
+  return true;
+}
+
+// True when some ancestor of `object` draws a model with a shadow: a carried
+// item then shares its carrier's shadow instead of casting one in mid-air.
+bool AncestorCastsShadow(const engine::GameObject& object) {
+  for (engine::Transform* p = object.GetTransform().Parent(); p; p = p->Parent()) {
+    if (auto* m = p->Owner().GetComponent<Model>(); m && m->castShadow && m->Enabled()) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+SceneRenderer::~SceneRenderer() {
+  for (MeshGpu& m : meshes_) {
+    if (m.vao) glDeleteVertexArrays(1, &m.vao);
+    GLuint buffers[] = {m.vertexBuffer, m.indexBuffer, m.instanceBuffer};
+    glDeleteBuffers(3, buffers);
+  }
+  if (backgroundVao_) glDeleteVertexArrays(1, &backgroundVao_);
+}
+
+bool SceneRenderer::Init(std::string* error) {
+  ready_ = false;
+  if (!litProgram_.Build(kLitVertex, kLitFragment, "lit shader") ||
+      !shadowProgram_.Build(kShadowVertex, kShadowFragment, "shadow shader") ||
+      !backgroundProgram_.Build(kBackgroundVertex, kBackgroundFragment, "background shader")) {
+    error_ = !litProgram_.IsValid() ? litProgram_.Error()
+             : !shadowProgram_.IsValid() ? shadowProgram_.Error() : backgroundProgram_.Error();
+    if (error) *error = error_;
+    return false;
+  }
+  // One slot per Shape value; the last extra slot holds the shadow disc.
+  meshes_.assign(static_cast<size_t>(Shape::Disc) + 2, MeshGpu{});
+  auto upload = [](MeshGpu& gpu, const engine::render::MeshData& data) {
+    glGenVertexArrays(1, &gpu.vao);
+    glGenBuffers(1, &gpu.vertexBuffer);
+    glGenBuffers(1, &gpu.indexBuffer);
+    glGenBuffers(1, &gpu.instanceBuffer);
+    glBindVertexArray(gpu.vao);
+    glBindBuffer(GL_ARRAY_BUFFER, gpu.vertexBuffer);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.vertices.size() * sizeof(engine::render::MeshVertex)),
+                 data.vertices.data(), GL_STATIC_DRAW);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(engine::render::MeshVertex), nullptr);
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(engine::render::MeshVertex),
+                          reinterpret_cast<const void*>(static_cast<uintptr_t>(sizeof(Vec3))));
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, gpu.indexBuffer);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.indices.size() * sizeof(uint16_t)),
+                 data.indices.data(), GL_STATIC_DRAW);
+    SetupInstanceAttributes(gpu.instanceBuffer);
+    glBindVertexArray(0);
+    gpu.indexCount = static_cast<GLsizei>(data.indices.size());
+  };
+  for (Shape s : engine::render::kMeshShapes) upload(Mesh(s), engine::render::BuildShapeMesh(s));
+  upload(meshes_.back(), engine::render::BuildShapeMesh(Shape::Disc));
+  glGenVertexArrays(1, &backgroundVao_);
+  ready_ = true;
+  return true;
+}
+
+CameraView SceneRenderer::ComputeCamera(const engine::Scene& scene, int width, int height) const {
+  CameraView cam;
+  float aspect = height > 0 ? static_cast<float>(width) / static_cast<float>(height) : 1.0f;
+  float fov = settings_.fieldOfViewDegrees, nearPlane = 0.1f, farPlane = 200.0f;
+  engine::GameObject* camObject = scene.FindWithTag("MainCamera");
+  if (camObject) {
+    engine::Transform& t = camObject->GetTransform();
+    cam.position = t.Position();
+    cam.rotation = t.Rotation();
+    if (auto* c = camObject->GetComponent<engine::Camera>()) {
+      // The same clamps as engine::Camera, with the aspect of this viewport.
+      fov = std::isnan(c->fieldOfView) ? 60.0f : glm::clamp(c->fieldOfView, 1.0f, 179.0f);
+      nearPlane = c->nearClipPlane > 0.0f ? c->nearClipPlane : 0.01f;
+      farPlane = c->farClipPlane > nearPlane ? c->farClipPlane : nearPlane + 1.0f;
+    }
+  } else {
+    // No camera in the scene: look at the origin from above and behind.
+    cam.position = Vec3(0.0f, 12.0f, -10.0f);
+    cam.rotation = engine::EulerToQuat(Vec3(50.0f, 0.0f, 0.0f));
+  }
+  Mat4 cameraToWorld = glm::translate(Mat4(1.0f), cam.position) * glm::mat4_cast(cam.rotation);
+  cam.view = kMirrorZ * glm::inverse(cameraToWorld);
+  cam.projection = glm::perspective(glm::radians(fov), aspect, nearPlane, farPlane);
+  return cam;
+}
+
+void SceneRenderer::AddPrimitive(Shape shape, const Mat4& m, Vec4 color) {
+  Instance inst;
+  std::memcpy(inst.model, glm::value_ptr(m), sizeof inst.model);
+  glm::mat3 n = glm::inverseTranspose(glm::mat3(m));
+  std::memcpy(inst.normal, glm::value_ptr(n), sizeof inst.normal);
+  std::memcpy(inst.color, glm::value_ptr(color), sizeof inst.color);
+  MeshGpu& mesh = Mesh(shape);
+  (color.w < 0.995f ? mesh.transparent : mesh.opaque).push_back(inst);
+}
+
+void SceneRenderer::AddModel(const Model& model, const Mat4& world, const engine::render::PoseState& pose,
+                             float alphaScale) {
+  for (const engine::render::ModelPart& part : model.parts) {
+    engine::render::PosedPart posed = engine::render::PosePart(part, pose);
+    if (!posed.visible) continue;
+    Vec4 color = part.color;
+    color.w *= posed.alpha * alphaScale;
+    if (color.w <= 0.004f) continue;
+    scratch_.clear();
+    engine::render::ExpandPart(part.shape, posed.placement, posed.size, scratch_);
+    for (const engine::render::Primitive& p : scratch_) AddPrimitive(p.shape, world * p.partToObject, color);
+    ++partsDrawn_;
+  }
+}
+
+void SceneRenderer::AddShadow(const Model& model, const Mat4& world) {
+  Vec3 min, max;
+  model.LocalBounds(min, max);
+  float radius = model.shadowRadius;
+  if (radius <= 0.0f) radius = 0.75f * std::max(std::max(-min.x, max.x), std::max(-min.z, max.z));
+  // Scale by the object's horizontal world scale.
+  float sx = glm::length(Vec3(world[0])), sz = glm::length(Vec3(world[2]));
+  radius *= 0.5f * (sx + sz);
+  if (!(radius > 0.0f) || !std::isfinite(radius)) return;
+  Vec3 origin(world[3]);
+  Mat4 m = glm::translate(Mat4(1.0f), origin + Vec3(0.0f, 0.015f, 0.0f));
+  m = glm::scale(m, Vec3(radius * 2.0f, 1.0f, radius * 2.0f));
+  Instance inst{};
+  std::memcpy(inst.model, glm::value_ptr(m), sizeof inst.model);
+  inst.color[3] = settings_.shadowStrength;
+  shadows_.push_back(inst);
+}
+
+void SceneRenderer::AddBubble(Vec3 position, float radius, const Model* iconModel, const CameraView& camera) {
+  // The bubble faces the camera: a flattened white sphere with a small point
+  // below it, and the wanted kind's model standing inside, seen from the front.
+  Mat4 facing = glm::translate(Mat4(1.0f), position) * glm::mat4_cast(camera.rotation);
+  float r = radius;
+  AddPrimitive(Shape::Sphere, glm::scale(facing, Vec3(2.0f * r, 2.0f * r, 0.35f * r)), Vec4(1.0f, 1.0f, 1.0f, 1.0f));
+  Mat4 tail = glm::translate(facing, Vec3(0.0f, -1.05f * r, 0.0f));
+  tail = glm::rotate(tail, engine::kPi, Vec3(1, 0, 0));
+  AddPrimitive(Shape::Cone, glm::scale(tail, Vec3(0.45f * r, 0.4f * r, 0.2f * r)), Vec4(1.0f, 1.0f, 1.0f, 1.0f));
+  if (!iconModel || iconModel->parts.empty()) return;
+  Vec3 min, max;
+  iconModel->LocalBounds(min, max);
+  Vec3 extent = max - min;
+  float fit = 1.25f * r / std::max({extent.x, extent.y, extent.z, 1e-3f});
+  Vec3 centre = 0.5f * (min + max);
+  // Turn the icon a little so its top shows, and pull it towards the viewer.
+  Mat4 icon = glm::translate(facing, Vec3(0.0f, 0.0f, -0.4f * r));
+  icon = glm::rotate(icon, glm::radians(-25.0f), Vec3(1, 0, 0));
+  icon = glm::rotate(icon, glm::radians(200.0f), Vec3(0, 1, 0));
+  icon = glm::scale(icon, Vec3(fit));
+  icon = glm::translate(icon, -centre);
+  AddModel(*iconModel, icon, engine::render::PoseState{}, 1.0f);
+}
+
+void SceneRenderer::AddPuff(const Mat4& world, int count, float radius, Vec4 color, float progress) {
+  if (!(progress >= 0.0f) || progress >= 1.0f || count <= 0) return;
+  // Balls leave along fixed directions spread over the upper hemisphere (a
+  // golden-angle spiral), slow down as they go, shrink and fade.
+  const Vec3 origin(world[3]);
+  const float ease = 1.0f - (1.0f - progress) * (1.0f - progress);
+  const float ball = radius * 0.28f * (1.0f - 0.7f * progress);
+  Vec4 c = color;
+  c.w *= 1.0f - progress * progress;
+  for (int i = 0; i < std::min(count, 200); ++i) {
+    float k = (static_cast<float>(i) + 0.5f) / static_cast<float>(count);
+    float up = 0.15f + 0.85f * k;
+    float around = 2.39996323f * static_cast<float>(i);
+    float flat = std::sqrt(std::max(0.0f, 1.0f - up * up));
+    Vec3 dir(flat * std::cos(around), up, flat * std::sin(around));
+    Mat4 m = glm::translate(Mat4(1.0f), origin + dir * radius * ease);
+    AddPrimitive(Shape::Sphere, glm::scale(m, Vec3(ball)), c);
+  }
+}
+
+void SceneRenderer::Upload(MeshGpu& mesh, const std::vector<Instance>& instances) {
+  glBindBuffer(GL_ARRAY_BUFFER, mesh.instanceBuffer);
+  size_t bytes = instances.size() * sizeof(Instance);
+  if (instances.size() > mesh.instanceCapacity) {
+    mesh.instanceCapacity = std::max(instances.size(), mesh.instanceCapacity * 2);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(mesh.instanceCapacity * sizeof(Instance)), nullptr,
+                 GL_STREAM_DRAW);
+  }
+  glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), instances.data());
+}
+
+void SceneRenderer::DrawBatches(bool transparent, const CameraView& camera) {
+  (void)camera;
+  for (Shape s : engine::render::kMeshShapes) {
+    MeshGpu& mesh = Mesh(s);
+    std::vector<Instance>& list = transparent ? mesh.transparent : mesh.opaque;
+    if (list.empty()) continue;
+    Upload(mesh, list);
+    glBindVertexArray(mesh.vao);
+    glDrawElementsInstanced(GL_TRIANGLES, mesh.indexCount, GL_UNSIGNED_SHORT, nullptr,
+                            static_cast<GLsizei>(list.size()));
+    ++drawCalls_;
+  }
+}
+
+void SceneRenderer::Render(const engine::Scene& scene, int width, int height, float realDt,
+                           const ModelLibrary* library) {
+  drawCalls_ = 0;
+  partsDrawn_ = 0;
+  if (!ready_ || width <= 0 || height <= 0) return;
+  ++frame_;
+  const CameraView camera = ComputeCamera(scene, width, height);
+  const Mat4 viewProjection = camera.projection * camera.view;
+
+  for (MeshGpu& m : meshes_) {
+    m.opaque.clear();
+    m.transparent.clear();
+  }
+  shadows_.clear();
+
+  for (Model* model : scene.FindObjectsOfType<Model>()) {
+    if (!model->Enabled() || model->parts.empty()) continue;
+    engine::GameObject& object = model->Owner();
+    engine::Transform& transform = object.GetTransform();
+    Mat4 world = transform.LocalToWorldMatrix();
+    if (model->upright) {
+      // Keep the position, the scale and the turn about the vertical only.
+      world = glm::translate(Mat4(1.0f), Vec3(world[3]));
+      world = glm::rotate(world, transform.EulerAngles().y * engine::kDeg2Rad, Vec3(0, 1, 0));
+      world = glm::scale(world, transform.LossyScale());
+    }
+    if (!IsFinite(world)) continue;
+    ObjectAnim& anim = anims_[model->InstanceId()];
+    if (anim.seenFrame + 1 < frame_) anim = ObjectAnim{};  // new, or back after a pause in view
+    anim.seenFrame = frame_;
+    anim.age += realDt;
+    engine::render::PoseState pose;
+    pose.age = anim.age;
+    pose.hipHeight = model->Anchor("hip", Vec3(-1.0f)).y;
+    pose.shoulderHeight = model->Anchor("shoulder", Vec3(-1.0f)).y;
+    if (auto* animator = object.GetComponent<engine::Animator>()) {
+      bool walking = animator->GetBool("Walk");
+      bool carrying = animator->TriggerCount("Carry") > 0;
+      anim.walkWeight = engine::render::Approach(anim.walkWeight, walking ? 1.0f : 0.0f, 6.0f, realDt);
+      anim.carryWeight = engine::render::Approach(anim.carryWeight, carrying ? 1.0f : 0.0f, 5.0f, realDt);
+      pose.walkPhase = static_cast<float>(std::fmod(animator->PlaybackTime() * engine::render::kStridesPerSecond,
+                                                    1.0) * 2.0 * engine::kPi);
+      pose.walkWeight = anim.walkWeight;
+      pose.carryWeight = anim.carryWeight;
+    }
+    AddModel(*model, world, pose, 1.0f);
+    if (model->castShadow && !AncestorCastsShadow(object)) AddShadow(*model, world);
+  }
+  for (engine::render::Bubble* b : scene.FindObjectsOfType<engine::render::Bubble>()) {
+    if (!b->visible || !b->Enabled()) continue;
+    Vec3 at = b->GetTransform().TransformPoint(b->offset);
+    if (!std::isfinite(at.x) || !std::isfinite(at.y) || !std::isfinite(at.z)) continue;
+    AddBubble(at, kBubbleRadius, library ? library->Find(b->modelName) : nullptr, camera);
+  }
+  for (engine::render::ParticlePuff* p : scene.FindObjectsOfType<engine::render::ParticlePuff>()) {
+    if (!p->Enabled()) continue;
+    Mat4 world = p->GetTransform().LocalToWorldMatrix();
+    if (IsFinite(world)) AddPuff(world, p->count, p->radius, p->color, p->Progress());
+  }
+  // Forget objects that are gone.
+  for (auto it = anims_.begin(); it != anims_.end();) {
+    it = (it->second.seenFrame + 1 < frame_) ? anims_.erase(it) : std::next(it);
+  }
+
+  glViewport(0, 0, width, height);
+  glDepthMask(GL_TRUE);
+  glClearColor(settings_.backgroundBottom.x, settings_.backgroundBottom.y, settings_.backgroundBottom.z, 1.0f);
+  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+
+  glEnable(GL_DEPTH_TEST);
+  glDepthFunc(GL_LEQUAL);
+  glEnable(GL_CULL_FACE);
+  glCullFace(GL_BACK);
+  // The z mirror of the view turns counter-clockwise faces clockwise.
+  glFrontFace(GL_CW);
+  glDisable(GL_BLEND);
+
+  litProgram_.Use();
+  glUniformMatrix4fv(litProgram_.Uniform("uViewProjection"), 1, GL_FALSE, glm::value_ptr(viewProjection));
+  Vec3 light = engine::NormalizedOrZero(settings_.lightDirection);
+  glUniform3fv(litProgram_.Uniform("uLightDirection"), 1, glm::value_ptr(light));
+  glUniform3fv(litProgram_.Uniform("uLightColor"), 1, glm::value_ptr(settings_.lightColor));
+  glUniform3fv(litProgram_.Uniform("uSky"), 1, glm::value_ptr(settings_.skyAmbient));
+  glUniform3fv(litProgram_.Uniform("uGround"), 1, glm::value_ptr(settings_.groundAmbient));
+  glUniform3fv(litProgram_.Uniform("uCameraPosition"), 1, glm::value_ptr(camera.position));
+  DrawBatches(false, camera);
+
+  // Background after the opaque pass: only uncovered pixels pass its far depth.
+  glDepthMask(GL_FALSE);
+  backgroundProgram_.Use();
+  glUniform4fv(backgroundProgram_.Uniform("uTop"), 1, glm::value_ptr(settings_.backgroundTop));
+  glUniform4fv(backgroundProgram_.Uniform("uBottom"), 1, glm::value_ptr(settings_.backgroundBottom));
+  glBindVertexArray(backgroundVao_);
+  glDisable(GL_CULL_FACE);
+  glDrawArrays(GL_TRIANGLES, 0, 3);
+  ++drawCalls_;
+  glEnable(GL_CULL_FACE);
+
+  glEnable(GL_BLEND);
+  glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+  if (!shadows_.empty()) {
+    MeshGpu& disc = meshes_.back();
+    shadowProgram_.Use();
+    glUniformMatrix4fv(shadowProgram_.Uniform("uViewProjection"), 1, GL_FALSE, glm::value_ptr(viewProjection));
+    glEnable(GL_POLYGON_OFFSET_FILL);
+    glPolygonOffset(-1.0f, -4.0f);
+    Upload(disc, shadows_);
+    glBindVertexArray(disc.vao);
+    glDrawElementsInstanced(GL_TRIANGLES, disc.indexCount, GL_UNSIGNED_SHORT, nullptr,
+                            static_cast<GLsizei>(shadows_.size()));
+    ++drawCalls_;
+    glDisable(GL_POLYGON_OFFSET_FILL);
+  }
+  litProgram_.Use();
+  DrawBatches(true, camera);
+
+  glBindVertexArray(0);
+  glDepthMask(GL_TRUE);
+  glDisable(GL_DEPTH_TEST);
+  glDisable(GL_CULL_FACE);
+}
+
+}  // namespace brindle::render

@@ -1,0 +1,120 @@
+#pragma once
+// SceneRenderer: draws the live scene's models with OpenGL ES 3.0.
+//
+// Each frame it reads every active, enabled engine::render::Model of the scene
+// (world matrix from the Transform; an `upright` model keeps only the turn
+// about the vertical), poses animated parts from the object's Animator, draws
+// each visible engine::render::Bubble with the library model it names, and
+// each engine::render::ParticlePuff as small flying balls. All parts of one
+// shape go in one instanced call: a full scene costs about one draw call per
+// shape, plus the blob shadows and the background. The camera is the object
+// tagged "MainCamera" (its engine::Camera settings when it has one). Nothing is
+// kept across frames but GPU buffers and a small per-object animation record,
+// keyed by instance id and dropped when the object is gone.
+//
+// Init needs a current GL context; a failed Init leaves the renderer unusable
+// (Error() says why) and Render does nothing.
+#include <cstdint>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include <GLES3/gl3.h>
+
+#include "app/render/GlProgram.h"
+#include "engine/core/Math.h"
+#include "engine/core/Scene.h"
+#include "engine/render/Model.h"
+#include "engine/render/Pose.h"
+#include "engine/render/ShapeMesh.h"
+
+namespace brindle::render {
+
+class ModelLibrary;
+
+struct CameraView {
+  engine::Mat4 view{1.0f};        // engine world -> GL eye space (includes the z mirror)
+  engine::Mat4 projection{1.0f};
+  engine::Vec3 position{0.0f};
+  engine::Quat rotation{1.0f, 0.0f, 0.0f, 0.0f};
+};
+
+struct RenderSettings {
+  engine::Vec3 lightDirection{0.35f, -1.0f, 0.45f};  // the way the light travels, world space
+  engine::Vec3 lightColor{0.78f, 0.74f, 0.68f};
+  engine::Vec3 skyAmbient{0.52f, 0.56f, 0.64f};
+  engine::Vec3 groundAmbient{0.34f, 0.30f, 0.28f};
+  engine::Vec4 backgroundTop{0.98f, 0.86f, 0.70f, 1.0f};
+  engine::Vec4 backgroundBottom{0.96f, 0.70f, 0.55f, 1.0f};
+  float shadowStrength = 0.5f;
+  float fieldOfViewDegrees = 50.0f;  // when the camera object carries no Camera component
+};
+
+class SceneRenderer {
+ public:
+  SceneRenderer() = default;
+  ~SceneRenderer();
+  SceneRenderer(const SceneRenderer&) = delete;
+  SceneRenderer& operator=(const SceneRenderer&) = delete;
+
+  bool Init(std::string* error);
+  const std::string& Error() const { return error_; }
+  RenderSettings& Settings() { return settings_; }
+
+  /// The camera used for `scene` at this viewport size (also for tests).
+  CameraView ComputeCamera(const engine::Scene& scene, int width, int height) const;
+
+  /// Clears and draws the scene into the bound framebuffer. `realDt` advances
+  /// animation blends. Bubble icons come from `library` (none without one).
+  void Render(const engine::Scene& scene, int width, int height, float realDt,
+              const ModelLibrary* library = nullptr);
+
+  /// Draw calls issued by the last Render.
+  int DrawCalls() const { return drawCalls_; }
+  /// Model parts drawn by the last Render.
+  int PartsDrawn() const { return partsDrawn_; }
+
+ private:
+  struct Instance {
+    float model[16];
+    float normal[9];
+    float color[4];
+  };
+  struct MeshGpu {
+    GLuint vao = 0, vertexBuffer = 0, indexBuffer = 0, instanceBuffer = 0;
+    GLsizei indexCount = 0;
+    size_t instanceCapacity = 0;
+    std::vector<Instance> opaque, transparent;
+  };
+  struct ObjectAnim {
+    float walkWeight = 0.0f;
+    float carryWeight = 0.0f;
+    float age = 0.0f;
+    uint64_t seenFrame = 0;
+  };
+
+  void AddModel(const engine::render::Model& model, const engine::Mat4& world, const engine::render::PoseState& pose,
+                float alphaScale);
+  void AddPrimitive(engine::render::Shape shape, const engine::Mat4& m, engine::Vec4 color);
+  void AddShadow(const engine::render::Model& model, const engine::Mat4& world);
+  void AddBubble(engine::Vec3 position, float radius, const engine::render::Model* icon, const CameraView& camera);
+  void AddPuff(const engine::Mat4& world, int count, float radius, engine::Vec4 color, float progress);
+  void DrawBatches(bool transparent, const CameraView& camera);
+  void Upload(MeshGpu& mesh, const std::vector<Instance>& instances);
+  MeshGpu& Mesh(engine::render::Shape shape) { return meshes_[static_cast<size_t>(shape)]; }
+
+  std::string error_;
+  bool ready_ = false;
+  RenderSettings settings_;
+  GlProgram litProgram_, shadowProgram_, backgroundProgram_;
+  GLuint backgroundVao_ = 0;
+  std::vector<MeshGpu> meshes_;
+  std::vector<Instance> shadows_;
+  std::vector<engine::render::Primitive> scratch_;
+  std::unordered_map<uint64_t, ObjectAnim> anims_;
+  uint64_t frame_ = 0;
+  int drawCalls_ = 0;
+  int partsDrawn_ = 0;
+};
+
+}  // namespace brindle::render

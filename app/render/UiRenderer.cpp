@@ -1,0 +1,238 @@
+#include "app/render/UiRenderer.h"
+
+#include <cmath>
+
+#include "engine/core/Log.h"
+
+namespace brindle::render {
+namespace {
+
+using engine::Vec2;
+using engine::Vec4;
+
+constexpr const char* kVertex = R"(#version 300 es
+layout(location = 0) in vec2 aPosition;
+layout(location = 1) in vec2 aUv;
+layout(location = 2) in vec2 aLocal;
+layout(location = 3) in vec2 aHalf;
+layout(location = 4) in float aMode;
+layout(location = 5) in vec4 aColor;
+uniform vec2 uScreen;
+out vec2 vUv;
+out vec2 vLocal;
+out vec2 vHalf;
+out float vMode;
+out vec4 vColor;
+void main() {
+  vUv = aUv;
+  vLocal = aLocal;
+  vHalf = aHalf;
+  vMode = aMode;
+  vColor = aColor;
+  gl_Position = vec4(aPosition / uScreen * 2.0 - 1.0, 0.0, 1.0);
+}
+)";
+
+// Modes: 0 flat, 1 ellipse, 2 rounded rectangle, 3 distance-field text.
+constexpr const char* kFragment = R"(#version 300 es
+precision mediump float;
+in vec2 vUv;
+in vec2 vLocal;
+in vec2 vHalf;
+in float vMode;
+in vec4 vColor;
+uniform sampler2D uAtlas;
+out vec4 outColor;
+void main() {
+  float alpha = 1.0;
+  if (vMode > 2.5) {
+    float d = texture(uAtlas, vUv).r;
+    float w = max(fwidth(d) * 0.75, 0.002);
+    alpha = smoothstep(0.5 - w, 0.5 + w, d);
+  } else if (vMode > 1.5) {
+    float r = min(vHalf.x, vHalf.y) * 0.4;
+    vec2 q = abs(vLocal) - vHalf + r;
+    float d = length(max(q, 0.0)) + min(max(q.x, q.y), 0.0) - r;
+    alpha = clamp(0.5 - d, 0.0, 1.0);
+  } else if (vMode > 0.5) {
+    vec2 p = vLocal / max(vHalf, vec2(0.5));
+    float d = (length(p) - 1.0) * min(vHalf.x, vHalf.y);
+    alpha = clamp(0.5 - d, 0.0, 1.0);
+  }
+  outColor = vec4(vColor.rgb, vColor.a * alpha);
+  if (outColor.a <= 0.002) discard;
+}
+)";
+
+uint8_t Byte(float v) {
+  if (!(v > 0.0f)) return 0;
+  if (v >= 1.0f) return 255;
+  return static_cast<uint8_t>(std::lround(v * 255.0f));
+}
+
+bool Finite(Vec2 v) { return std::isfinite(v.x) && std::isfinite(v.y); }
+
+}  // namespace
+
+UiRenderer::~UiRenderer() {
+  if (vao_) glDeleteVertexArrays(1, &vao_);
+  if (buffer_) glDeleteBuffers(1, &buffer_);
+  if (atlas_) glDeleteTextures(1, &atlas_);
+}
+
+bool UiRenderer::Init(const std::filesystem::path& fontFile, std::string* error) {
+  if (!program_.Build(kVertex, kFragment, "UI shader")) {
+    if (error) *error = program_.Error();
+    return false;
+  }
+  glGenVertexArrays(1, &vao_);
+  glGenBuffers(1, &buffer_);
+  glBindVertexArray(vao_);
+  glBindBuffer(GL_ARRAY_BUFFER, buffer_);
+  const GLsizei stride = sizeof(Vertex);
+  auto offset = [](size_t bytes) { return reinterpret_cast<const void*>(static_cast<uintptr_t>(bytes)); };
+  glEnableVertexAttribArray(0);
+  glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, stride, offset(offsetof(Vertex, x)));
+  glEnableVertexAttribArray(1);
+  glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, stride, offset(offsetof(Vertex, u)));
+  glEnableVertexAttribArray(2);
+  glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride, offset(offsetof(Vertex, localX)));
+  glEnableVertexAttribArray(3);
+  glVertexAttribPointer(3, 2, GL_FLOAT, GL_FALSE, stride, offset(offsetof(Vertex, halfX)));
+  glEnableVertexAttribArray(4);
+  glVertexAttribPointer(4, 1, GL_FLOAT, GL_FALSE, stride, offset(offsetof(Vertex, mode)));
+  glEnableVertexAttribArray(5);
+  glVertexAttribPointer(5, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride, offset(offsetof(Vertex, r)));
+  glBindVertexArray(0);
+
+  glGenTextures(1, &atlas_);
+  glBindTexture(GL_TEXTURE_2D, atlas_);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, Font::kAtlasSize, Font::kAtlasSize, 0, GL_RED, GL_UNSIGNED_BYTE, nullptr);
+
+  std::string why;
+  if (!font_.Load(fontFile, &why)) engine::Log::Warning("brindle: text disabled: " + why);
+  ready_ = true;
+  return true;
+}
+
+void UiRenderer::AddQuad(Vec2 centre, Vec2 half, float angle, const float uv[4], Vec2 localMin, Vec2 localMax,
+                         Vec2 shapeHalf, float mode, Vec4 color) {
+  const float c = std::cos(angle), s = std::sin(angle);
+  // Corners counter-clockwise from the bottom-left; uv rows run downward in the atlas.
+  const Vec2 corners[4] = {{-half.x, -half.y}, {half.x, -half.y}, {half.x, half.y}, {-half.x, half.y}};
+  const Vec2 uvs[4] = {{uv[0], uv[3]}, {uv[2], uv[3]}, {uv[2], uv[1]}, {uv[0], uv[1]}};
+  const Vec2 locals[4] = {localMin, {localMax.x, localMin.y}, localMax, {localMin.x, localMax.y}};
+  Vertex v[4];
+  for (int i = 0; i < 4; ++i) {
+    Vec2 p = centre + Vec2(corners[i].x * c - corners[i].y * s, corners[i].x * s + corners[i].y * c);
+    v[i] = {p.x, p.y, uvs[i].x, uvs[i].y, locals[i].x, locals[i].y, shapeHalf.x, shapeHalf.y, mode,
+            Byte(color.x), Byte(color.y), Byte(color.z), Byte(color.w)};
+  }
+  vertices_.insert(vertices_.end(), {v[0], v[1], v[2], v[0], v[2], v[3]});
+}
+
+void UiRenderer::AddRect(const engine::ui::UiDrawItem& item) {
+  Vec2 half = 0.5f * (item.max - item.min);
+  if (!(half.x > 0.0f) || !(half.y > 0.0f)) return;
+  float mode = item.sprite.empty() ? 0.0f : item.sprite == "circle" ? 1.0f : 2.0f;
+  static const float kNoUv[4] = {0, 0, 0, 0};
+  // Half a pixel of margin so the anti-aliased edge of round shapes is not cut.
+  Vec2 margin = mode > 0.0f ? Vec2(1.0f) : Vec2(0.0f);
+  AddQuad(0.5f * (item.min + item.max), half + margin, item.rotationDegrees * engine::kDeg2Rad, kNoUv,
+          -half - margin, half + margin, half, mode, item.color);
+}
+
+void UiRenderer::AddText(const engine::ui::UiDrawItem& item) {
+  if (!font_.IsLoaded() || item.text.empty() || !(item.fontSize > 0.0f) || item.fontSize > 4096.0f) return;
+  std::u32string text = DecodeUtf8(item.text);
+  std::vector<std::u32string_view> lines;
+  std::u32string_view all(text);
+  for (size_t start = 0;;) {
+    size_t end = all.find(U'\n', start);
+    lines.push_back(all.substr(start, end == std::u32string_view::npos ? end : end - start));
+    if (end == std::u32string_view::npos) break;
+    start = end + 1;
+  }
+  const float scale = item.fontSize / Font::kBakePixels;
+  const float lineHeight = font_.LineHeight() * scale;
+  const Vec2 centre = 0.5f * (item.min + item.max);
+  const float angle = item.rotationDegrees * engine::kDeg2Rad;
+  const float c = std::cos(angle), s = std::sin(angle);
+  // Block centred vertically on the rect: the first baseline sits one ascent below its top.
+  const float glyphHeight = (font_.Ascent() - font_.Descent()) * scale;
+  float blockTop = centre.y + 0.5f * (lineHeight * static_cast<float>(lines.size() - 1) + glyphHeight);
+  for (size_t li = 0; li < lines.size(); ++li) {
+    std::u32string_view line = lines[li];
+    float width = font_.MeasureLine(line, item.fontSize);
+    float x = item.align == engine::ui::TextAlign::Left    ? item.min.x
+              : item.align == engine::ui::TextAlign::Right ? item.max.x - width
+                                                           : centre.x - 0.5f * width;
+    float baseline = blockTop - font_.Ascent() * scale - lineHeight * static_cast<float>(li);
+    for (size_t i = 0; i < line.size(); ++i) {
+      const Font::Glyph& g = font_.GetGlyph(line[i]);
+      if (g.ink) {
+        Vec2 gmin(x + g.x0 * scale, baseline + g.y0 * scale);
+        Vec2 gmax(x + g.x1 * scale, baseline + g.y1 * scale);
+        // Rotate the glyph's centre about the rect's centre; the glyph turns with it.
+        Vec2 rel = 0.5f * (gmin + gmax) - centre;
+        Vec2 at = centre + Vec2(rel.x * c - rel.y * s, rel.x * s + rel.y * c);
+        const float uv[4] = {g.u0, g.v0, g.u1, g.v1};
+        AddQuad(at, 0.5f * (gmax - gmin), angle, uv, Vec2(0.0f), Vec2(0.0f), Vec2(1.0f), 3.0f, item.color);
+      }
+      x += g.advance * scale;
+      if (i + 1 < line.size()) x += font_.Kerning(line[i], line[i + 1]) * scale;
+    }
+  }
+}
+
+void UiRenderer::UploadAtlas() {
+  if (!font_.IsLoaded() || (!font_.IsDirty() && uploadedGeneration_ == font_.Generation())) return;
+  glBindTexture(GL_TEXTURE_2D, atlas_);
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+  glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, Font::kAtlasSize, Font::kAtlasSize, GL_RED, GL_UNSIGNED_BYTE,
+                  font_.Atlas().data());
+  font_.ClearDirty();
+  uploadedGeneration_ = font_.Generation();
+}
+
+void UiRenderer::Render(const engine::ui::UiDrawList& list, int width, int height) {
+  drawCalls_ = 0;
+  if (!ready_ || width <= 0 || height <= 0 || list.empty()) return;
+  vertices_.clear();
+  for (const engine::ui::UiDrawItem& item : list) {
+    if (!Finite(item.min) || !Finite(item.max) || !std::isfinite(item.rotationDegrees) || item.color.w <= 0.0f) continue;
+    if (item.kind == engine::ui::UiDrawKind::Rect) AddRect(item);
+    else AddText(item);
+  }
+  if (vertices_.empty()) return;
+  UploadAtlas();
+
+  glViewport(0, 0, width, height);
+  glDisable(GL_DEPTH_TEST);
+  glDisable(GL_CULL_FACE);
+  glEnable(GL_BLEND);
+  glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+  program_.Use();
+  glUniform2f(program_.Uniform("uScreen"), static_cast<float>(width), static_cast<float>(height));
+  glUniform1i(program_.Uniform("uAtlas"), 0);
+  glActiveTexture(GL_TEXTURE0);
+  glBindTexture(GL_TEXTURE_2D, atlas_);
+  glBindVertexArray(vao_);
+  glBindBuffer(GL_ARRAY_BUFFER, buffer_);
+  if (vertices_.size() > capacity_) {
+    capacity_ = std::max(vertices_.size(), capacity_ * 2);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(capacity_ * sizeof(Vertex)), nullptr, GL_STREAM_DRAW);
+  }
+  glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(vertices_.size() * sizeof(Vertex)), vertices_.data());
+  glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(vertices_.size()));
+  ++drawCalls_;
+  glBindVertexArray(0);
+  glDisable(GL_BLEND);
+}
+
+}  // namespace brindle::render

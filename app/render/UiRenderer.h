@@ -1,0 +1,61 @@
+#pragma once
+// UiRenderer: draws an engine::ui::UiDrawList over the 3D picture, in one
+// batched draw call for the whole list (rects and text share one shader and
+// the font atlas). Items are drawn in list order, back to front.
+//
+// Rect sprites: "" flat colour, "circle" an ellipse filling the rect,
+// "rounded" a rounded rectangle; any other name draws as a rounded rect, so
+// content can name sprites before they exist. Text is laid out inside the
+// rect: lines split at '\n', aligned left/centre/right and centred vertically.
+// Init needs a current GL context; without a font, text is skipped (one
+// warning in the log) and rects still draw.
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include <GLES3/gl3.h>
+
+#include "app/render/Font.h"
+#include "app/render/GlProgram.h"
+#include "engine/ui/UiDraw.h"
+
+namespace brindle::render {
+
+class UiRenderer {
+ public:
+  UiRenderer() = default;
+  ~UiRenderer();
+  UiRenderer(const UiRenderer&) = delete;
+  UiRenderer& operator=(const UiRenderer&) = delete;
+
+  /// Builds the shader; loads `fontFile` (a missing font only disables text).
+  bool Init(const std::filesystem::path& fontFile, std::string* error);
+  bool HasFont() const { return font_.IsLoaded(); }
+  Font& GetFont() { return font_; }
+
+  /// Draws `list` over a `width` × `height` pixel framebuffer.
+  void Render(const engine::ui::UiDrawList& list, int width, int height);
+  int DrawCalls() const { return drawCalls_; }
+
+ private:
+  struct Vertex {
+    float x, y, u, v, localX, localY, halfX, halfY, mode;
+    uint8_t r, g, b, a;
+  };
+  void AddQuad(engine::Vec2 centre, engine::Vec2 half, float angle, const float uv[4], engine::Vec2 localMin,
+               engine::Vec2 localMax, engine::Vec2 shapeHalf, float mode, engine::Vec4 color);
+  void AddRect(const engine::ui::UiDrawItem& item);
+  void AddText(const engine::ui::UiDrawItem& item);
+  void UploadAtlas();
+
+  GlProgram program_;
+  GLuint vao_ = 0, buffer_ = 0, atlas_ = 0;
+  size_t capacity_ = 0;
+  int uploadedGeneration_ = -1;
+  Font font_;
+  std::vector<Vertex> vertices_;
+  int drawCalls_ = 0;
+  bool ready_ = false;
+};
+
+}  // namespace brindle::render

@@ -1,0 +1,160 @@
+#include "app/render/Window.h"
+
+#include <cstdlib>
+#include <cstring>
+
+#include <SDL2/SDL.h>
+
+#include "engine/input/Input.h"
+
+namespace brindle::render {
+
+engine::Vec2 WindowToInputPixels(engine::Vec2 p, engine::Vec2 windowSize, engine::Vec2 drawableSize) {
+  if (windowSize.x <= 0.0f || windowSize.y <= 0.0f) return engine::Vec2(0.0f);
+  engine::Vec2 scale = drawableSize / windowSize;
+  return {p.x * scale.x, drawableSize.y - p.y * scale.y};
+}
+
+engine::Vec2 TouchToInputPixels(engine::Vec2 n, engine::Vec2 drawableSize) {
+  return {n.x * drawableSize.x, (1.0f - n.y) * drawableSize.y};
+}
+
+Window::~Window() { Close(); }
+
+bool Window::Open(const WindowSettings& settings, std::string* error) {
+  auto fail = [&](const std::string& text) {
+    if (error) *error = text;
+    Close();
+    return false;
+  };
+  if (!SDL_WasInit(SDL_INIT_VIDEO)) {
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+      return fail(std::string("no display (") + SDL_GetError() + "); run with --headless to play without a window");
+    }
+    ownsVideo_ = true;
+  }
+  const char* driver = SDL_GetCurrentVideoDriver();
+  offscreen_ = driver && std::strcmp(driver, "offscreen") == 0;
+  const char* asked = std::getenv("SDL_VIDEODRIVER");
+  if (offscreen_ && !settings.allowOffscreen && !(asked && std::strcmp(asked, "offscreen") == 0)) {
+    return fail("no display found; run with --headless to play without a window");
+  }
+  // Touch drives the pointer itself; SDL's mouse copies of touches would double every tap.
+  SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
+  SDL_GL_ResetAttributes();
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
+  SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+  SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+  Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+  if (settings.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+  int w = settings.width > 0 ? settings.width : 720;
+  int h = settings.height > 0 ? settings.height : 1280;
+  window_ = SDL_CreateWindow(settings.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h, flags);
+  if (!window_) return fail(std::string("cannot open a window: ") + SDL_GetError());
+  context_ = SDL_GL_CreateContext(window_);
+  if (!context_) return fail(std::string("cannot create an OpenGL ES 3.0 context: ") + SDL_GetError());
+  SDL_GL_MakeCurrent(window_, static_cast<SDL_GLContext>(context_));
+  SetVsync(settings.vsync);
+  fullscreen_ = settings.fullscreen;
+  RefreshSize();
+  return true;
+}
+
+void Window::Close() {
+  if (context_) SDL_GL_DeleteContext(static_cast<SDL_GLContext>(context_));
+  context_ = nullptr;
+  if (window_) SDL_DestroyWindow(window_);
+  window_ = nullptr;
+  if (ownsVideo_) SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+  ownsVideo_ = false;
+}
+
+void Window::SetVsync(bool on) {
+  // Adaptive vsync first where the driver has it; a refusal just means no vsync.
+  if (on && SDL_GL_SetSwapInterval(-1) == 0) return;
+  SDL_GL_SetSwapInterval(on ? 1 : 0);
+}
+
+void Window::RefreshSize() {
+  if (!window_) return;
+  SDL_GL_GetDrawableSize(window_, &drawableWidth_, &drawableHeight_);
+  SDL_GetWindowSize(window_, &windowWidth_, &windowHeight_);
+  if (drawableWidth_ > 0 && drawableHeight_ > 0) {
+    engine::Input::SetScreenSize({static_cast<float>(drawableWidth_), static_cast<float>(drawableHeight_)});
+  }
+}
+
+void Window::ToggleFullscreen() {
+  if (!window_) return;
+  fullscreen_ = !fullscreen_;
+  SDL_SetWindowFullscreen(window_, fullscreen_ ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+  RefreshSize();
+}
+
+void Window::Swap() {
+  if (window_) SDL_GL_SwapWindow(window_);
+}
+
+std::vector<WindowEvent> Window::PollEvents() {
+  std::vector<WindowEvent> out;
+  RefreshSize();
+  const engine::Vec2 windowSize(static_cast<float>(windowWidth_), static_cast<float>(windowHeight_));
+  const engine::Vec2 drawable(static_cast<float>(drawableWidth_), static_cast<float>(drawableHeight_));
+  SDL_Event e;
+  while (SDL_PollEvent(&e)) {
+    switch (e.type) {
+      case SDL_QUIT: out.push_back({WindowEventKind::Quit}); break;
+      case SDL_KEYDOWN:
+        if (!e.key.repeat) out.push_back({WindowEventKind::Key, static_cast<int>(e.key.keysym.sym)});
+        break;
+      case SDL_MOUSEBUTTONDOWN:
+      case SDL_MOUSEBUTTONUP:
+        if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) break;
+        {
+          engine::Vec2 p = WindowToInputPixels({static_cast<float>(e.button.x), static_cast<float>(e.button.y)},
+                                               windowSize, drawable);
+          if (e.type == SDL_MOUSEBUTTONDOWN) engine::Input::QueueDown(p);
+          else engine::Input::QueueUp(p);
+        }
+        break;
+      case SDL_MOUSEMOTION:
+        if (e.motion.which == SDL_TOUCH_MOUSEID) break;
+        engine::Input::QueueMove(WindowToInputPixels(
+            {static_cast<float>(e.motion.x), static_cast<float>(e.motion.y)}, windowSize, drawable));
+        break;
+      case SDL_FINGERDOWN:
+        // Only the first finger is the pointer; later fingers are ignored until it lifts.
+        if (touchActive_) break;
+        touchActive_ = true;
+        activeFinger_ = static_cast<long long>(e.tfinger.fingerId);
+        engine::Input::QueueDown(TouchToInputPixels({e.tfinger.x, e.tfinger.y}, drawable));
+        break;
+      case SDL_FINGERMOTION:
+        if (touchActive_ && static_cast<long long>(e.tfinger.fingerId) == activeFinger_) {
+          engine::Input::QueueMove(TouchToInputPixels({e.tfinger.x, e.tfinger.y}, drawable));
+        }
+        break;
+      case SDL_FINGERUP:
+        if (touchActive_ && static_cast<long long>(e.tfinger.fingerId) == activeFinger_) {
+          engine::Input::QueueUp(TouchToInputPixels({e.tfinger.x, e.tfinger.y}, drawable));
+          touchActive_ = false;
+        }
+        break;
+      case SDL_WINDOWEVENT:
+        switch (e.window.event) {
+          case SDL_WINDOWEVENT_FOCUS_LOST: out.push_back({WindowEventKind::FocusLost}); break;
+          case SDL_WINDOWEVENT_FOCUS_GAINED: out.push_back({WindowEventKind::FocusGained}); break;
+          case SDL_WINDOWEVENT_MINIMIZED: out.push_back({WindowEventKind::Minimised}); break;
+          case SDL_WINDOWEVENT_RESTORED: out.push_back({WindowEventKind::Restored}); break;
+          default: break;
+        }
+        break;
+      default: break;
+    }
+  }
+  return out;
+}
+
+}  // namespace brindle::render

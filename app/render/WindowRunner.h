@@ -1,0 +1,57 @@
+#pragma once
+// WindowRunner: the game in a window. RunWindow opens the SDL2 window with
+// its OpenGL ES 3.0 context, the audio device and the renderers, then runs
+// the frame loop until the player quits: events -> app.Frame(dt) -> draw the
+// active scene and its UI -> swap. It returns the process exit code.
+//
+// Keys: Esc quits (the game saves first, through app.Shutdown()), F11 toggles
+// fullscreen, M mutes (kept in the data directory's audio settings), F1 shows
+// the debug command list, whose entries the number keys run. The game pauses
+// (time scale 0, restored after) while the window is minimised or unfocused.
+// With `screenshotPath` the run renders `frames` frames (60 if not given) at a
+// fixed 1/60 s and writes a PNG; with `benchFrames` it times that many frames
+// and prints the figures. Both work without a display (SDL's offscreen driver).
+// Without a display otherwise, it prints one line suggesting --headless and
+// returns 1. A failure to write the picture returns 1 with a message.
+#include <functional>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace engine {
+class Engine;
+}
+
+namespace brindle {
+
+class GameApp;
+
+struct WindowOptions {
+  int width = 720, height = 1280;
+  std::string screenshotPath;
+  int frames = 0;       // stop after this many frames (0: run until quit)
+  int benchFrames = 0;  // time this many frames and print the figures
+  bool fullscreen = false;
+};
+
+int RunWindow(GameApp& app, const WindowOptions& opts);
+
+/// The model gallery in a window, with an engine of its own.
+int RunGallery(const WindowOptions& opts);
+
+namespace render {
+
+/// What the window loop drives: a game, or the gallery.
+struct FrameSource {
+  std::function<void(double realSeconds)> frame;
+  std::function<engine::Engine&()> engine;
+  std::function<void()> shutdown;
+  std::vector<std::pair<std::string, std::function<void()>>> debugCommands;
+  /// Whether the game is being played by the bot (the bench reports it).
+  bool botPlaying = false;
+};
+
+int RunWindowLoop(FrameSource& source, const WindowOptions& opts);
+
+}  // namespace render
+}  // namespace brindle
