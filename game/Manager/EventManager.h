@@ -99,13 +99,14 @@ class EventManager {
     return h;
   }
 
-  /// A handler with an explicit operation name (for lambdas).
-  template <class... Args>
-  static EventHandler<Args...> Make(const void* receiver, std::string operation, std::function<void(Args...)> fn) {
+  /// A handler with an explicit operation name, for lambdas: Make<>(this, "OnWin", [this] {...})
+  /// or Make<engine::Object&>(this, "OnItem", [](engine::Object& item) {...}).
+  template <class... Args, class F>
+  static EventHandler<Args...> Make(const void* receiver, std::string operation, F&& fn) {
     EventHandler<Args...> h;
     h.receiver = receiver;
     h.operation = std::move(operation);
-    h.fn = std::move(fn);
+    h.fn = std::function<void(Args...)>(std::forward<F>(fn));
     return h;
   }
 
