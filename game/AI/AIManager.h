@@ -4,7 +4,9 @@
 // while a place is free, and the questions the merge logic asks (front kinds,
 // who gets a merged item). Its position is where new customers appear.
 // Place order: the front places of the open rows in row order, then the second
-// places, and so on.
+// places, and so on (a row shorter than the others is simply passed over once
+// its places run out). A scene with fewer rows than the level opens opens all
+// of them; a row object without an AIRowControl is skipped.
 #include <vector>
 
 #include "engine/core/GameObject.h"
@@ -35,6 +37,7 @@ class AIManager : public InstanceManager<AIManager> {
 
  private:
   void SetAllRowList();
+  AIRowSlot* FrontPlace(size_t row) const;
   /// Visits the places of the open rows in place order; stops when `fn` returns true.
   template <class Fn>
   AIRowSlot* VisitPlaces(Fn fn);

@@ -4,6 +4,9 @@
 // 0.2 s of game time after each placement, merges three items of a kind that a
 // front customer wants, re-packs the row 0.3 s after a merge (arrival order),
 // and broadcasts OnLose when the slots are full and nothing can merge.
+// A payload that is not a Baggage, or a placement with no free slot (the tap
+// selection never sends one then), is ignored. Merge ignores a list that is not
+// three live items.
 #include <vector>
 
 #include "engine/core/GameObject.h"
@@ -36,6 +39,12 @@ class SlotManager : public InstanceManager<SlotManager> {
  private:
   void OnSetSlotBaggage(engine::Object& baggage);
   void SlotSort();
+  /// Puts a newly sent item next to its kind (shifting the items behind it) or
+  /// in the first free slot; false when no slot is free.
+  bool Place(Baggage& baggage);
+  /// Index of the first free slot at or after `from`, or -1.
+  int FirstFreeFrom(size_t from) const;
+  Slot* SlotAt(size_t index) const;
 };
 
 }  // namespace Brindle

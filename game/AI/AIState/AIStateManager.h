@@ -4,6 +4,11 @@
 // (SetBaggage), then walks out. Holds the win check: serving the last customer
 // of the level logs "win" and broadcasts OnWin one real second later.
 // Copying a customer template gives the copy its own state objects.
+// A Bubble on the customer's object shows the wanted kind while the customer
+// holds a place and has not been served. A customer that starts while every
+// place is taken waits where it stands and claims the first place that frees.
+// Missing managers or animator make the steps that need them do nothing; a
+// customer without a navigation agent counts as arrived at once.
 #include "engine/core/GameObject.h"
 #include "game/AI/AIState/State/AI_BaggageReceiving.h"
 #include "game/AI/AIState/State/AI_Idle.h"
@@ -49,9 +54,16 @@ class AIStateManager : public engine::Component {
 
   engine::Animator* GetAnimator() const;
   engine::nav::NavMeshAgent* Agent() const;
+  /// True while a row place records this customer.
+  bool HoldsPlace() const;
+  /// Claims the first free place (SetAIRowTarget); false when none is free.
+  bool TryClaimPlace();
+
+  static constexpr float kWinDelay = 1.0f;
 
  private:
   void OnBaggageReceiving();
+  void RefreshBubble();
 };
 
 }  // namespace Brindle
