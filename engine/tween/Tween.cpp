@@ -64,6 +64,8 @@ void Tween::Reset() {
 void Tween::Begin(Kind kind, float duration, const Settings& settings) {
   kind_ = kind;
   duration_ = CleanTime(duration);
+  cycle_ = 0;
+  cyclePos_ = 0.0;
   delay_ = 0.0f;
   loops_ = 1;
   ease_ = settings.defaultEase;
@@ -236,6 +238,7 @@ Tween& Tween::InsertCallback(float atSeconds, std::function<void()> fn) {
 
 void Tween::Kill(bool complete) {
   if (killed_) return;
+  if (manager_) manager_->dirty_ = true;
   if (complete) {
     FinishNow();
     return;
@@ -264,16 +267,39 @@ void Tween::Advance(double dt) {
     killed_ = true;  // the target died: stop without touching it or calling back
     return;
   }
-  elapsed_ += dt;
-  if (elapsed_ < delay_) return;
+  bool done;
   if (!started_) {
+    elapsed_ += dt;
+    if (elapsed_ < delay_) return;
     if (!Startup()) {
       killed_ = true;
       return;
     }
     started_ = true;
+    done = Render(elapsed_ - static_cast<double>(delay_));
+  } else {
+    // Running: carry the position forward without dividing, keeping the leftover
+    // past a cycle's end in the next cycle.
+    cyclePos_ += dt;
+    double d = duration_;
+    if (cyclePos_ >= d) {
+      if (cyclePos_ < 2.0 * d) {
+        cyclePos_ -= d;
+        ++cycle_;
+      } else if (d > 0.0) {
+        double whole = std::floor(cyclePos_ / d);
+        cyclePos_ -= whole * d;
+        cycle_ += static_cast<int64_t>(whole);
+      }
+    }
+    if (loops_ > 0 && cycle_ >= loops_) {
+      done = true;
+      Show(static_cast<double>(loops_ - 1), 1.0);
+    } else {
+      done = false;
+      Show(static_cast<double>(cycle_), std::min(cyclePos_ * static_cast<double>(invDuration_), 1.0));
+    }
   }
-  bool done = Render(elapsed_ - static_cast<double>(delay_));
   if (killed_) return;
   if (done) killed_ = true;
   if (onUpdate_) onUpdate_();
@@ -281,6 +307,12 @@ void Tween::Advance(double dt) {
 }
 
 bool Tween::Startup() {
+  if (!ReadStart()) return false;
+  invDuration_ = duration_ > 0.0f ? 1.0f / duration_ : 0.0f;
+  return true;
+}
+
+bool Tween::ReadStart() {
   switch (kind_) {
     case Kind::Float: {
       auto* a = std::get_if<Access<float>>(&access_);
@@ -373,14 +405,23 @@ bool Tween::Render(double playTime) {
     cycle = std::floor(playTime / d);
     frac = std::clamp((playTime - cycle * d) / d, 0.0, 1.0);
   }
-  bool backwards = loopType_ == LoopType::Yoyo && std::fmod(cycle, 2.0) != 0.0;
+  // Keep the running position in step, for the frames that follow.
+  cycle_ = static_cast<int64_t>(cycle);
+  cyclePos_ = done ? d : frac * d;
+  Show(cycle, frac);
+  return done;
+}
+
+void Tween::Show(double cycle, double frac) {
+  bool backwards = loopType_ == LoopType::Yoyo && (static_cast<int64_t>(cycle) & 1) != 0;
   float t = static_cast<float>(backwards ? 1.0 - frac : frac);
   float eased = Evaluate(ease_, t, easeA_, easeB_);
   if (kind_ == Kind::Sequence) {
+    double d = duration_;
     if (lastCycle_ >= 0.0 && cycle > lastCycle_) {
       // A new cycle began since the last frame: finish the one before it first, so
       // its last steps and callbacks are not skipped.
-      bool previousBackwards = loopType_ == LoopType::Yoyo && std::fmod(cycle - 1.0, 2.0) != 0.0;
+      bool previousBackwards = loopType_ == LoopType::Yoyo && (static_cast<int64_t>(cycle - 1.0) & 1) != 0;
       RenderSteps(previousBackwards ? 0.0 : d);
     }
     lastCycle_ = cycle;
@@ -390,12 +431,16 @@ bool Tween::Render(double playTime) {
     if (loopType_ == LoopType::Incremental) s += static_cast<float>(cycle);
     Apply(s);
   }
-  return done;
 }
 
 void Tween::Apply(float s) {
   switch (kind_) {
-    case Kind::Float:
+    case Kind::Float: {
+      // The commonest case, kept free of vector work.
+      float v = start_.x + change_.x * s;
+      std::get_if<Access<float>>(&access_)->set(snapping_ ? std::round(v) : v);
+      return;
+    }
     case Kind::Vec2:
     case Kind::Vec3:
     case Kind::Position:
@@ -404,9 +449,8 @@ void Tween::Apply(float s) {
       Vec3 v = start_ + change_ * s;
       if (snapping_) v = Round(v);
       switch (kind_) {
-        case Kind::Float: std::get<Access<float>>(access_).set(v.x); return;
-        case Kind::Vec2: std::get<Access<Vec2>>(access_).set(Vec2(v)); return;
-        case Kind::Vec3: std::get<Access<Vec3>>(access_).set(v); return;
+        case Kind::Vec2: std::get_if<Access<Vec2>>(&access_)->set(Vec2(v)); return;
+        case Kind::Vec3: std::get_if<Access<Vec3>>(&access_)->set(v); return;
         default: break;
       }
       Transform& t = *transform_.Get();

@@ -130,8 +130,11 @@ class Tween {
   void Advance(double dt);
   /// Reads the start values; false when the target or an accessor is gone.
   bool Startup();
+  bool ReadStart();
   /// Shows the tween `playTime` seconds after its delay; true when that is its end.
   bool Render(double playTime);
+  /// Shows cycle `cycle` at `frac` of its length (0..1).
+  void Show(double cycle, double frac);
   /// Applies the eased fraction `s` (cycle index included for incremental loops).
   void Apply(float s);
   void RenderSteps(double position);
@@ -140,6 +143,7 @@ class Tween {
   bool AddStep(double at, Tween& step);
   void FinishNow();
 
+  // Fields read every frame come first, so a running tween touches few cache lines.
   Kind kind_ = Kind::None;
   Ease ease_ = Ease::Linear;
   LoopType loopType_ = LoopType::Restart;
@@ -153,27 +157,30 @@ class Tween {
   bool inPool_ = true;
   bool hasTarget_ = false;
   float duration_ = 0.0f;
+  float invDuration_ = 0.0f;
   float delay_ = 0.0f;
   float easeA_ = 0.0f;
   float easeB_ = 0.0f;
   int loops_ = 1;
-  double elapsed_ = 0.0;
+  int64_t cycle_ = 0;      // the cycle playing, for a tween outside any sequence
+  double cyclePos_ = 0.0;  // seconds into that cycle
+  double elapsed_ = 0.0;   // seconds on its clock while waiting out the delay
 
+  Tween* parent_ = nullptr;  // the sequence this is a step of
+  long long createdFrame_ = 0;
   Vec3 start_{0.0f};
-  Vec3 end_{0.0f};
   Vec3 change_{0.0f};
-  Quat startQ_{1.0f, 0.0f, 0.0f, 0.0f};
+  Vec3 end_{0.0f};
   float angle_ = 0.0f;  // Fast rotations: the turn in radians about change_
-
+  Accessors access_;
+  std::function<void()> onUpdate_;
   Ref<Transform> transform_;
   Ref<const Object> target_;
   Ref<const GameObject> targetOwner_;  // when the target is a component: the object it sits on
-  Accessors access_;
-  std::function<void()> onUpdate_;
   std::function<void()> onComplete_;
+  Quat startQ_{1.0f, 0.0f, 0.0f, 0.0f};
 
   // As a step of a sequence.
-  Tween* parent_ = nullptr;
   double at_ = 0.0;
   double lastKey_ = -2.0;  // the last local time shown; -1 = before its start, -2 = never
   // As a sequence.
@@ -182,7 +189,6 @@ class Tween {
 
   uint32_t slot_ = 0;
   uint64_t id_ = 0;
-  long long createdFrame_ = 0;
   Manager* manager_ = nullptr;
 };
 

@@ -42,6 +42,7 @@ Tween& Manager::Create(Tween::Kind kind, float duration) {
   t.id_ = g_nextId.fetch_add(1, std::memory_order_relaxed);
   t.createdFrame_ = CurrentFrame();
   active_.push_back(&t);
+  dirty_ = true;  // it may become a step of a sequence before the next sweep
   return t;
 }
 
@@ -63,21 +64,28 @@ void Manager::Update(float gameDt, float realDt) {
   bool anyReal = false;
   for (size_t i = 0; i < count; ++i) {
     Tween* t = active_[i];
-    if (t->killed_ || t->parent_) continue;
+    if (t->killed_ || t->parent_) {
+      dirty_ = true;
+      continue;
+    }
     if (t->clock_ != Clock::Game) {
       anyReal = true;
       continue;
     }
     if (t->createdFrame_ == frame) continue;
     t->Advance(static_cast<double>(gameDt));
+    if (t->killed_) dirty_ = true;
   }
   if (anyReal) {
     for (size_t i = 0; i < count; ++i) {
       Tween* t = active_[i];
       if (t->killed_ || t->parent_ || t->clock_ != Clock::Real || t->createdFrame_ == frame) continue;
       t->Advance(static_cast<double>(realDt));
+      if (t->killed_) dirty_ = true;
     }
   }
+  if (!dirty_) return;
+  dirty_ = false;
   // Drop steps that joined a sequence and recycle what ended; the order of the rest is kept.
   auto keep = std::remove_if(active_.begin(), active_.end(), [this](Tween* t) {
     if (t->inPool_ || t->parent_) return true;
@@ -120,6 +128,7 @@ size_t Manager::Kill(const Object& target, bool complete) {
 
 void Manager::KillAll() {
   for (Tween* t : active_) t->killed_ = true;
+  dirty_ = true;
 }
 
 size_t Manager::ActiveCount() const {

@@ -53,6 +53,7 @@ class Manager {
   void Reserve(size_t count);
 
  private:
+  friend class Tween;
   void Recycle(Tween& t);
   long long CurrentFrame() const;
 
@@ -60,8 +61,8 @@ class Manager {
   std::deque<Tween> slots_;     // a deque, so a slot never moves while tweens refer to it
   std::vector<uint32_t> free_;  // slots ready for reuse
   std::vector<Tween*> active_;  // top-level tweens in creation order (steps leave it when appended)
-  uint64_t nextId_ = 1;
   long long updates_ = 0;
+  bool dirty_ = false;  // something ended or joined a sequence: the active list needs a sweep
 };
 
 }  // namespace engine::tween

@@ -1,0 +1,123 @@
+// One frame of 10,000 running tweens: float values through a getter and a
+// setter, transform moves, and the same float tweens in tweeny for comparison.
+// Every tween loops endlessly (yoyo, in-out quad), so each frame does the
+// same work; the counter "tweens" gives the rate per tween.
+#include <benchmark/benchmark.h>
+
+#include <tweeny/tweeny.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+#include "engine/core/Transform.h"
+#include "engine/tween/TweenManager.h"
+#include "engine/tween/Tweens.h"
+
+namespace {
+
+constexpr int kCount = 10000;
+constexpr float kFrame = 1.0f / 60.0f;
+
+namespace tw = engine::tween;
+
+std::unique_ptr<engine::Engine> NewEngine() {
+  engine::Log::SetConsole(false);
+  auto e = std::make_unique<engine::Engine>();
+  e->RegisterScene(0, "Bench", [](engine::Scene&) {});
+  e->LoadSceneNow(0);
+  e->Tweens().Reserve(kCount);
+  return e;
+}
+
+void Report(benchmark::State& state) {
+  state.counters["tweens"] =
+      benchmark::Counter(static_cast<double>(state.iterations()) * kCount, benchmark::Counter::kIsRate);
+}
+
+void BM_TweenFloat10k(benchmark::State& state) {
+  auto e = NewEngine();
+  std::vector<float> values(kCount, 0.0f);
+  for (int i = 0; i < kCount; ++i) {
+    float* v = &values[static_cast<size_t>(i)];
+    tw::To([v] { return *v; }, [v](float x) { *v = x; }, 1.0f, 1.0f + 0.0001f * static_cast<float>(i))
+        .SetEase(tw::Ease::InOutQuad)
+        .SetLoops(-1, tw::LoopType::Yoyo);
+  }
+  e->Step(kFrame);  // every tween has read its start
+  tw::Manager& m = e->Tweens();
+  for (auto _ : state) {
+    m.Update(kFrame, kFrame);
+    benchmark::DoNotOptimize(values.data());
+    benchmark::ClobberMemory();
+  }
+  Report(state);
+}
+BENCHMARK(BM_TweenFloat10k);
+
+void BM_TweenFloatBound10k(benchmark::State& state) {
+  auto e = NewEngine();
+  engine::Transform& owner = e->ActiveScene().CreateObject("Owner").GetTransform();
+  std::vector<float> values(kCount, 0.0f);
+  for (int i = 0; i < kCount; ++i) {
+    float* v = &values[static_cast<size_t>(i)];
+    tw::To([v] { return *v; }, [v](float x) { *v = x; }, 1.0f, 1.0f + 0.0001f * static_cast<float>(i), &owner)
+        .SetEase(tw::Ease::InOutQuad)
+        .SetLoops(-1, tw::LoopType::Yoyo);
+  }
+  e->Step(kFrame);
+  tw::Manager& m = e->Tweens();
+  for (auto _ : state) {
+    m.Update(kFrame, kFrame);
+    benchmark::DoNotOptimize(values.data());
+    benchmark::ClobberMemory();
+  }
+  Report(state);
+}
+BENCHMARK(BM_TweenFloatBound10k);
+
+void BM_TweenMove10k(benchmark::State& state) {
+  auto e = NewEngine();
+  engine::Scene& scene = e->ActiveScene();
+  for (int i = 0; i < kCount; ++i) {
+    engine::Transform& t = scene.CreateObject("Item").GetTransform();
+    tw::Move(t, engine::Vec3(1.0f, 2.0f, 3.0f), 1.0f + 0.0001f * static_cast<float>(i))
+        .SetEase(tw::Ease::InOutQuad)
+        .SetLoops(-1, tw::LoopType::Yoyo);
+  }
+  e->Step(kFrame);
+  tw::Manager& m = e->Tweens();
+  for (auto _ : state) {
+    m.Update(kFrame, kFrame);
+    benchmark::ClobberMemory();
+  }
+  Report(state);
+}
+BENCHMARK(BM_TweenMove10k);
+
+void BM_TweenyFloat10k(benchmark::State& state) {
+  std::vector<tweeny::tween<float>> tweens;
+  tweens.reserve(kCount);
+  for (int i = 0; i < kCount; ++i) {
+    tweens.push_back(tweeny::from(0.0f).to(1.0f).during(1000 + i / 10).via(tweeny::easing::quadraticInOut));
+  }
+  std::vector<float> values(kCount, 0.0f);
+  for (auto _ : state) {
+    for (size_t i = 0; i < tweens.size(); ++i) {
+      tweeny::tween<float>& t = tweens[i];
+      values[i] = t.step(16);
+      // Yoyo by hand: turn round at either end.
+      float p = t.progress();
+      if (p >= 1.0f) t.backward();
+      else if (p <= 0.0f) t.forward();
+    }
+    benchmark::DoNotOptimize(values.data());
+    benchmark::ClobberMemory();
+  }
+  Report(state);
+}
+BENCHMARK(BM_TweenyFloat10k);
+
+}  // namespace
