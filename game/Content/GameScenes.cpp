@@ -1,5 +1,6 @@
 #include "game/Content/GameScenes.h"
 
+#include "game/Content/ContentLoader.h"
 #include "game/Data/Assets.h"
 #include "game/Manager/GameManager.h"
 #include "game/Manager/ObjectPool.h"
@@ -26,6 +27,11 @@ const std::vector<GameSceneStep>& GameSceneSteps() {
 
 void BuildGameScene(engine::Scene& scene) {
   engine::Scene::BuildScope scope(scene);
+  // The authored layout, once loaded, is the whole scene.
+  if (ContentLoader::HasLayout()) {
+    ContentLoader::BuildLayout(scene);
+    return;
+  }
   for (const GameSceneStep& step : GameSceneSteps()) step.build(scene);
 }
 

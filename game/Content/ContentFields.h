@@ -1,0 +1,106 @@
+#pragma once
+// Fields: reads one JSON object's members into a component's fields, with the
+// checks content needs (type, range, known kinds, links) and one message at the
+// first problem. Done() refuses members nobody read, so a misspelt field is an
+// error rather than a silent default. Members that are absent keep the field's
+// default.
+#include <cmath>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Json.h"
+#include "engine/core/Math.h"
+#include "game/Content/ContentLoader.h"
+#include "game/Data/BaggageType.h"
+
+namespace Brindle {
+
+class Fields {
+ public:
+  Fields(const engine::Json& j, LoadContext& ctx) : j_(j), ctx_(ctx) { used_.insert("type"); }
+
+  bool Has(const char* key) const { return j_.contains(key); }
+
+  bool Float(const char* key, float& out, std::optional<float> min = {}, std::optional<float> max = {});
+  bool Int(const char* key, int& out, std::optional<int> min = {}, std::optional<int> max = {});
+  bool Bool(const char* key, bool& out);
+  bool String(const char* key, std::string& out);
+  bool Vec2(const char* key, engine::Vec2& out);
+  bool Vec3(const char* key, engine::Vec3& out);
+  /// [r, g, b] or [r, g, b, a], each 0..1.
+  bool Color(const char* key, engine::Vec4& out);
+  bool Kind(const char* key, BaggageType& out, bool allowNone = false);
+  bool Vec3List(const char* key, std::vector<engine::Vec3>& out);
+  /// A raw member for a loader with its own format; nullptr if absent.
+  const engine::Json* Raw(const char* key);
+
+  /// A link to an object ("@Name", "@Name/Child", "template:Name"), resolved
+  /// after the whole document exists. T may be GameObject, Transform or a component.
+  template <class T>
+  bool Link(const char* key, engine::Ref<T>& out) {
+    std::string link;
+    if (!LinkString(key, link)) return false;
+    if (link.empty()) return true;
+    engine::Ref<T>* target = &out;
+    std::string field = key;
+    ctx_.Defer([target, link, field](LoadContext& ctx) {
+      ctx.Push(field);
+      if (T* found = Resolve<T>(ctx, link)) target->Reset(found);
+      ctx.Pop();
+    });
+    return true;
+  }
+
+  template <class T>
+  bool LinkList(const char* key, std::vector<engine::Ref<T>>& out) {
+    used_.insert(key);
+    if (!j_.contains(key)) return true;
+    const engine::Json& arr = j_.at(key);
+    if (!arr.is_array()) return Fail(key, "expected a list of links");
+    out.assign(arr.size(), engine::Ref<T>());
+    for (size_t i = 0; i < arr.size(); ++i) {
+      if (!arr[i].is_string()) return Fail(key, "entry " + std::to_string(i) + " is not a link string");
+      std::string link = arr[i].get<std::string>();
+      std::vector<engine::Ref<T>>* list = &out;
+      std::string field = std::string(key) + "[" + std::to_string(i) + "]";
+      ctx_.Defer([list, i, link, field](LoadContext& ctx) {
+        ctx.Push(field);
+        if (T* found = Resolve<T>(ctx, link)) (*list)[i].Reset(found);
+        ctx.Pop();
+      });
+    }
+    return true;
+  }
+
+  /// Fails on members nobody read.
+  bool Done();
+
+  template <class T>
+  static T* Resolve(LoadContext& ctx, const std::string& link) {
+    engine::GameObject* object = ResolveObject(ctx, link);
+    if (!object) return nullptr;
+    if constexpr (std::is_same_v<T, engine::GameObject>) {
+      return object;
+    } else if constexpr (std::is_same_v<T, engine::Transform>) {
+      return &object->GetTransform();
+    } else {
+      T* c = object->GetComponent<T>();
+      if (!c) ctx.Fail("\"" + link + "\" has no component of the type this field needs");
+      return c;
+    }
+  }
+
+ private:
+  bool LinkString(const char* key, std::string& out);
+  bool Fail(const char* key, const std::string& problem);
+  static engine::GameObject* ResolveObject(LoadContext& ctx, const std::string& link);
+
+  const engine::Json& j_;
+  LoadContext& ctx_;
+  std::set<std::string> used_;
+};
+
+}  // namespace Brindle

@@ -1,0 +1,327 @@
+// The component types content may name, and how each reads its fields.
+#include <filesystem>
+
+#include "engine/anim/Animator.h"
+#include "engine/audio/AudioSource.h"
+#include "engine/core/Paths.h"
+#include "engine/input/Camera.h"
+#include "engine/nav/NavMeshAgent.h"
+#include "engine/physics/BoxCollider.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/physics/SphereCollider.h"
+#include "engine/render/Bubble.h"
+#include "engine/render/Model.h"
+#include "engine/render/ParticlePuff.h"
+#include "engine/spline/SplineFollower.h"
+#include "engine/spline/SplinePath.h"
+#include "game/AI/AIManager.h"
+#include "game/AI/AIRowControl.h"
+#include "game/AI/AIRowSlot.h"
+#include "game/AI/AIState/AIStateManager.h"
+#include "game/Baggage/Baggage.h"
+#include "game/Baggage/BaggageRay.h"
+#include "game/Content/ContentFields.h"
+#include "game/Content/ContentLoader.h"
+#include "game/Data/Assets.h"
+#include "game/General/ConveyorBelt.h"
+#include "game/Manager/GameManager.h"
+#include "game/Manager/LevelManager.h"
+#include "game/Manager/ObjectPool.h"
+#include "game/Manager/RaySelectionManager.h"
+#include "game/Slot/Slot.h"
+#include "game/Slot/SlotManager.h"
+
+namespace Brindle {
+
+using engine::GameObject;
+using engine::Json;
+
+namespace {
+
+// ------------------------------------------------------------ engine types
+
+bool LoadBoxCollider(GameObject& o, const Json& j, LoadContext& ctx) {
+  auto& c = o.AddComponent<engine::BoxCollider>();
+  Fields f(j, ctx);
+  bool enabled = true;
+  bool ok = f.Bool("isTrigger", c.isTrigger) && f.Vec3("center", c.center) && f.Vec3("size", c.size) &&
+            f.Bool("enabled", enabled) && f.Done();
+  c.SetEnabled(enabled);
+  return ok;
+}
+
+bool LoadSphereCollider(GameObject& o, const Json& j, LoadContext& ctx) {
+  auto& c = o.AddComponent<engine::SphereCollider>();
+  Fields f(j, ctx);
+  bool enabled = true;
+  bool ok = f.Bool("isTrigger", c.isTrigger) && f.Vec3("center", c.center) && f.Float("radius", c.radius, 0.0f) &&
+            f.Bool("enabled", enabled) && f.Done();
+  c.SetEnabled(enabled);
+  return ok;
+}
+
+bool LoadRigidbody(GameObject& o, const Json& j, LoadContext& ctx) {
+  auto& c = o.AddComponent<engine::Rigidbody>();
+  Fields f(j, ctx);
+  return f.Bool("isKinematic", c.isKinematic) && f.Bool("useGravity", c.useGravity) && f.Float("drag", c.drag, 0.0f) &&
+         f.Done();
+}
+
+bool LoadAnimator(GameObject& o, const Json& j, LoadContext& ctx) {
+  auto& c = o.AddComponent<engine::Animator>();
+  Fields f(j, ctx);
+  std::vector<std::string> bools;
+  if (const Json* b = f.Raw("bools")) {
+    if (!b->is_array()) return ctx.Fail("bools: expected a list of parameter names");
+    for (const auto& name : *b) {
+      if (!name.is_string()) return ctx.Fail("bools: expected parameter names");
+      c.SetBool(name.get<std::string>(), false);
+    }
+  }
+  return f.Float("speed", c.speed, 0.0f) && f.Done();
+}
+
+bool LoadAudioSource(GameObject& o, const Json& j, LoadContext& ctx) {
+  auto& c = o.AddComponent<engine::AudioSource>();
+  Fields f(j, ctx);
+  return f.String("clip", c.clip) && f.Float("volume", c.volume, 0.0f, 1.0f) && f.Done();
+}
+
+bool LoadCamera(GameObject& o, const Json& j, LoadContext& ctx) {
+  auto& c = o.AddComponent<engine::Camera>();
+  Fields f(j, ctx);
+  return f.Float("fieldOfView", c.fieldOfView, 1.0f, 179.0f) && f.Float("nearClipPlane", c.nearClipPlane, 0.001f) &&
+         f.Float("farClipPlane", c.farClipPlane, 0.01f) && f.Color("backgroundColor", c.backgroundColor) && f.Done();
+}
+
+bool LoadSplinePath(GameObject& o, const Json& j, LoadContext& ctx) {
+  auto& c = o.AddComponent<engine::spline::SplinePath>();
+  Fields f(j, ctx);
+  std::vector<engine::Vec3> points;
+  bool closed = false;
+  bool smooth = true;
+  if (!f.Vec3List("points", points) || !f.Bool("closed", closed) || !f.Bool("smooth", smooth) || !f.Done()) {
+    return false;
+  }
+  if (points.size() < 2) return ctx.Fail("points: a path needs at least two points");
+  c.SetPoints(std::move(points));
+  c.SetClosed(closed);
+  c.SetMode(smooth ? engine::spline::SplineMode::Smooth : engine::spline::SplineMode::Straight);
+  return true;
+}
+
+bool LoadSplineFollower(GameObject& o, const Json& j, LoadContext& ctx) {
+  auto& c = o.AddComponent<engine::spline::SplineFollower>();
+  Fields f(j, ctx);
+  bool loop = false;
+  bool ok = f.Float("followSpeed", c.followSpeed) && f.Bool("loop", loop) && f.Bool("applyRotation", c.applyRotation) &&
+            f.Done();
+  c.endBehavior = loop ? engine::spline::EndBehavior::Loop : engine::spline::EndBehavior::Stop;
+  return ok;
+}
+
+bool LoadNavMeshAgent(GameObject& o, const Json& j, LoadContext& ctx) {
+  auto& c = o.AddComponent<engine::nav::NavMeshAgent>();
+  Fields f(j, ctx);
+  return f.Float("speed", c.speed, 0.0f) && f.Float("acceleration", c.acceleration, 0.0f) &&
+         f.Float("angularSpeed", c.angularSpeed, 0.0f) && f.Float("stoppingDistance", c.stoppingDistance, 0.0f) &&
+         f.Done();
+}
+
+bool LoadModel(GameObject& o, const Json& j, LoadContext& ctx) {
+  auto& c = o.AddComponent<engine::render::Model>();
+  Fields f(j, ctx);
+  std::string file;
+  engine::Vec4 bodyColor{-1.0f};
+  bool hasBody = f.Has("bodyColor");
+  if (!f.String("file", file) || !f.Color("bodyColor", bodyColor) || !f.Bool("upright", c.upright)) return false;
+  const Json* parts = f.Raw("parts");
+  f.Raw("castShadow");
+  f.Raw("shadowRadius");
+  f.Raw("anchors");
+  if (!f.Done()) return false;
+  std::string error;
+  if (!file.empty()) {
+    auto path = engine::Paths::AssetsDir() / "models" / (file + ".json");
+    if (!engine::render::LoadModelFile(path.string(), c, &error)) return ctx.Fail("file: " + error);
+  }
+  if (parts || j.contains("castShadow") || j.contains("shadowRadius") || j.contains("anchors")) {
+    Json inline_ = j;
+    inline_.erase("type");
+    inline_.erase("file");
+    inline_.erase("bodyColor");
+    inline_.erase("upright");
+    if (!parts && !c.parts.empty()) inline_["parts"] = engine::render::ModelToJson(c)["parts"];
+    bool upright = c.upright;
+    if (!engine::render::ModelFromJson(inline_, c, &error)) return ctx.Fail(error);
+    c.upright = upright;
+  }
+  if (hasBody) {
+    for (auto& p : c.parts) {
+      if (p.role == "body") p.color = bodyColor;
+    }
+  }
+  return true;
+}
+
+bool LoadBubble(GameObject& o, const Json& j, LoadContext& ctx) {
+  auto& c = o.AddComponent<engine::render::Bubble>();
+  Fields f(j, ctx);
+  return f.Vec3("offset", c.offset) && f.Done();
+}
+
+bool LoadParticlePuff(GameObject& o, const Json& j, LoadContext& ctx) {
+  auto& c = o.AddComponent<engine::render::ParticlePuff>();
+  Fields f(j, ctx);
+  return f.Float("duration", c.duration, 0.0f) && f.Int("count", c.count, 0, 200) && f.Float("radius", c.radius, 0.0f) &&
+         f.Color("color", c.color) && f.Done();
+}
+
+// -------------------------------------------------------------- game types
+
+bool LoadGameManager(GameObject& o, const Json& j, LoadContext& ctx) {
+  auto& c = o.AddComponent<GameManager>();
+  c.data = Assets::Data();
+  return Fields(j, ctx).Done();
+}
+
+bool LoadObjectPool(GameObject& o, const Json& j, LoadContext& ctx) {
+  o.AddComponent<ObjectPool>();
+  return Fields(j, ctx).Done();
+}
+
+bool LoadLevelManager(GameObject& o, const Json& j, LoadContext& ctx) {
+  auto& c = o.AddComponent<LevelManager>();
+  c.gameData = Assets::Data();
+  Fields f(j, ctx);
+  return f.Int("mainBaggageRatio", c.mainBaggageRatio, 1, 100) && f.Done();
+}
+
+bool LoadConveyorBelt(GameObject& o, const Json& j, LoadContext& ctx) {
+  auto& c = o.AddComponent<ConveyorBelt>();
+  Fields f(j, ctx);
+  bool regenerate = false;
+  if (!f.Int("totalConveyorCount", c.totalConveyorCount, 1, 200) || !f.Link("conveyorPrefab", c.conveyorPrefab) ||
+      !f.Link("conveyorParent", c.conveyorParent) || !f.Link("rampSpline", c.rampSpline) ||
+      !f.Link("conveyorSpline", c.conveyorSpline) || !f.Bool("regenerate", regenerate) || !f.Done()) {
+    return false;
+  }
+  if (regenerate) {
+    // The designer's build of the segments, done as the layout is laid out.
+    ConveyorBelt* belt = &c;
+    ctx.Defer([belt](LoadContext& c2) {
+      if (!belt->conveyorPrefab || !belt->conveyorSpline || !belt->conveyorParent) {
+        c2.Fail("regenerate needs conveyorPrefab, conveyorParent and conveyorSpline");
+        return;
+      }
+      belt->RegenerateConveyor();
+    });
+  }
+  return true;
+}
+
+bool LoadBaggageRay(GameObject& o, const Json& j, LoadContext& ctx) {
+  auto& c = o.AddComponent<BaggageRay>();
+  Fields f(j, ctx);
+  return f.Float("speed", c.speed, 0.0f) && f.Done();
+}
+
+bool LoadBaggage(GameObject& o, const Json& j, LoadContext& ctx) {
+  auto& c = o.AddComponent<Baggage>();
+  Fields f(j, ctx);
+  if (!f.Has("baggageType")) return ctx.Fail("baggageType: an item needs its food kind");
+  return f.Kind("baggageType", c.baggageType) && f.Done();
+}
+
+bool LoadSlot(GameObject& o, const Json& j, LoadContext& ctx) {
+  auto& c = o.AddComponent<Slot>();
+  Fields f(j, ctx);
+  return f.Bool("isLock", c.isLock) && f.Float("lockOpenLevel", c.lockOpenLevel, 0.0f) && f.Link("point", c.point) &&
+         f.Link("lockArea", c.lockArea) && f.Done();
+}
+
+bool LoadSlotManager(GameObject& o, const Json& j, LoadContext& ctx) {
+  auto& c = o.AddComponent<SlotManager>();
+  Fields f(j, ctx);
+  return f.LinkList("allSlot", c.allSlot) && f.Done();
+}
+
+bool LoadAIManager(GameObject& o, const Json& j, LoadContext& ctx) {
+  auto& c = o.AddComponent<AIManager>();
+  Fields f(j, ctx);
+  return f.LinkList("allRowObj", c.allRowObj) && f.Done();
+}
+
+bool LoadAIRowControl(GameObject& o, const Json& j, LoadContext& ctx) {
+  auto& c = o.AddComponent<AIRowControl>();
+  Fields f(j, ctx);
+  return f.LinkList("AIRowSlots", c.AIRowSlots) && f.Link("lockArea", c.lockArea) && f.Done();
+}
+
+bool LoadAIRowSlot(GameObject& o, const Json& j, LoadContext& ctx) {
+  o.AddComponent<AIRowSlot>();
+  return Fields(j, ctx).Done();
+}
+
+bool LoadAIStateManager(GameObject& o, const Json& j, LoadContext& ctx) {
+  auto& c = o.AddComponent<AIStateManager>();
+  Fields f(j, ctx);
+  if (!f.Has("AIType")) return ctx.Fail("AIType: a customer needs the food kind it wants");
+  return f.Kind("AIType", c.AIType) && f.Link("baggageSlot", c.baggageSlot) && f.Done();
+}
+
+bool LoadRaySelectionManager(GameObject& o, const Json& j, LoadContext& ctx) {
+  auto& c = o.AddComponent<RaySelectionManager>();
+  Fields f(j, ctx);
+  std::vector<int> layers;
+  if (const Json* l = f.Raw("layers")) {
+    if (!l->is_array()) return ctx.Fail("layers: expected a list of layer numbers");
+    c.layerMask = 0;
+    for (const auto& n : *l) {
+      if (!n.is_number_integer() || n.get<int>() < 0 || n.get<int>() > 31) {
+        return ctx.Fail("layers: layer numbers go from 0 to 31");
+      }
+      c.layerMask |= 1u << n.get<int>();
+    }
+  }
+  return f.Bool("canSelect", c.canSelect) && f.Done();
+}
+
+}  // namespace
+
+const std::map<std::string, ComponentLoader>& ContentLoader::Types() {
+  static const std::map<std::string, ComponentLoader> types = [] {
+    std::map<std::string, ComponentLoader> t = {
+      {"BoxCollider", LoadBoxCollider},
+      {"SphereCollider", LoadSphereCollider},
+      {"Rigidbody", LoadRigidbody},
+      {"Animator", LoadAnimator},
+      {"AudioSource", LoadAudioSource},
+      {"Camera", LoadCamera},
+      {"SplinePath", LoadSplinePath},
+      {"SplineFollower", LoadSplineFollower},
+      {"NavMeshAgent", LoadNavMeshAgent},
+      {"Model", LoadModel},
+      {"Bubble", LoadBubble},
+      {"ParticlePuff", LoadParticlePuff},
+      {"GameManager", LoadGameManager},
+      {"ObjectPool", LoadObjectPool},
+      {"LevelManager", LoadLevelManager},
+      {"ConveyorBelt", LoadConveyorBelt},
+      {"BaggageRay", LoadBaggageRay},
+      {"Baggage", LoadBaggage},
+      {"Slot", LoadSlot},
+      {"SlotManager", LoadSlotManager},
+      {"AIManager", LoadAIManager},
+      {"AIRowControl", LoadAIRowControl},
+      {"AIRowSlot", LoadAIRowSlot},
+      {"AIStateManager", LoadAIStateManager},
+      {"RaySelectionManager", LoadRaySelectionManager},
+    };
+    AddUiContentTypes(t);
+    return t;
+  }();
+  return types;
+}
+
+}  // namespace Brindle
