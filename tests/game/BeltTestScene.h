@@ -45,8 +45,8 @@ class BeltTestScene : public GameFixture {
 
   /// An item template of `kind` in the template scene, bound into BaggageSO:
   /// Baggage, BaggageRay, a ramp follower of `rampSpeed`, a dynamic body
-  /// without gravity and a solid 0.5 box, on the items' layer.
-  engine::GameObject& MakeItemTemplate(BaggageType kind, float rampSpeed = 0.0f) {
+  /// (without gravity unless asked) and a solid 0.5 box, on the items' layer.
+  engine::GameObject& MakeItemTemplate(BaggageType kind, float rampSpeed = 0.0f, bool gravity = false) {
     engine::GameObject& t = Assets::Templates().CreateObject(std::string(BaggageTypeName(kind)));
     t.SetLayer(kItemLayer);
     t.AddComponent<Baggage>().baggageType = kind;
@@ -54,7 +54,7 @@ class BeltTestScene : public GameFixture {
     auto& follower = t.AddComponent<engine::spline::SplineFollower>();
     follower.followSpeed = rampSpeed;
     engine::RigidbodyDesc body;
-    body.useGravity = false;
+    body.useGravity = gravity;
     t.AddComponent<engine::Rigidbody>(body);
     engine::BoxColliderDesc box;
     box.size = engine::Vec3(0.5f);

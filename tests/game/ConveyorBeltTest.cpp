@@ -3,6 +3,11 @@
 #include <gtest/gtest.h>
 
 #include "BeltTestScene.h"
+#include "engine/input/Camera.h"
+#include "engine/input/Input.h"
+#include "game/Manager/RaySelectionManager.h"
+#include "game/Slot/Slot.h"
+#include "game/Slot/SlotManager.h"
 
 namespace Brindle {
 namespace {
@@ -208,6 +213,68 @@ TEST_F(ConveyorBeltTest, StoppedBeltSpawnsAgainWhenItRuns) {
   for (auto& s : belt.allConveyor) FollowerOf(s).followSpeed = 1.0f;
   belt.SpawnBaggage();
   EXPECT_EQ(belt.allRampBaggage.size(), 1u);
+}
+
+// The road of an item under gravity: level start, ramp, a free segment, a ride
+// resting on the belt's surface, then a tap that sends it to a slot.
+class BeltRideTest : public testing::BeltTestScene {};
+
+TEST_F(BeltRideTest, ItemsStepFromTheRampOntoFreeSegmentsAndCanBeTapped) {
+  for (BaggageType k : kAllBaggageKinds) MakeItemTemplate(k, 0.0f, true);
+  ConveyorBelt& belt = MakeBelt(8, 1.0f);
+  // A ramp ending on the loop's first edge (x = 5), at the height of an item resting on the surface.
+  belt.rampSpline.Reset(&MakeRampPath({0, 0.25f, -7.5f}, {5, 0.25f, -7.5f}));
+  engine::GameObject& surface = Scene().CreateObject("BeltSurface");
+  surface.GetTransform().SetPosition({7.5f, -0.5f, -7.5f});
+  engine::BoxColliderDesc floor;
+  floor.size = {20, 1, 20};
+  surface.AddComponent<engine::BoxCollider>(floor);
+  auto& level = Scene().CreateObject("LevelManager").AddComponent<LevelManager>();
+  level.mainBaggageRatio = 100;
+
+  StepSeconds(12.0);
+  std::vector<Baggage*> riding;
+  for (auto& segment : belt.allConveyor) {
+    ASSERT_LE(segment->GetTransform().ChildCount(), 1u) << "one item per segment";
+    if (segment->GetTransform().ChildCount() == 1) {
+      auto* item = segment->GetTransform().GetChild(0)->Owner().GetComponent<Baggage>();
+      ASSERT_NE(item, nullptr);
+      EXPECT_TRUE(item->IsMoveBand());
+      EXPECT_EQ(item->GetComponent<engine::spline::SplineFollower>(), nullptr);
+      EXPECT_EQ(item->GetComponent<BaggageRay>(), nullptr);
+      EXPECT_NEAR(item->GetTransform().Position().y, 0.25f, 0.06f) << "rests on the belt's surface";
+      EXPECT_NEAR(item->GetTransform().LocalPosition().x, 0.0f, 0.1f) << "glided onto the centre";
+      riding.push_back(item);
+    }
+  }
+  ASSERT_GE(riding.size(), 3u);
+  EXPECT_LE(belt.allRampBaggage.size(), 3u);
+  EXPECT_EQ(level.baggageList.size() + riding.size() + belt.allRampBaggage.size(), 9u);
+
+  // Tap the first riding item.
+  engine::GameObject& cam = Scene().CreateObject("Main Camera");
+  cam.SetTag(TagHolder::MainCamera_Tag);
+  cam.GetTransform().SetPosition({7.5f, 15, -7.5f});
+  cam.GetTransform().SetEulerAngles({90, 0, 0});
+  auto& camera = cam.AddComponent<engine::Camera>();
+  auto& slots = Scene().CreateObject("SlotManager").AddComponent<SlotManager>();
+  auto& slot = Scene().CreateObject("Slot").AddComponent<Slot>();
+  slot.GetTransform().SetPosition({7.5f, 1, 2});
+  slot.point.Reset(&slot.GetTransform());
+  slots.allSlot.emplace_back(&slot);
+  Scene().CreateObject("RaySelectionManager").AddComponent<RaySelectionManager>();
+  Frames(1);
+  engine::Ref<Baggage> target(riding[0]);
+  const engine::Vec3 screen = camera.WorldToScreenPoint(target->GetTransform().Position());
+  engine::Input::QueueDown({screen.x, screen.y});
+  engine::Input::QueueUp({screen.x, screen.y});
+  Frames(2);
+  ASSERT_TRUE(target);
+  EXPECT_TRUE(target->isHaveSlot);
+  EXPECT_EQ(slot.Baggage.Get(), target.Get());
+  EXPECT_EQ(target->GetTransform().Parent(), nullptr);
+  StepSeconds(0.3);
+  EXPECT_TRUE(Near(target->GetTransform().Position(), {7.5f, 1, 2}, 1e-3f));
 }
 
 }  // namespace
