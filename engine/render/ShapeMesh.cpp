@@ -9,7 +9,7 @@ namespace {
 
 constexpr int kRoundSegments = 16;  // around the y axis
 constexpr int kSphereStacks = 10;
-constexpr int kTorusTube = 10;
+constexpr int kTorusTube = 12;  // a multiple of 4, so the tube reaches the top and bottom of the box
 constexpr float kTorusTubeRadius = 0.18f;  // of the outer radius 0.5: a well-filled ring
 constexpr float kRoundBoxRadius = 0.14f;
 constexpr int kRoundBoxGrid = 6;

@@ -1,0 +1,86 @@
+// brindle::render::Font: UTF-8 decoding, glyphs into the atlas, line widths.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "app/render/Font.h"
+
+using brindle::render::DecodeUtf8;
+using brindle::render::Font;
+
+namespace {
+
+std::filesystem::path FontFile() {
+  return std::filesystem::path(BRINDLE_TESTS_DIR) / ".." / "assets" / "fonts" / "DejaVuSans-Bold.ttf";
+}
+
+}  // namespace
+
+TEST(Font, DecodesUtf8AndReplacesMalformedBytes) {
+  struct Case {
+    std::string in;
+    std::u32string out;
+  };
+  const Case cases[] = {
+      {"Level 3", U"Level 3"},
+      {"\xC3\xA9", U"\u00E9"},                 // é
+      {"\xE5\x90\x88\xE6\x88\x90", U"合成"},    // three-byte forms
+      {"\xF0\x9F\x8D\x94", U"\U0001F354"},     // four bytes
+      {"a\xFFz", U"a\uFFFDz"},                 // invalid lead byte
+      {"\xE5\x90", U"\uFFFD\uFFFD"},           // cut short
+      {"\xC0\xAF", U"\uFFFD\uFFFD"},           // overlong
+      {"\xED\xA0\x80", U"\uFFFD\uFFFD\uFFFD"}, // surrogate
+  };
+  for (const Case& c : cases) EXPECT_EQ(DecodeUtf8(c.in), c.out) << c.in;
+}
+
+TEST(Font, MissingOrBrokenFileIsAnError) {
+  Font font;
+  std::string error;
+  EXPECT_FALSE(font.Load("/nonexistent/font.ttf", &error));
+  EXPECT_NE(error.find("/nonexistent/font.ttf"), std::string::npos);
+  auto junk = std::filesystem::temp_directory_path() / "brindle-font-test-junk.ttf";
+  { std::FILE* f = std::fopen(junk.c_str(), "wb"); std::fputs("not a font at all", f); std::fclose(f); }
+  EXPECT_FALSE(font.Load(junk, &error));
+  EXPECT_FALSE(font.IsLoaded());
+  EXPECT_FALSE(font.GetGlyph(U'A').ink);
+  std::filesystem::remove(junk);
+}
+
+TEST(Font, RendersGlyphsIntoTheAtlasOnce) {
+  Font font;
+  std::string error;
+  ASSERT_TRUE(font.Load(FontFile(), &error)) << error;
+  font.ClearDirty();
+  const Font::Glyph& a = font.GetGlyph(U'A');
+  ASSERT_TRUE(a.ink);
+  EXPECT_TRUE(font.IsDirty());
+  EXPECT_GT(a.x1, a.x0);
+  EXPECT_GT(a.y1, 0.0f) << "a capital stands above the baseline";
+  EXPECT_GT(a.advance, 10.0f);
+  // The glyph's atlas cell holds a distance field: inside > edge value somewhere.
+  int inside = 0;
+  for (int y = static_cast<int>(a.v0 * Font::kAtlasSize); y < static_cast<int>(a.v1 * Font::kAtlasSize); ++y) {
+    for (int x = static_cast<int>(a.u0 * Font::kAtlasSize); x < static_cast<int>(a.u1 * Font::kAtlasSize); ++x) {
+      if (font.Atlas()[static_cast<size_t>(y) * Font::kAtlasSize + static_cast<size_t>(x)] > 160) ++inside;
+    }
+  }
+  EXPECT_GT(inside, 20);
+  font.ClearDirty();
+  font.GetGlyph(U'A');
+  EXPECT_FALSE(font.IsDirty()) << "a cached glyph is not rendered again";
+  EXPECT_FALSE(font.GetGlyph(U' ').ink);
+  EXPECT_GT(font.GetGlyph(U' ').advance, 0.0f);
+  EXPECT_TRUE(font.GetGlyph(U'\u4E2D').ink) << "a character the font lacks shows the missing-glyph box";
+}
+
+TEST(Font, LineWidthGrowsWithTextAndSize) {
+  Font font;
+  ASSERT_TRUE(font.Load(FontFile(), nullptr));
+  float one = font.MeasureLine(U"8", 32.0f);
+  float three = font.MeasureLine(U"888", 32.0f);
+  EXPECT_NEAR(three, 3.0f * one, 0.01f);
+  EXPECT_NEAR(font.MeasureLine(U"888", 64.0f), 2.0f * three, 0.01f);
+  EXPECT_FLOAT_EQ(font.MeasureLine(U"", 32.0f), 0.0f);
+  EXPECT_GT(font.LineHeight(), font.Ascent());
+}

@@ -1,0 +1,203 @@
+// The renderers against a real GL ES 3 context on SDL's offscreen driver
+// (Mesa llvmpipe): the gallery scene and hand-made UI draw lists.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+#include <GLES3/gl3.h>
+
+#include "app/render/ModelGallery.h"
+#include "app/render/ModelLibrary.h"
+#include "app/render/SceneRenderer.h"
+#include "app/render/Screenshot.h"
+#include "app/render/UiRenderer.h"
+#include "app/render/Window.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+#include "engine/input/Camera.h"
+#include "engine/input/Input.h"
+
+using namespace brindle::render;
+
+namespace {
+
+std::filesystem::path Assets() { return std::filesystem::path(BRINDLE_TESTS_DIR) / ".." / "assets"; }
+
+class RendererTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    engine::Log::SetConsole(false);
+    setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    WindowSettings ws;
+    ws.width = kWidth;
+    ws.height = kHeight;
+    ws.vsync = false;
+    ws.allowOffscreen = true;
+    std::string error;
+    ASSERT_TRUE(window_.Open(ws, &error)) << error;
+    ASSERT_TRUE(scene_.Init(&error)) << error;
+    ASSERT_TRUE(ui_.Init(Assets() / "fonts" / "DejaVuSans-Bold.ttf", &error)) << error;
+    ASSERT_TRUE(ui_.HasFont());
+  }
+
+  struct Rgb {
+    int r, g, b;
+  };
+  // Pixel (x, y) with y counted from the top, as in the picture.
+  Rgb At(const std::vector<uint8_t>& px, int x, int y) const {
+    size_t i = (static_cast<size_t>(y) * kWidth + static_cast<size_t>(x)) * 4;
+    return {px[i], px[i + 1], px[i + 2]};
+  }
+  static int Diff(Rgb a, Rgb b) { return std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b); }
+
+  void ClearTo(float r, float g, float b) {
+    glViewport(0, 0, kWidth, kHeight);
+    glClearColor(r, g, b, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  }
+
+  static constexpr int kWidth = 360, kHeight = 640;
+  engine::Engine engine_;
+  Window window_;
+  SceneRenderer scene_;
+  UiRenderer ui_;
+};
+
+}  // namespace
+
+TEST_F(RendererTest, GalleryDrawsEveryFoodInAFewDrawCalls) {
+  ModelLibrary library;
+  ASSERT_GE(library.LoadDirectory(Assets() / "models"), 17);
+  EXPECT_TRUE(library.Errors().empty()) << library.Errors().front();
+  engine_.RegisterScene(0, "Gallery", [&](engine::Scene& s) { BuildModelGallery(s, library); });
+  engine_.LoadSceneNow(0);
+  engine_.RunFrames(2);
+  scene_.Render(engine_.ActiveScene(), kWidth, kHeight, 1.0f / 60.0f, &library);
+  std::vector<uint8_t> px = ReadFramebuffer(kWidth, kHeight);
+
+  EXPECT_GT(scene_.PartsDrawn(), 200);
+  EXPECT_LE(scene_.DrawCalls(), 24) << "parts of one shape share one instanced call";
+  // Each food stands where the gallery put it: the pixel at its projected
+  // centre is not the background there.
+  const engine::Scene& s = engine_.ActiveScene();
+  engine::Camera* cam = s.FindWithTag("MainCamera")->GetComponent<engine::Camera>();
+  ASSERT_NE(cam, nullptr);
+  engine::Input::SetScreenSize({kWidth, kHeight});
+  int drawn = 0;
+  for (const std::string& name : FoodModelNames()) {
+    engine::GameObject* food = s.Find(name);
+    ASSERT_NE(food, nullptr) << name;
+    engine::Vec3 sp = cam->WorldToScreenPoint(food->GetTransform().Position() + engine::Vec3(0, 0.2f, 0));
+    int x = static_cast<int>(sp.x), y = kHeight - 1 - static_cast<int>(sp.y);
+    ASSERT_TRUE(x >= 0 && x < kWidth && y >= 0 && y < kHeight) << name << " is on screen";
+    Rgb background = At(px, 2, y);
+    if (Diff(At(px, x, y), background) > 40) ++drawn;
+    else ADD_FAILURE() << name << " is not drawn at " << x << "," << y;
+  }
+  EXPECT_EQ(drawn, 16);
+}
+
+TEST_F(RendererTest, EmptySceneDrawsOnlyTheBackground) {
+  engine_.RegisterScene(0, "Empty", [](engine::Scene&) {});
+  engine_.LoadSceneNow(0);
+  scene_.Render(engine_.ActiveScene(), kWidth, kHeight, 0.016f);
+  EXPECT_EQ(scene_.PartsDrawn(), 0);
+  EXPECT_EQ(scene_.DrawCalls(), 1);
+  std::vector<uint8_t> px = ReadFramebuffer(kWidth, kHeight);
+  Rgb top = At(px, kWidth / 2, 2), bottom = At(px, kWidth / 2, kHeight - 3);
+  EXPECT_GT(Diff(top, bottom), 10) << "a vertical gradient";
+}
+
+TEST_F(RendererTest, UiRectsSpritesAndTextLandWhereAsked) {
+  ClearTo(0, 0, 0);
+  engine::ui::UiDrawList list;
+  engine::ui::UiDrawItem flat;
+  flat.min = {10, 10};  // bottom-left origin: the bottom of the picture
+  flat.max = {60, 40};
+  flat.color = {1, 0, 0, 1};
+  list.push_back(flat);
+  engine::ui::UiDrawItem circle = flat;
+  circle.sprite = "circle";
+  circle.min = {100, 100};
+  circle.max = {200, 200};
+  circle.color = {0, 1, 0, 1};
+  list.push_back(circle);
+  engine::ui::UiDrawItem text;
+  text.kind = engine::ui::UiDrawKind::Text;
+  text.text = "Level 12";
+  text.fontSize = 48;
+  text.min = {20, 500};
+  text.max = {340, 580};
+  text.color = {1, 1, 1, 1};
+  list.push_back(text);
+  engine::ui::UiDrawItem hidden = flat;  // fully transparent: skipped
+  hidden.color = {0, 0, 1, 0};
+  hidden.min = {300, 10};
+  hidden.max = {350, 40};
+  list.push_back(hidden);
+  ui_.Render(list, kWidth, kHeight);
+  EXPECT_EQ(ui_.DrawCalls(), 1);
+  std::vector<uint8_t> px = ReadFramebuffer(kWidth, kHeight);
+  auto atUi = [&](int x, int y) { return At(px, x, kHeight - 1 - y); };  // UI coordinates
+
+  EXPECT_EQ(atUi(35, 25).r, 255);
+  EXPECT_EQ(atUi(35, 25).g, 0);
+  EXPECT_EQ(atUi(70, 25).r, 0) << "nothing outside the rect";
+  EXPECT_EQ(atUi(150, 150).g, 255) << "circle centre";
+  EXPECT_EQ(atUi(103, 103).g, 0) << "circle corner stays empty";
+  EXPECT_EQ(atUi(325, 25).b, 0);
+  int ink = 0, outside = 0;
+  for (int y = 480; y < 600; ++y) {
+    for (int x = 0; x < kWidth; ++x) {
+      bool lit = atUi(x, y).r > 128;
+      bool inRect = x >= 20 && x < 340 && y >= 500 && y < 580;
+      if (lit && inRect) ++ink;
+      if (lit && !inRect) ++outside;
+    }
+  }
+  EXPECT_GT(ink, 800) << "the label has ink";
+  EXPECT_EQ(outside, 0) << "a centred label stays inside its rect";
+}
+
+TEST_F(RendererTest, TextAlignsLeftAndRight) {
+  auto inkColumns = [&](engine::ui::TextAlign align, int& first, int& last) {
+    ClearTo(0, 0, 0);
+    engine::ui::UiDrawItem t;
+    t.kind = engine::ui::UiDrawKind::Text;
+    t.text = "99";
+    t.fontSize = 40;
+    t.align = align;
+    t.min = {40, 300};
+    t.max = {320, 360};
+    ui_.Render({t}, kWidth, kHeight);
+    std::vector<uint8_t> px = ReadFramebuffer(kWidth, kHeight);
+    first = kWidth;
+    last = -1;
+    for (int y = 0; y < kHeight; ++y) {
+      for (int x = 0; x < kWidth; ++x) {
+        if (At(px, x, y).r > 128) {
+          first = std::min(first, x);
+          last = std::max(last, x);
+        }
+      }
+    }
+  };
+  int l0, l1, r0, r1;
+  inkColumns(engine::ui::TextAlign::Left, l0, l1);
+  inkColumns(engine::ui::TextAlign::Right, r0, r1);
+  EXPECT_NEAR(l0, 40, 6);
+  EXPECT_NEAR(r1, 320, 6);
+  EXPECT_NEAR(l1 - l0, r1 - r0, 2) << "same text, same width";
+}
+
+TEST_F(RendererTest, ScreenshotWritesAPng) {
+  ClearTo(0.2f, 0.4f, 0.6f);
+  auto file = std::filesystem::temp_directory_path() / "brindle-renderer-test.png";
+  std::string error;
+  ASSERT_TRUE(WritePng(file.string(), kWidth, kHeight, ReadFramebuffer(kWidth, kHeight), &error)) << error;
+  EXPECT_GT(std::filesystem::file_size(file), 100u);
+  std::filesystem::remove(file);
+  EXPECT_FALSE(WritePng("/nonexistent-dir/x.png", kWidth, kHeight, ReadFramebuffer(kWidth, kHeight), &error));
+  EXPECT_NE(error.find("/nonexistent-dir/x.png"), std::string::npos);
+}
