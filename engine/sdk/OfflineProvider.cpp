@@ -9,12 +9,21 @@
 #include "engine/core/Log.h"
 #include "engine/core/Paths.h"
 #include "engine/core/Time.h"
+#include "engine/sdk/AdStandIn.h"
+#include "engine/sdk/PanelBuilder.h"
+#include "engine/sdk/SignInPrompt.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Text.h"
 
 namespace engine::sdk {
 
 namespace {
 
 constexpr size_t kMaxAccountFileBytes = 64 * 1024;
+// In front of the game's own canvases; the advert in front of everything.
+constexpr int kPromptSortingOrder = 900;
+constexpr int kAdSortingOrder = 1000;
 
 // Session tokens and fresh identifiers come from the system's entropy, not
 // from the game's seeded generator: they must not be predictable, and drawing
@@ -113,15 +122,15 @@ void OfflineProvider::Login(const std::vector<std::string>& scopes, std::functio
     return;
   }
   // A second login while the prompt is up replaces the first: that one is cancelled.
-  if (pendingLogin_) FinishLogin(LoginResult{LoginStatus::Cancelled, {}});
+  AnswerPending(false);
   pendingLogin_ = std::move(done);
   pendingScopes_ = scopes;
   if (!settings_.headless && ShowPromptInScene()) return;
 
   if (settings_.login == "success") {
-    AnswerPrompt(true);
+    AnswerPending(true);
   } else if (settings_.login == "cancel") {
-    AnswerPrompt(false);
+    AnswerPending(false);
   } else {
     if (settings_.login != "fail") {
       Log::Warning("SDK (offline): unknown login answer \"" + settings_.login +
@@ -131,7 +140,18 @@ void OfflineProvider::Login(const std::vector<std::string>& scopes, std::functio
   }
 }
 
-void OfflineProvider::AnswerPrompt(bool signIn) {
+void OfflineProvider::AnswerPrompt(uint64_t serial, bool signIn) {
+  if (serial != promptSerial_ || !pendingLogin_) return;
+  AnswerPending(signIn);
+}
+
+void OfflineProvider::PromptGone(uint64_t serial) {
+  if (serial != promptSerial_) return;
+  prompt_.Reset();  // already on its way out
+  if (pendingLogin_) FinishLogin(LoginResult{LoginStatus::Cancelled, {}});
+}
+
+void OfflineProvider::AnswerPending(bool signIn) {
   if (!pendingLogin_) return;
   if (prompt_) {
     Destroy(*prompt_);
@@ -203,13 +223,23 @@ bool OfflineProvider::ShowRewardedAd(std::function<void()> closed) {
       settings_.adSeconds,
       [self, serial] {
         auto provider = self.lock();
-        if (provider && provider->ad_ && provider->adSerial_ == serial) provider->CloseAd();
+        if (provider) provider->CloseAd(serial);
       },
       Clock::Real);
   return true;
 }
 
-void OfflineProvider::CloseAd() {
+void OfflineProvider::CloseAd(uint64_t serial) {
+  if (serial == adSerial_) CloseCurrentAd();
+}
+
+void OfflineProvider::AdGone(uint64_t serial) {
+  if (serial != adSerial_ || !ad_) return;
+  standIn_.Reset();  // already on its way out; leaving counts as closing
+  CloseCurrentAd();
+}
+
+void OfflineProvider::CloseCurrentAd() {
   if (!ad_) return;
   std::unique_ptr<AdShow> ad = std::move(ad_);
   if (standIn_) {
@@ -225,7 +255,7 @@ void OfflineProvider::Shutdown() {
   // Give the game its clock back; the waiting callbacks are dropped unanswered.
   if (ad_) {
     ad_->closed = nullptr;
-    CloseAd();
+    CloseCurrentAd();
   }
   pendingLogin_ = nullptr;
   pendingScopes_.clear();
@@ -235,8 +265,82 @@ void OfflineProvider::Shutdown() {
   }
 }
 
-bool OfflineProvider::ShowPromptInScene() { return false; }
+bool OfflineProvider::ShowPromptInScene() {
+  Engine* engine = Engine::TryGet();
+  if (!engine || !engine->HasActiveScene()) return false;
+  const uint64_t serial = ++promptSerial_;
+  std::weak_ptr<OfflineProvider> self = weak_from_this();
+  auto answer = [self, serial](bool signIn) {
+    return [self, serial, signIn] {
+      if (auto p = self.lock()) p->AnswerPrompt(serial, signIn);
+    };
+  };
 
-bool OfflineProvider::ShowAdInScene() { return false; }
+  GameObject& root = MakeOverlayCanvas(engine->ActiveScene(), "SignInPrompt", kPromptSortingOrder);
+  auto& prompt = root.AddComponent<SignInPrompt>();
+  prompt.provider = self;
+  prompt.serial = serial;
+  // The backdrop catches every touch: the game behind waits for an answer.
+  GameObject& backdrop = MakePanel(root, "Backdrop", FillLayout(), Vec4(0.0f, 0.0f, 0.0f, 0.6f));
+  backdrop.GetComponent<ui::Image>()->sprite.clear();
+  ui::RectLayout boxLayout;
+  boxLayout.sizeDelta = {880.0f, 620.0f};
+  GameObject& box = MakePanel(backdrop, "Box", boxLayout, Vec4(1.0f));
+  ui::RectLayout title = FillLayout(40.0f);
+  title.anchorMin = {0.0f, 0.62f};
+  MakeLabel(box, "Title", "Sign in", title, 64.0f);
+  ui::RectLayout detail = FillLayout(40.0f);
+  detail.anchorMin = {0.0f, 0.38f};
+  detail.anchorMax = {1.0f, 0.62f};
+  MakeLabel(box, "Detail", "Offline account: nothing leaves this device", detail, 34.0f);
+  ui::RectLayout left = FillLayout(40.0f);
+  left.anchorMax = {0.5f, 0.38f};
+  ui::RectLayout right = FillLayout(40.0f);
+  right.anchorMin = {0.5f, 0.0f};
+  right.anchorMax = {1.0f, 0.38f};
+  MakeButton(box, "SignIn", "sign in", left, answer(true));
+  MakeButton(box, "Cancel", "cancel", right, answer(false));
+  prompt_ = root;
+  Notice("sign-in prompt shown");
+  return true;
+}
+
+bool OfflineProvider::ShowAdInScene() {
+  Engine* engine = Engine::TryGet();
+  if (!engine || !engine->HasActiveScene()) return false;
+  const uint64_t serial = adSerial_;
+  std::weak_ptr<OfflineProvider> self = weak_from_this();
+
+  GameObject& root = MakeOverlayCanvas(engine->ActiveScene(), "AdvertStandIn", kAdSortingOrder);
+  auto& standIn = root.AddComponent<AdStandIn>();
+  standIn.provider = self;
+  standIn.serial = serial;
+  standIn.remaining = settings_.adSeconds;
+  GameObject& panel = MakePanel(root, "Panel", FillLayout(), Vec4(0.08f, 0.08f, 0.12f, 1.0f));
+  panel.GetComponent<ui::Image>()->sprite.clear();
+  ui::RectLayout middle = FillLayout(60.0f);
+  middle.anchorMin = {0.0f, 0.45f};
+  middle.anchorMax = {1.0f, 0.60f};
+  MakeLabel(panel, "Title", "Advert", middle, 72.0f).color = Vec4(1.0f);
+  ui::RectLayout below = FillLayout(60.0f);
+  below.anchorMin = {0.0f, 0.35f};
+  below.anchorMax = {1.0f, 0.45f};
+  ui::Text& countdown = MakeLabel(panel, "Countdown", "", below, 48.0f);
+  countdown.color = Vec4(1.0f);
+  ui::RectLayout corner;
+  corner.anchorMin = corner.anchorMax = {1.0f, 1.0f};
+  corner.pivot = {1.0f, 1.0f};
+  corner.sizeDelta = {240.0f, 120.0f};
+  corner.anchoredPosition = {-40.0f, -60.0f};
+  Ref<AdStandIn> standInRef(standIn);
+  ui::Button& close = MakeButton(panel, "Close", "close", corner, [standInRef] {
+    if (standInRef) standInRef->Close();
+  });
+  standIn.countdown = countdown;
+  standIn.closeButton = close;
+  standIn.Refresh();
+  standIn_ = root;
+  return true;
+}
 
 }  // namespace engine::sdk

@@ -54,9 +54,14 @@ class OfflineProvider final : public Provider, public std::enable_shared_from_th
   bool ShowRewardedAd(std::function<void()> closed) override;
   void Shutdown() override;
 
-  // Answers of the window stand-ins.
-  void AnswerPrompt(bool signIn);
-  void CloseAd();
+  // Answers of the window stand-ins; `serial` names the prompt or advert
+  // answered, so a late answer to an older one does nothing.
+  void AnswerPrompt(uint64_t serial, bool signIn);
+  void PromptGone(uint64_t serial);
+  void CloseAd(uint64_t serial);
+  void AdGone(uint64_t serial);
+  uint64_t PromptSerial() const { return promptSerial_; }
+  uint64_t AdSerial() const { return adSerial_; }
 
  private:
   struct AdShow {
@@ -67,7 +72,9 @@ class OfflineProvider final : public Provider, public std::enable_shared_from_th
   void Notice(const std::string& line) const;
   void EnsureLoaded();
   void SignIn(const std::vector<std::string>& scopes);
+  void AnswerPending(bool signIn);
   void FinishLogin(LoginResult result);
+  void CloseCurrentAd();
   bool ShowPromptInScene();
   bool ShowAdInScene();
 
@@ -78,6 +85,7 @@ class OfflineProvider final : public Provider, public std::enable_shared_from_th
   std::function<void(LoginResult)> pendingLogin_;
   std::vector<std::string> pendingScopes_;
   Ref<GameObject> prompt_;
+  uint64_t promptSerial_ = 0;
   std::unique_ptr<AdShow> ad_;
   uint64_t adSerial_ = 0;  // tells a stale headless close from the current advert's
   Ref<GameObject> standIn_;

@@ -1,10 +1,11 @@
 #pragma once
-// AddLoginOverlay: puts the login screen over a scene being built: an object
-// "LoginScene" with the LoginScene component and a row of controls bound to
-// toLogin, startAnti, loginOut and TiaoZHuan. It covers only a bar at the top
-// of the screen, so play goes on beneath it and nothing waits for it. The game
-// scene builder calls it for the first scene of the process only
-// (TakeFirstSceneLoginOverlay tells which): later loads do not bring it back.
+// AddLoginOverlay: puts the login screen over a scene being built: a canvas
+// object "LoginScene" with the LoginScene component and a bar of four controls
+// (objects "toLogin", "startAnti", "loginOut", "TiaoZHuan", bound to those
+// operations). It covers only a bar along the top of the screen, so play goes
+// on beneath it and nothing waits for it. The game scene builder calls it for
+// the first scene of the process only (TakeFirstSceneLoginOverlay tells
+// which): later loads do not bring it back.
 #include "engine/core/Scene.h"
 
 void AddLoginOverlay(engine::Scene& scene);

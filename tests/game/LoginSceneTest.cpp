@@ -11,6 +11,11 @@
 #include "engine/core/FileIO.h"
 #include "engine/core/Log.h"
 #include "engine/core/Paths.h"
+#include "engine/input/Input.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Text.h"
+#include "engine/ui/UiSystem.h"
 #include "engine/sdk/ComplianceService.h"
 #include "engine/sdk/OfflineProvider.h"
 #include "engine/sdk/ScriptedProvider.h"
@@ -351,6 +356,60 @@ TEST_F(LoginSceneTest, OverlayIsTakenForTheFirstSceneOnly) {
   EXPECT_TRUE(TakeFirstSceneLoginOverlay());
   EXPECT_FALSE(TakeFirstSceneLoginOverlay());
   EXPECT_FALSE(TakeFirstSceneLoginOverlay());
+}
+
+TEST_F(LoginSceneTest, OverlayControlsAreBoundToTheFourOperations) {
+  provider->script.account = SomeAccount();
+  Boot();
+  Frames(10);
+  GameObject* overlay = OverlayObject();
+  ASSERT_NE(overlay, nullptr);
+  EXPECT_NE(overlay->GetComponent<ui::Canvas>(), nullptr);
+  auto button = [&](const char* name) {
+    GameObject* o = eng->ActiveScene().Find(name);
+    return o ? o->GetComponent<ui::Button>() : nullptr;
+  };
+  for (const char* name : {"toLogin", "startAnti", "loginOut", "TiaoZHuan"}) {
+    ASSERT_NE(button(name), nullptr) << name;
+  }
+  const int queries = provider->accountQueries;
+  ASSERT_TRUE(button("toLogin")->Click());
+  Frames(5);
+  EXPECT_GT(provider->accountQueries, queries);
+  EXPECT_EQ(Log::Count(kSignedIn), 2u);
+
+  const size_t starts = provider->complianceStarts.size();
+  ASSERT_TRUE(button("startAnti")->Click());
+  Frames(5);
+  EXPECT_EQ(provider->complianceStarts.size(), starts + 1);
+
+  ASSERT_TRUE(button("loginOut")->Click());
+  EXPECT_EQ(provider->logouts, 1);
+}
+
+TEST_F(LoginSceneTest, TappingPlayHidesTheOverlayAndTheSceneStays) {
+  Boot();
+  Frames(5);
+  GameObject* play = eng->ActiveScene().Find("TiaoZHuan");
+  ASSERT_NE(play, nullptr);
+  EXPECT_EQ(play->GetComponentInChildren<ui::Text>()->text, "play");
+  const ui::UiRect r = ui::ScreenRectOf(*play);
+  const Vec2 centre = (r.min + r.max) * 0.5f;
+  EXPECT_GT(centre.y, Input::ScreenSize().y * 0.9f) << "the bar sits along the top edge";
+  Input::QueueDown(centre);
+  Frames(1);
+  Input::QueueUp(centre);
+  Frames(2);
+  EXPECT_FALSE(OverlayObject()->ActiveInHierarchy());
+  EXPECT_EQ(eng->ActiveScene().Find("TiaoZHuan"), nullptr);
+}
+
+TEST_F(LoginSceneTest, OverlayLeavesTheMiddleOfTheScreenToTheGame) {
+  Boot();
+  Frames(2);
+  const Vec2 screen = Input::ScreenSize();
+  EXPECT_EQ(ui::RaycastUI(eng->ActiveScene(), screen * 0.5f), nullptr);
+  EXPECT_EQ(ui::RaycastUI(eng->ActiveScene(), Vec2(screen.x * 0.5f, screen.y * 0.2f)), nullptr);
 }
 
 // Two runs of the game against the offline provider, as two processes would.

@@ -1,0 +1,36 @@
+#pragma once
+// Small builders for the platform's own screens (sign-in prompt, advert
+// stand-in) and other simple overlays: a top-level canvas, flat panels,
+// labels and buttons made of engine/ui components. The scene owns what they
+// create; callers keep Ref<GameObject>s. A canvas is given an EventSystem when
+// its scene has none, so its buttons work in a scene built without UI.
+#include <functional>
+#include <string>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Math.h"
+#include "engine/core/Scene.h"
+#include "engine/ui/RectTransform.h"
+
+namespace engine::ui {
+class Button;
+class Text;
+}  // namespace engine::ui
+
+namespace engine::sdk {
+
+/// Layout filling the parent rect, inset by `inset` canvas units on every side.
+ui::RectLayout FillLayout(float inset = 0.0f);
+
+/// A top-level object with a Canvas drawn at `sortingOrder`.
+GameObject& MakeOverlayCanvas(Scene& scene, std::string name, int sortingOrder);
+/// A child with a RectTransform and an Image of `color` that catches the pointer.
+GameObject& MakePanel(GameObject& parent, std::string name, const ui::RectLayout& layout, Vec4 color);
+/// A child label; it does not catch the pointer.
+ui::Text& MakeLabel(GameObject& parent, std::string name, std::string text, const ui::RectLayout& layout,
+                    float fontSize);
+/// A child button with a centred label, calling `onClick` when clicked.
+ui::Button& MakeButton(GameObject& parent, std::string name, std::string label, const ui::RectLayout& layout,
+                       std::function<void()> onClick);
+
+}  // namespace engine::sdk
