@@ -26,19 +26,21 @@ struct StayTally : Component {
 struct BusyScene {
   std::unique_ptr<Engine> engine;
 
-  explicit BusyScene(bool dynamicItems) {
+  // `rides` segments each carrying one item; 80 rides make 200 colliders.
+  BusyScene(bool dynamicItems, int rides = 80) {
     Log::SetConsole(false);
     engine = std::make_unique<Engine>();
     engine->RegisterScene(0, "Bench", [](Scene&) {});
     engine->LoadSceneNow(0);
     Scene& s = engine->ActiveScene();
-    // 1 floor + 80 segments + 80 items + 39 static boxes = 200 colliders.
+    // 1 floor + rides segments + rides items + 39 static boxes.
     GameObject& floor = s.CreateObject("Floor");
     floor.GetTransform().SetPosition(Vec3(0, -0.5f, 0));
-    floor.AddComponent<BoxCollider>(BoxColliderDesc{.size = Vec3(60, 1, 60)});
-    for (int i = 0; i < 80; ++i) {
-      float a = 2.0f * kPi * static_cast<float>(i) / 80.0f;
-      Vec3 at(20.0f * std::cos(a), 0.25f, 20.0f * std::sin(a));
+    floor.AddComponent<BoxCollider>(BoxColliderDesc{.size = Vec3(1000, 1, 1000)});
+    for (int i = 0; i < rides; ++i) {
+      float a = 2.0f * kPi * static_cast<float>(i) / static_cast<float>(rides);
+      float radius = 0.25f * static_cast<float>(rides);  // segments stay 2 units apart
+      Vec3 at(radius * std::cos(a), 0.25f, radius * std::sin(a));
       GameObject& seg = s.CreateObject("Segment");
       seg.SetTag("Conveyor");
       seg.GetTransform().SetPosition(at);
@@ -79,5 +81,14 @@ void BM_TriggerPassAmong200(benchmark::State& state) {
   state.SetLabel(state.range(0) ? "dynamic items resting" : "kinematic items");
 }
 BENCHMARK(BM_TriggerPassAmong200)->Arg(0)->Arg(1);
+
+// Scaling: 2 x rides + 40 colliders, rides dynamic bodies.
+void BM_StepWithDynamicRides(benchmark::State& state) {
+  BusyScene scene(true, static_cast<int>(state.range(0)));
+  physics::World& world = scene.engine->Physics();
+  for (auto _ : state) world.Step(0.02f);
+  state.counters["colliders"] = static_cast<double>(world.ColliderCount());
+}
+BENCHMARK(BM_StepWithDynamicRides)->Arg(80)->Arg(250)->Arg(500);
 
 }  // namespace

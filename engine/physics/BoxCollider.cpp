@@ -9,8 +9,8 @@ BoxCollider::BoxCollider(const BoxColliderDesc& desc) : size(desc.size) {
   isTrigger = desc.isTrigger;
 }
 
-physics::WorldShape BoxCollider::ComputeWorldShape() const {
-  return physics::MakeBox(GetTransform().LocalToWorldMatrix(), center, size);
+physics::WorldShape BoxCollider::ComputeWorldShape(const Mat4& localToWorld) const {
+  return physics::MakeBox(localToWorld, center, size);
 }
 
 }  // namespace engine

@@ -21,7 +21,9 @@ class BoxCollider final : public Collider {
   Vec3 size{1.0f};
 
   physics::ShapeKind Kind() const override { return physics::ShapeKind::Box; }
-  physics::WorldShape ComputeWorldShape() const override;
+  using Collider::ComputeWorldShape;
+  physics::WorldShape ComputeWorldShape(const Mat4& localToWorld) const override;
+  float LocalBoundingRadius() const override { return 0.5f * glm::length(size); }
 };
 
 }  // namespace engine

@@ -13,6 +13,10 @@ Collider::~Collider() {
   if (world_) world_->RemoveCollider(*this);
 }
 
+physics::WorldShape Collider::ComputeWorldShape() const {
+  return ComputeWorldShape(GetTransform().LocalToWorldMatrix());
+}
+
 Rigidbody* Collider::AttachedRigidbody() const {
   for (Transform* t = &GetTransform(); t; t = t->Parent()) {
     if (Rigidbody* rb = t->Owner().GetComponent<Rigidbody>()) return rb;

@@ -29,7 +29,11 @@ class Collider : public Component {
 
   virtual physics::ShapeKind Kind() const = 0;
   /// The shape where the Transform places it now.
-  virtual physics::WorldShape ComputeWorldShape() const = 0;
+  physics::WorldShape ComputeWorldShape() const;
+  /// The shape under a given local-to-world matrix.
+  virtual physics::WorldShape ComputeWorldShape(const Mat4& localToWorld) const = 0;
+  /// Radius of a local sphere around `center` that holds the whole shape.
+  virtual float LocalBoundingRadius() const = 0;
   physics::Aabb WorldBounds() const { return ComputeWorldShape().Bounds(); }
 
   /// The Rigidbody on this object or the nearest ancestor with one, or nullptr.

@@ -22,13 +22,23 @@ void Deliver(GameObject& object, Collider& other) {
   }
 }
 
-void DeliverToSide(Collider& self, Collider& other) {
+// `body` is the one the pair was found with (the World clears it if the body
+// leaves the world during the callbacks).
+void DeliverToSide(Collider& self, Rigidbody* const& body, Collider& other) {
   GameObject& object = self.Owner();
   Deliver(object, other);
   // The body's object hears about its child colliders' overlaps as well.
   if (!self.IsInWorld() || !other.IsInWorld()) return;
-  Rigidbody* body = self.AttachedRigidbody();
   if (body && &body->Owner() != &object) Deliver(body->Owner(), other);
+}
+
+// False only when a ray (unit `dir`, length `limit`) surely misses the sphere.
+bool RayMaySphere(Vec3 origin, Vec3 dir, float limit, Vec3 center, float radius) {
+  Vec3 m = center - origin;
+  float along = glm::dot(m, dir);
+  if (along < -radius || along > limit + radius) return false;
+  float away2 = glm::dot(m, m) - along * along;
+  return away2 <= radius * radius * 1.0001f + 1e-6f;
 }
 
 bool StrictOverlapXZ(const Aabb& a, const Aabb& b) {
@@ -130,46 +140,94 @@ void World::RefreshShapes() {
 }
 
 void World::MoveBodies(float dt) {
-  bool anyMoved = false;
+  // 1. Integrate velocities; bodies that fall or rest look for support.
+  movers_.clear();
   for (Rigidbody* b : bodies_) {
-    if (b->isKinematic) {
-      b->grounded_ = false;
-      continue;
-    }
+    b->grounded_ = false;
+    if (b->isKinematic) continue;
     Vec3 v = b->velocity;
     if (b->useGravity) v += settings_.gravity * dt;
     if (b->drag > 0.0f) v *= 1.0f / (1.0f + b->drag * dt);
-    Vec3 delta = v * dt;
-    bool grounded = false;
-
-    if (b->hasSolid_ && delta.y <= 0.0f) {
-      // Landing: the highest solid top under the body's footprint that is not
-      // above its bottom (allowing a little sinking, which lifts it back out).
-      const Aabb& own = b->solidBounds_;
-      Aabb footprint = own.Translated(Vec3(delta.x, 0.0f, delta.z));
-      float bottom = own.min.y;
-      float best = -std::numeric_limits<float>::infinity();
-      // Bounds of bodies moved earlier in this loop are a step old: stacked
-      // bodies settle a step late, which is fine for what the game stacks.
-      for (const Solid& solid : solids_) {
-        if (solid.body == b) continue;
-        const Aabb& a = solid.bounds;
-        if (!StrictOverlapXZ(a, footprint)) continue;
-        if (a.max.y > bottom + settings_.restingSkin) continue;
-        best = std::max(best, a.max.y);
-      }
-      if (best >= bottom + delta.y) {
-        delta.y = best - bottom;
-        if (v.y < 0.0f) v.y = 0.0f;
-        grounded = true;
-      }
-    }
-
     b->velocity = v;
-    b->grounded_ = grounded;
-    if (delta != Vec3(0.0f)) {
+    Mover m;
+    m.body = b;
+    m.delta = v * dt;
+    if (b->hasSolid_ && m.delta.y <= 0.0f) {
+      m.footprint = b->solidBounds_.Translated(Vec3(m.delta.x, 0.0f, m.delta.z));
+      m.bottom = b->solidBounds_.min.y;
+      m.seeksSupport = true;
+    }
+    movers_.push_back(m);
+  }
+
+  // 2. Support: the highest solid top under each footprint that is not above
+  // the body's bottom (a little sinking is allowed and lifted back out). The
+  // pairs come from one sweep along x over the solids and the footprints.
+  // Solid bounds are from before this step's moves: a body stacked on another
+  // settles a step late, which is fine for what the game stacks.
+  std::sort(solids_.begin(), solids_.end(), [](const Solid& x, const Solid& y) { return x.bounds.min.x < y.bounds.min.x; });
+  seekers_.clear();
+  for (uint32_t i = 0; i < movers_.size(); ++i) {
+    if (movers_[i].seeksSupport) seekers_.push_back(i);
+  }
+  std::sort(seekers_.begin(), seekers_.end(), [this](uint32_t x, uint32_t y) {
+    return movers_[x].footprint.min.x < movers_[y].footprint.min.x;
+  });
+  auto consider = [this](Mover& m, const Solid& solid) {
+    if (solid.body == m.body || !StrictOverlapXZ(solid.bounds, m.footprint)) return;
+    float top = solid.bounds.max.y;
+    if (top <= m.bottom + settings_.restingSkin) m.support = std::max(m.support, top);
+  };
+  activeSolids_.clear();
+  activeSeekers_.clear();
+  size_t si = 0;
+  size_t mi = 0;
+  while (si < solids_.size() || mi < seekers_.size()) {
+    bool takeSolid = mi >= seekers_.size() ||
+                     (si < solids_.size() && solids_[si].bounds.min.x <= movers_[seekers_[mi]].footprint.min.x);
+    if (takeSolid) {
+      const Solid& solid = solids_[si];
+      float x = solid.bounds.min.x;
+      for (size_t k = 0; k < activeSeekers_.size();) {
+        Mover& m = movers_[activeSeekers_[k]];
+        if (m.footprint.max.x <= x) {
+          activeSeekers_[k] = activeSeekers_.back();
+          activeSeekers_.pop_back();
+          continue;
+        }
+        consider(m, solid);
+        ++k;
+      }
+      activeSolids_.push_back(static_cast<uint32_t>(si++));
+    } else {
+      Mover& m = movers_[seekers_[mi]];
+      float x = m.footprint.min.x;
+      for (size_t k = 0; k < activeSolids_.size();) {
+        const Solid& solid = solids_[activeSolids_[k]];
+        if (solid.bounds.max.x <= x) {
+          activeSolids_[k] = activeSolids_.back();
+          activeSolids_.pop_back();
+          continue;
+        }
+        consider(m, solid);
+        ++k;
+      }
+      activeSeekers_.push_back(seekers_[mi++]);
+    }
+  }
+
+  // 3. Move, landing where a support stops the fall.
+  bool anyMoved = false;
+  for (Mover& m : movers_) {
+    Rigidbody* b = m.body;
+    if (m.seeksSupport && m.support >= m.bottom + m.delta.y) {
+      m.delta.y = m.support - m.bottom;
+      if (b->velocity.y < 0.0f) b->velocity.y = 0.0f;
+      b->grounded_ = true;
+    }
+    if (m.delta != Vec3(0.0f)) {
       Transform& t = b->GetTransform();
-      t.SetPosition(t.Position() + delta);
+      t.SetPosition(t.Position() + m.delta);
       b->moved_ = true;
       anyMoved = true;
     }
@@ -214,11 +272,11 @@ void World::DispatchTriggers() {
     Collider* a = p.a.Get();
     Collider* b = p.b.Get();
     if (!a || !b || !a->IsInWorld() || !b->IsInWorld()) continue;
-    DeliverToSide(*a, *b);
+    DeliverToSide(*a, a->body_, *b);
     a = p.a.Get();
     b = p.b.Get();
     if (!a || !b || !a->IsInWorld() || !b->IsInWorld()) continue;
-    DeliverToSide(*b, *a);
+    DeliverToSide(*b, b->body_, *a);
   }
 }
 
@@ -230,9 +288,15 @@ bool World::Raycast(const Ray& ray, float maxDistance, uint32_t layerMask, Rayca
   float limit = maxDistance;
   for (Collider* c : colliders_) {
     if ((layerMask & LayerBit(c->Owner().Layer())) == 0) continue;
-    // Shapes are computed afresh: transforms may have moved since the last step.
+    // Shapes are computed afresh: transforms may have moved since the last
+    // step. A bounding sphere turns most misses away before the exact shape.
+    Mat4 m = c->GetTransform().LocalToWorldMatrix();
+    float scale = std::max({glm::length(Vec3(m[0])), glm::length(Vec3(m[1])), glm::length(Vec3(m[2]))});
+    if (!RayMaySphere(ray.origin, dir, limit, Vec3(m * Vec4(c->center, 1.0f)), c->LocalBoundingRadius() * scale)) {
+      continue;
+    }
     RayContact contact;
-    if (!RayShape(ray.origin, dir, limit, c->ComputeWorldShape(), contact)) continue;
+    if (!RayShape(ray.origin, dir, limit, c->ComputeWorldShape(m), contact)) continue;
     if (!best || contact.distance < bestContact.distance) {
       best = c;
       bestContact = contact;

@@ -14,6 +14,7 @@
 // Steady-state steps allocate nothing: working lists keep their capacity.
 #include <cstddef>
 #include <cstdint>
+#include <limits>
 #include <vector>
 
 #include "engine/core/Math.h"
@@ -87,8 +88,21 @@ class World {
   std::vector<Collider*> colliders_;
   std::vector<Rigidbody*> bodies_;
   // Working lists of Step, kept between steps for their capacity.
+  // A dynamic body's move of this step and its support search.
+  struct Mover {
+    Rigidbody* body = nullptr;
+    Vec3 delta{0.0f};
+    Aabb footprint;
+    float bottom = 0.0f;
+    float support = -std::numeric_limits<float>::infinity();
+    bool seeksSupport = false;
+  };
   std::vector<BodyOwner> bodyOwners_;
   std::vector<Solid> solids_;
+  std::vector<Mover> movers_;
+  std::vector<uint32_t> seekers_;
+  std::vector<uint32_t> activeSolids_;
+  std::vector<uint32_t> activeSeekers_;
   std::vector<uint32_t> sweepOrder_;
   std::vector<Pair> pairs_;
   bool stepping_ = false;

@@ -9,8 +9,8 @@ SphereCollider::SphereCollider(const SphereColliderDesc& desc) : radius(desc.rad
   isTrigger = desc.isTrigger;
 }
 
-physics::WorldShape SphereCollider::ComputeWorldShape() const {
-  return physics::MakeSphere(GetTransform().LocalToWorldMatrix(), center, radius);
+physics::WorldShape SphereCollider::ComputeWorldShape(const Mat4& localToWorld) const {
+  return physics::MakeSphere(localToWorld, center, radius);
 }
 
 }  // namespace engine

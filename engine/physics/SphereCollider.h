@@ -21,7 +21,9 @@ class SphereCollider final : public Collider {
   float radius = 0.5f;
 
   physics::ShapeKind Kind() const override { return physics::ShapeKind::Sphere; }
-  physics::WorldShape ComputeWorldShape() const override;
+  using Collider::ComputeWorldShape;
+  physics::WorldShape ComputeWorldShape(const Mat4& localToWorld) const override;
+  float LocalBoundingRadius() const override { return radius < 0.0f ? -radius : radius; }
 };
 
 }  // namespace engine
