@@ -87,7 +87,7 @@ void Baggage::OnTriggerStay(engine::Collider& other) {
   engine::GameObject& segment = other.Owner();
   if (!segment.CompareTag(TagHolder::Conveyor_Tag)) return;
   if (segment.GetTransform().ChildCount() != 0) return;
-  if (isMoveBand || isSelect) return;
+  if (isMoveBand || isSelect || isMerging) return;
 
   engine::spline::SplineFollower* follower = Follower();
   if (!follower || follower->IsDestroyPending()) {
@@ -187,6 +187,7 @@ void Baggage::SetSlot(Slot& slot) {
 
 void Baggage::Merge(engine::Vec3 Pos, bool isMergeBaggage) {
   PlaySound(kMergeSound);
+  isMerging = true;
   engine::Transform& t = GetTransform();
   if (engine::Collider* col = Col()) col->isTrigger = true;
   if (engine::Rigidbody* body = Body()) body->isKinematic = true;

@@ -58,6 +58,9 @@ class Baggage : public engine::Component, public ISelectable {
   static void PlaySound(const char* objectName);
 
   bool isMoveBand = false;
+  /// Set by Merge: a merging item belongs to no segment, even when it flies
+  /// over the free segment it has just left.
+  bool isMerging = false;
   engine::Vec3 unSelectedPos{0.0f};
   /// The customer that receives the kept item of a merge.
   engine::Ref<AIStateManager> targetAI;

@@ -427,6 +427,10 @@ TEST_F(BaggageTest, MergeStraightFromTheBeltDetachesTheItem) {
   EXPECT_FALSE(item.IsMoveBand());
   EXPECT_EQ(segment.GetTransform().ChildCount(), 0u);
   engine::Ref<Baggage> ref(&item);
+  Frames(6);  // flying over the segment it has just left: the belt does not take it back
+  ASSERT_TRUE(ref);
+  EXPECT_EQ(item.GetTransform().Parent(), nullptr);
+  EXPECT_EQ(segment.GetTransform().ChildCount(), 0u);
   StepSeconds(0.3);
   EXPECT_FALSE(ref);
 }
