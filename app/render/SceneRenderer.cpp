@@ -123,6 +123,7 @@ void main() { outColor = mix(uBottom, uTop, clamp(vHeight, 0.0, 1.0)); }
 )";
 
 constexpr float kBubbleRadius = 0.42f;
+constexpr float kMaxAutoShadowRadius = 0.9f;
 constexpr GLuint kInstanceFloats = sizeof(float) * 29;
 
 void SetupInstanceAttributes(GLuint buffer) {
@@ -273,7 +274,12 @@ void SceneRenderer::AddShadow(const Model& model, const Mat4& world) {
   Vec3 min, max;
   model.LocalBounds(min, max);
   float radius = model.shadowRadius;
-  if (radius <= 0.0f) radius = 0.75f * std::max(std::max(-min.x, max.x), std::max(-min.z, max.z));
+  if (radius <= 0.0f) {
+    radius = 0.75f * std::max(std::max(-min.x, max.x), std::max(-min.z, max.z));
+    // Blobs are for things that stand on the floor (items, people); a large
+    // flat piece of scenery would only smudge the ground, unless it asks.
+    if (radius > kMaxAutoShadowRadius) return;
+  }
   // Scale by the object's horizontal world scale.
   float sx = glm::length(Vec3(world[0])), sz = glm::length(Vec3(world[2]));
   radius *= 0.5f * (sx + sz);

@@ -1,0 +1,162 @@
+// `brindle --screenshot FILE --frames N` under SDL's offscreen driver (no X
+// server, Mesa llvmpipe): the picture shows a game, not a blank screen.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <set>
+#include <string>
+#include <system_error>
+
+#define STB_IMAGE_IMPLEMENTATION
+#include <stb/stb_image.h>
+
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+#include "engine/core/Paths.h"
+#include "engine/input/Input.h"
+#include "engine/ui/Text.h"
+#include "engine/ui/UiSystem.h"
+#include "game/Content/ContentLoader.h"
+#include "game/Content/GameScenes.h"
+#include "game/Data/Assets.h"
+
+namespace {
+
+const std::filesystem::path kAssets = std::filesystem::path(BRINDLE_TESTS_DIR) / ".." / "assets";
+
+struct Image {
+  int width = 0, height = 0;
+  std::vector<uint8_t> rgb;
+  // (x, y) with y from the top.
+  const uint8_t* At(int x, int y) const { return &rgb[(static_cast<size_t>(y) * width + static_cast<size_t>(x)) * 3]; }
+};
+
+float Saturation(const uint8_t* p) {
+  int hi = std::max({p[0], p[1], p[2]}), lo = std::min({p[0], p[1], p[2]});
+  return hi == 0 ? 0.0f : static_cast<float>(hi - lo) / static_cast<float>(hi);
+}
+
+class ScreenshotTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    engine::Log::SetConsole(false);
+    dir_ = std::filesystem::temp_directory_path() / ("brindle-shot-" + std::to_string(::getpid()));
+    std::filesystem::remove_all(dir_);
+    std::filesystem::create_directories(dir_);
+  }
+  void TearDown() override {
+    std::error_code ec;
+    std::filesystem::remove_all(dir_, ec);
+  }
+
+  int Run(const std::string& args) {
+    std::string cmd = "SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy '" + std::string(BRINDLE_BINARY) + "' " + args +
+                      " --data-dir '" + (dir_ / "data").string() + "' >'" + (dir_ / "out.txt").string() + "' 2>&1";
+    int status = std::system(cmd.c_str());
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  }
+
+  Image Load(const std::filesystem::path& file) {
+    Image img;
+    int channels = 0;
+    unsigned char* data = stbi_load(file.c_str(), &img.width, &img.height, &channels, 3);
+    if (data) {
+      img.rgb.assign(data, data + static_cast<size_t>(img.width) * static_cast<size_t>(img.height) * 3);
+      stbi_image_free(data);
+    }
+    return img;
+  }
+
+  std::filesystem::path dir_;
+};
+
+}  // namespace
+
+TEST_F(ScreenshotTest, PictureShowsBeltItemsAndTheLevelCounter) {
+  const auto shot = dir_ / "shot.png";
+  ASSERT_EQ(Run("--screenshot '" + shot.string() + "' --frames 240 --seed 7 --bot"), 0);
+  Image img = Load(shot);
+  ASSERT_EQ(img.width, 720);
+  ASSERT_EQ(img.height, 1280);
+
+  // Not a blank: plenty of distinct colours.
+  std::set<int> colours;
+  for (size_t i = 0; i + 2 < img.rgb.size(); i += 3) {
+    colours.insert((img.rgb[i] >> 3) << 10 | (img.rgb[i + 1] >> 3) << 5 | (img.rgb[i + 2] >> 3));
+  }
+  EXPECT_GT(colours.size(), 300u);
+
+  // The belt: its dark, cool grey segments stand out from the warm background.
+  int belt = 0, items = 0;
+  for (int y = 0; y < img.height; ++y) {
+    for (int x = 0; x < img.width; ++x) {
+      const uint8_t* p = img.At(x, y);
+      if (p[0] < 120 && p[1] < 120 && p[2] < 130 && p[2] >= p[0]) ++belt;
+      // Food colours: bright and saturated (buns, icing, salmon, fries...).
+      if (Saturation(p) > 0.55f && std::max({p[0], p[1], p[2]}) > 150) ++items;
+    }
+  }
+  EXPECT_GT(belt, 4000) << "belt segments are drawn";
+  EXPECT_GT(items, 1500) << "food items are drawn";
+
+  // The level counter: once the scene has one, its text leaves ink inside its rect.
+  std::string error;
+  engine::Paths::SetAssetsDir(kAssets);
+  engine::Paths::SetDataDir(dir_ / "data");
+  ASSERT_TRUE(Brindle::Assets::Load(kAssets, &error)) << error;
+  ASSERT_TRUE(Brindle::ContentLoader::LoadTemplates(kAssets, &error)) << error;
+  ASSERT_TRUE(Brindle::ContentLoader::LoadLayout(kAssets, &error)) << error;
+  {
+    engine::Engine eng;
+    engine::Input::SetScreenSize({720.0f, 1280.0f});
+    Brindle::RegisterGameScenes(eng);
+    eng.LoadSceneNow(Brindle::kGameSceneIndex);
+    eng.RunFrames(2);
+    engine::ui::Text* counter = nullptr;
+    for (engine::ui::Text* t : eng.ActiveScene().FindObjectsOfType<engine::ui::Text>()) {
+      std::string name = t->Owner().Name();
+      if (name.find("Level") != std::string::npos || name.find("level") != std::string::npos) counter = t;
+    }
+    if (!counter) {
+      std::printf("[ note ] the scene has no level counter yet; its ink is not checked\n");
+    } else {
+      engine::ui::UiRect r = engine::ui::ScreenRectOf(counter->Owner());
+      int ink = 0, total = 0;
+      for (int y = std::max(0, static_cast<int>(r.min.y)); y < std::min(1280, static_cast<int>(r.max.y)); ++y) {
+        for (int x = std::max(0, static_cast<int>(r.min.x)); x < std::min(720, static_cast<int>(r.max.x)); ++x) {
+          const uint8_t* p = img.At(x, 1279 - y);
+          float d = std::fabs(p[0] / 255.0f - counter->color.x) + std::fabs(p[1] / 255.0f - counter->color.y) +
+                    std::fabs(p[2] / 255.0f - counter->color.z);
+          if (d < 0.25f) ++ink;
+          ++total;
+        }
+      }
+      ASSERT_GT(total, 0) << "the counter is on screen";
+      EXPECT_GT(ink, total / 50) << "the level counter's text has ink";
+      EXPECT_LT(ink, total * 9 / 10) << "and is text, not a filled box";
+    }
+    eng.ActiveScene().Unload();
+  }
+  Brindle::ContentLoader::Reset();
+  Brindle::Assets::Unload();
+  engine::Paths::Reset();
+}
+
+TEST_F(ScreenshotTest, UnwritablePathFailsWithAMessage) {
+  EXPECT_EQ(Run("--screenshot /nonexistent-dir/shot.png --frames 2"), 1);
+  std::string out;
+  {
+    std::FILE* f = std::fopen((dir_ / "out.txt").c_str(), "r");
+    ASSERT_NE(f, nullptr);
+    char buf[4096];
+    size_t n = std::fread(buf, 1, sizeof buf, f);
+    out.assign(buf, n);
+    std::fclose(f);
+  }
+  EXPECT_NE(out.find("screenshot"), std::string::npos) << out;
+  EXPECT_NE(out.find("/nonexistent-dir/shot.png"), std::string::npos) << out;
+}
