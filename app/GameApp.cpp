@@ -27,6 +27,7 @@ GameApp::GameApp() = default;
 GameApp::~GameApp() {
   // The engine (and its scene) goes before the assets that the scene links.
   engine_.reset();
+  engine::Log::CloseFile();
 }
 
 bool GameApp::SetUpProcess(std::string* error) {
