@@ -1,4 +1,5 @@
 #include "LevelPlayFixture.h"
+#include "SceneFixture.h"
 
 #include "game/Data/Assets.h"
 #include "game/SO/AISO.h"
@@ -215,6 +216,41 @@ TEST_F(AIManagerSpawnTest, NoFreePlaceOrEmptyQueueSpawnsNothing) {
   ai->SpawnAI();
   EXPECT_EQ(Customers().size(), before);
   EXPECT_EQ(level->stickmanList, (Kinds{kB, kC})) << "the head waits for a later call";
+}
+
+}  // namespace
+}  // namespace Brindle::testing
+
+namespace Brindle::testing {
+namespace {
+
+class AIManagerSceneTest : public SceneFixture {};
+
+TEST_F(AIManagerSceneTest, AuthoredSceneOpensRowsAndTheLastSlotByLevel) {
+  struct Case {
+    int level;
+    size_t rows;
+    bool lastSlotLocked;
+  };
+  for (const Case c : {Case{1, 1, true}, Case{3, 2, true}, Case{8, 3, false}}) {
+    SCOPED_TRACE(c.level);
+    std::error_code ec;
+    std::filesystem::remove(SaveFile(), ec);
+    Data().levelCount = c.level;
+    LoadGame();
+    Frames(1);
+    AIManager* ai = AIManager::Instance();
+    ASSERT_NE(ai, nullptr);
+    EXPECT_EQ(ai->allRow.size(), c.rows);
+    ASSERT_EQ(ai->allRowObj.size(), 3u);
+    for (size_t i = 0; i < 3; ++i) {
+      EXPECT_EQ(ai->allRowObj[i]->GetComponent<AIRowControl>()->lockArea->ActiveSelf(), i >= c.rows);
+    }
+    const SlotManager* slots = SlotManager::Instance();
+    ASSERT_NE(slots, nullptr);
+    ASSERT_FALSE(slots->allSlot.empty());
+    EXPECT_EQ(slots->allSlot.back()->isLock, c.lastSlotLocked);
+  }
 }
 
 }  // namespace

@@ -1,6 +1,9 @@
 #include "LevelPlayFixture.h"
+#include "SceneFixture.h"
 
 #include "engine/core/Time.h"
+#include "game/Data/Assets.h"
+#include "game/SO/BaggageSO.h"
 
 namespace Brindle::testing {
 namespace {
@@ -280,6 +283,77 @@ TEST_F(AIStateManagerTest, ArrivalChecksForAMergeAtOnce) {
   Frames(1);  // starts, is already there, turns idle and checks
   EXPECT_TRUE(customer.isHaveBaggage);
   EXPECT_TRUE(slots->allBaggage.empty());
+}
+
+}  // namespace
+}  // namespace Brindle::testing
+
+namespace Brindle::testing {
+namespace {
+
+/// The real game scene from assets/, level 1: Burger, Burger, Cake in one row.
+class AIStateManagerSceneTest : public SceneFixture {
+ protected:
+  void SetUp() override {
+    SceneFixture::SetUp();
+    Data().levelCount = 1;
+    LoadGame();
+    EventManager::AddHandler(GameEvent::OnWin, EventManager::Make<>(this, "win", std::function<void()>([this] { ++wins; })));
+  }
+
+  /// Sends three new items of `kind` to the slots, as three taps would.
+  void SendThree(BaggageType kind) {
+    const engine::GameObject* templ = Assets::Baggage()->Template(kind).Get();
+    ASSERT_NE(templ, nullptr);
+    for (int i = 0; i < 3; ++i) {
+      engine::GameObject& o = Scene().Instantiate(*templ, {0.0f, 1.0f, 3.0f}, engine::QuatIdentity());
+      o.GetComponent<Baggage>()->ISelected();
+    }
+  }
+
+  std::vector<BaggageType> RowKinds(size_t row) {
+    std::vector<BaggageType> kinds;
+    for (const auto& place : AIManager::Instance()->allRow.at(row)->AIRowSlots) kinds.push_back(place->AIType);
+    return kinds;
+  }
+
+  int wins = 0;
+};
+
+TEST_F(AIStateManagerSceneTest, LevelOneIsServedInQueueOrderAndWon) {
+  StepSeconds(3.0);  // the warm-up spawns all three customers, who walk to their places
+  AIManager* ai = AIManager::Instance();
+  ASSERT_NE(ai, nullptr);
+  ASSERT_EQ(ai->allRow.size(), 1u);
+  EXPECT_TRUE(LevelManager::Instance()->stickmanList.empty());
+  EXPECT_EQ(RowKinds(0), (std::vector<BaggageType>{BaggageType::Burger, BaggageType::Burger, BaggageType::Cake}));
+
+  SendThree(BaggageType::Burger);
+  StepSeconds(0.3);
+  EXPECT_TRUE(SlotManager::Instance()->allBaggage.empty());
+  EXPECT_EQ(RowKinds(0), (std::vector<BaggageType>{BaggageType::Burger, BaggageType::Cake, BaggageType::None}));
+
+  SendThree(BaggageType::Cake);  // the front customer wants Burger: the Cakes wait
+  StepSeconds(0.3);
+  EXPECT_EQ(SlotManager::Instance()->allBaggage.size(), 3u);
+  EXPECT_EQ(engine::Log::Count("win"), 0u);
+
+  // The Burgers merge first; that moves the Cake customer to the front place,
+  // which counts before it gets there, so a later check of the same frame
+  // serves it too.
+  SendThree(BaggageType::Burger);
+  StepSeconds(0.3);
+  EXPECT_TRUE(SlotManager::Instance()->allBaggage.empty());
+  EXPECT_TRUE(ai->IsAllSlotNull());
+  EXPECT_EQ(engine::Log::Count("win"), 3u);
+  StepSeconds(1.2);
+  EXPECT_EQ(wins, 3);
+  std::vector<AIStateManager*> served = Scene().FindObjectsOfType<AIStateManager>();
+  ASSERT_EQ(served.size(), 3u);
+  for (const AIStateManager* customer : served) {
+    EXPECT_TRUE(customer->isHaveBaggage);
+    EXPECT_EQ(customer->currentState, &customer->AI_BaggageReceiving);
+  }
 }
 
 }  // namespace
