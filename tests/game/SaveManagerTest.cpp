@@ -97,6 +97,8 @@ TEST_F(SaveManagerTest, UnreadableFilesKeepTheRecordAndLogOneLine) {
       "\"levelCount\"",                    // a bare string
       std::string("{\"levelCount\":\xff\xfe}"),  // binary junk
       std::string(5000, '['),              // absurd nesting
+      "{\"totalMoney\":NaN}",              // JSON has no NaN: the file is garbled
+      "{\"totalMoney\":Infinity}",
   };
   for (const std::string& text : cases) {
     engine::Log::ClearMemory();
