@@ -437,3 +437,16 @@ TEST_F(PhysicsTest, DroppedItemFallsOntoAMovingSegmentAndRidesIt) {
   EXPECT_NEAR(item.GetTransform().Position().x - segment.GetTransform().Position().x, offset, 1e-4f);
   EXPECT_NEAR(item.GetTransform().Position().y, 0.25f, 1e-4f);
 }
+
+TEST_F(PhysicsTest, DisabledBehavioursStillHearStaysButDisabledCollidersDoNot) {
+  GameObject& zone = BoxAt("Zone", Vec3(0, 0, 0), Vec3(2), true);
+  GameObject& item = BallAt("Item", Vec3(0, 0, 0));
+  item.AddComponent<Rigidbody>(RigidbodyDesc{.isKinematic = true});
+  auto& stay = item.AddComponent<StayCounter>();
+  stay.SetEnabled(false);  // may wake itself on an overlap
+  W().Step(0.02f);
+  EXPECT_EQ(stay.CountOf("Zone"), 1u);
+  zone.GetComponent<BoxCollider>()->SetEnabled(false);
+  W().Step(0.02f);
+  EXPECT_EQ(stay.CountOf("Zone"), 1u);
+}
