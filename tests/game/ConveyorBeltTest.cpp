@@ -3,9 +3,11 @@
 #include <gtest/gtest.h>
 
 #include "BeltTestScene.h"
+#include "SceneFixture.h"
 #include "engine/input/Camera.h"
 #include "engine/input/Input.h"
 #include "game/Manager/RaySelectionManager.h"
+#include "game/SO/LevelDataSO.h"
 #include "game/Slot/Slot.h"
 #include "game/Slot/SlotManager.h"
 
@@ -275,6 +277,79 @@ TEST_F(BeltRideTest, ItemsStepFromTheRampOntoFreeSegmentsAndCanBeTapped) {
   EXPECT_EQ(target->GetTransform().Parent(), nullptr);
   StepSeconds(0.3);
   EXPECT_TRUE(Near(target->GetTransform().Position(), {7.5f, 1, 2}, 1e-3f));
+}
+
+// The authored game scene: the warm-up fills the belt from the ramp, and a tap
+// on a riding item sends it to the slots.
+class ConveyorBeltGameSceneTest : public testing::SceneFixture {};
+
+TEST_F(ConveyorBeltGameSceneTest, WarmUpFillsTheBeltOneItemPerSegment) {
+  LoadGame();
+  StepSeconds(3.0);
+  ConveyorBelt* belt = ConveyorBelt::Instance();
+  LevelManager* level = LevelManager::Instance();
+  ASSERT_NE(belt, nullptr);
+  ASSERT_NE(level, nullptr);
+  ASSERT_FALSE(belt->allConveyor.empty());
+  size_t riding = 0;
+  for (auto& segment : belt->allConveyor) {
+    ASSERT_TRUE(segment);
+    const size_t children = segment->GetTransform().ChildCount();
+    ASSERT_LE(children, 1u);
+    if (children == 0) continue;
+    ++riding;
+    engine::GameObject& item = segment->GetTransform().GetChild(0)->Owner();
+    auto* baggage = item.GetComponent<Baggage>();
+    ASSERT_NE(baggage, nullptr) << item.Name();
+    EXPECT_TRUE(baggage->IsMoveBand());
+    EXPECT_EQ(item.GetComponent<engine::spline::SplineFollower>(), nullptr);
+    EXPECT_EQ(item.GetComponent<BaggageRay>(), nullptr);
+  }
+  EXPECT_GT(riding, 0u);
+  EXPECT_LE(belt->allRampBaggage.size(), 3u);
+  for (auto& item : belt->allRampBaggage) {
+    ASSERT_TRUE(item);
+    EXPECT_EQ(item->GetTransform().Parent(), nullptr);
+    EXPECT_NE(item->GetComponent<engine::spline::SplineFollower>(), nullptr);
+  }
+  // Every item taken from the queues is on the ramp or on the belt.
+  size_t authored = 100;  // the filler
+  for (const auto& group : Assets::LevelData()->LevelFor(Data().levelCount)->LevelStickmanProperty) {
+    authored += 3 * static_cast<size_t>(group.StickManCount);
+  }
+  EXPECT_EQ(authored - level->baggageList.size() - level->otherBaggageList.size(),
+            riding + belt->allRampBaggage.size());
+}
+
+TEST_F(ConveyorBeltGameSceneTest, TapOnARidingItemSendsItToASlot) {
+  LoadGame();
+  StepSeconds(3.0);
+  ConveyorBelt* belt = ConveyorBelt::Instance();
+  engine::Camera* camera = engine::Camera::Main();
+  ASSERT_NE(belt, nullptr);
+  ASSERT_NE(camera, nullptr);
+  const engine::Vec2 screen = engine::Input::ScreenSize();
+  engine::Ref<Baggage> target;
+  engine::Vec2 at{0.0f};
+  for (auto& segment : belt->allConveyor) {
+    if (segment->GetTransform().ChildCount() != 1) continue;
+    auto* item = segment->GetTransform().GetChild(0)->Owner().GetComponent<Baggage>();
+    const engine::Vec3 p = camera->WorldToScreenPoint(item->GetTransform().Position());
+    if (p.z > 0 && p.x > 50 && p.y > 50 && p.x < screen.x - 50 && p.y < screen.y - 50) {
+      target.Reset(item);
+      at = {p.x, p.y};
+      break;
+    }
+  }
+  ASSERT_TRUE(target) << "no riding item in view";
+  engine::Input::QueueDown(at);
+  engine::Input::QueueUp(at);
+  Frames(2);
+  ASSERT_TRUE(target);
+  EXPECT_TRUE(target->isHaveSlot);
+  ASSERT_TRUE(target->CurrentSlot);
+  EXPECT_EQ(target->CurrentSlot->Baggage.Get(), target.Get());
+  EXPECT_EQ(target->GetTransform().Parent(), nullptr);
 }
 
 }  // namespace
