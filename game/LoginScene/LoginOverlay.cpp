@@ -52,4 +52,4 @@ void AddLoginOverlay(engine::Scene& scene) {
 
 bool TakeFirstSceneLoginOverlay() { return !std::exchange(g_overlayTaken, true); }
 
-void ResetLoginOverlayForTests() { g_overlayTaken = false; }
+void ResetLoginOverlayForTests(bool alreadyShown) { g_overlayTaken = alreadyShown; }

@@ -10,7 +10,10 @@
 
 void AddLoginOverlay(engine::Scene& scene);
 
-/// True exactly once per process (again after ResetLoginOverlayForTests): the
-/// builder asks it to decide whether this scene gets the overlay.
+/// True exactly once per process: the builder asks it whether this scene gets
+/// the overlay.
 bool TakeFirstSceneLoginOverlay();
-void ResetLoginOverlayForTests();
+/// Back to a fresh process (the next scene gets the overlay), or, with
+/// `alreadyShown`, to one whose first scene has been built (no overlay: game
+/// tests that are not about logging in stay quiet).
+void ResetLoginOverlayForTests(bool alreadyShown = false);
