@@ -62,6 +62,7 @@ void Tween::Reset() {
 }
 
 void Tween::Begin(Kind kind, float duration, const Settings& settings) {
+  Reset();  // also clears anything set through a stale reference while the slot was free
   kind_ = kind;
   duration_ = CleanTime(duration);
   cycle_ = 0;
@@ -392,15 +393,17 @@ bool Tween::ReadStart() {
 
 bool Tween::Render(double playTime) {
   double d = duration_;
+  // An endless step of a sequence plays one cycle there.
+  int loops = (loops_ < 0 && parent_) ? 1 : loops_;
   bool done = false;
   double cycle = 0.0;
   double frac = 1.0;
   if (d <= 0.0) {
     done = true;
-    cycle = loops_ > 0 ? loops_ - 1 : 0;
-  } else if (loops_ > 0 && playTime >= d * loops_) {
+    cycle = loops > 0 ? loops - 1 : 0;
+  } else if (loops > 0 && playTime >= d * loops) {
     done = true;
-    cycle = loops_ - 1;
+    cycle = loops - 1;
   } else {
     cycle = std::floor(playTime / d);
     frac = std::clamp((playTime - cycle * d) / d, 0.0, 1.0);

@@ -18,6 +18,7 @@
 // A sequence plays its steps on one timeline; its delay, easing and loops apply
 // to the whole. A step that has no easing of its own runs linearly inside it,
 // so the sequence's easing shapes the motion; an endless step counts one cycle.
+// Set a step up (delay, loops) before appending it: its place is fixed then.
 #include <cstdint>
 #include <functional>
 #include <variant>

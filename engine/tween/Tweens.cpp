@@ -106,6 +106,8 @@ uint64_t DelayedCall(float seconds, std::function<void()> fn, Clock clock, const
   return Engine::Get().GetScheduler().DelayedCall(seconds, std::move(fn), clock, owner);
 }
 
+void CancelDelayedCall(uint64_t id) { Engine::Get().GetScheduler().CancelDelayed(id); }
+
 Settings& GetSettings() { return Engine::Get().Tweens().GetSettings(); }
 
 }  // namespace engine::tween

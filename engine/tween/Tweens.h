@@ -75,9 +75,12 @@ size_t CountOf(const Object& target);
 
 /// Calls `fn` once after `seconds` on `clock` (real time by default, unaffected by the
 /// time scale); dropped if `owner` is given and has died by then. Returns an id for
-/// Scheduler::CancelDelayed.
+/// CancelDelayedCall.
 uint64_t DelayedCall(float seconds, std::function<void()> fn, Clock clock = Clock::Real,
                      const Object* owner = nullptr);
+
+/// Cancels a call made by DelayedCall that has not run yet.
+void CancelDelayedCall(uint64_t id);
 
 /// The project-wide defaults (default easing OutQuad, default loop type Restart).
 Settings& GetSettings();

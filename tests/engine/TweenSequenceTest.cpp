@@ -185,6 +185,15 @@ TEST_F(TweenSequence, DelayOfAStepShiftsItInsideTheSequence) {
   EXPECT_NEAR(t->LocalPosition().x, 5.0f, 0.02f);
 }
 
+TEST_F(TweenSequence, EndlessStepPlaysOneCycle) {
+  tw::Tween& seq = tw::NewSequence();
+  seq.Append(tw::LocalMoveX(*t, 10.0f, 1.0f).SetLoops(-1, LoopType::Restart)).Append(tw::Scale(*t, 2.0f, 1.0f));
+  EXPECT_FLOAT_EQ(seq.Duration(), 2.0f);
+  Seconds(1.5);
+  EXPECT_NEAR(t->LocalPosition().x, 10.0f, 1e-4);  // held at its end, not restarted
+  EXPECT_NEAR(t->LocalScale().x, 1.5f, 0.02f);
+}
+
 TEST_F(TweenSequence, DeadStepStopsAndTheRestPlaysOn) {
   GameObject& doomed = engine->ActiveScene().CreateObject("Doomed");
   int doomedCallbacks = 0;

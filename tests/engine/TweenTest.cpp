@@ -224,6 +224,11 @@ TEST_F(Tween, DelayedCallInRealTimeAtAnyTimeScale) {
     Frames(2);
     EXPECT_EQ(calls, 1) << scale;
   }
+  // A cancelled call never runs.
+  int cancelled = 0;
+  tw::CancelDelayedCall(tw::DelayedCall(0.1f, [&] { ++cancelled; }));
+  Frames(20);
+  EXPECT_EQ(cancelled, 0);
   // On the game clock a stopped time scale holds the call back.
   int gameCalls = 0;
   tw::DelayedCall(0.5f, [&] { ++gameCalls; }, Clock::Game);
@@ -381,6 +386,16 @@ TEST_F(Tween, HandlesReadDeadAfterTheEndAndAcrossSlotReuse) {
   first.Kill();
   EXPECT_TRUE(second.IsActive());
   EXPECT_FALSE(tw::Handle().IsActive());
+}
+
+TEST_F(Tween, StaleReferenceCannotLeakIntoTheNextTweenOfItsSlot) {
+  int stale = 0;
+  tw::Tween& old = Value(1.0f, 0.05f);
+  Frames(4);  // ended and its slot was freed
+  old.OnComplete([&] { ++stale; });  // a mistake: the reference is no longer valid
+  for (int i = 0; i < 600; ++i) Value(2.0f, 0.05f);  // one of these takes the slot again
+  Frames(4);
+  EXPECT_EQ(stale, 0);
 }
 
 TEST_F(Tween, CallbacksMayKillAndCreateTweens) {
