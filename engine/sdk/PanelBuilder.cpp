@@ -19,10 +19,12 @@ ui::RectLayout FillLayout(float inset) {
 GameObject& MakeOverlayCanvas(Scene& scene, std::string name, int sortingOrder) {
   GameObject& root = scene.CreateObject(std::move(name));
   root.AddComponent<ui::Canvas>().sortingOrder = sortingOrder;
-  // Buttons need a working event system; an extra one would simply wait.
+  // Buttons need a working event system. It gets an object of its own, so
+  // hiding or closing this canvas never takes the rest of the scene's UI
+  // down with it; it stays for the scene's lifetime.
   bool working = false;
   for (const ui::EventSystem* es : scene.FindObjectsOfType<ui::EventSystem>()) working = working || es->Enabled();
-  if (!working) root.AddComponent<ui::EventSystem>();
+  if (!working) scene.CreateObject("EventSystem").AddComponent<ui::EventSystem>();
   return root;
 }
 

@@ -2,8 +2,9 @@
 // Small builders for the platform's own screens (sign-in prompt, advert
 // stand-in) and other simple overlays: a top-level canvas, flat panels,
 // labels and buttons made of engine/ui components. The scene owns what they
-// create; callers keep Ref<GameObject>s. A canvas is given an EventSystem when
-// its scene has none, so its buttons work in a scene built without UI.
+// create; callers keep Ref<GameObject>s. When the scene has no working
+// EventSystem, MakeOverlayCanvas adds one on an object of its own ("EventSystem",
+// kept for the scene's lifetime), so buttons work in a scene built without UI.
 #include <functional>
 #include <string>
 

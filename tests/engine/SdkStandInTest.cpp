@@ -112,8 +112,9 @@ TEST_F(SdkStandIn, SecondLoginReplacesAnOpenPrompt) {
   ButtonNamed("SignIn")->Click();
   Frames(3);
   EXPECT_EQ(results, (std::vector<LoginStatus>{LoginStatus::Cancelled, LoginStatus::Success}));
-  EXPECT_EQ(Eng().ActiveScene().FindObjectsOfType<ui::EventSystem>(true).size(), 0u)
-      << "both prompts are gone, with the event system they brought";
+  EXPECT_EQ(Find("SignInPrompt"), nullptr);
+  EXPECT_EQ(Eng().ActiveScene().FindObjectsOfType<ui::EventSystem>().size(), 1u)
+      << "one event system serves every prompt, and stays for the rest of the scene";
 }
 
 TEST_F(SdkStandIn, AdvertCountsDownInRealTimeThenCloses) {

@@ -14,6 +14,7 @@
 #include "engine/input/Input.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/EventSystem.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UiSystem.h"
 #include "engine/sdk/ComplianceService.h"
@@ -402,6 +403,7 @@ TEST_F(LoginSceneTest, TappingPlayHidesTheOverlayAndTheSceneStays) {
   Frames(2);
   EXPECT_FALSE(OverlayObject()->ActiveInHierarchy());
   EXPECT_EQ(eng->ActiveScene().Find("TiaoZHuan"), nullptr);
+  EXPECT_NE(ui::EventSystem::Current(), nullptr) << "the rest of the scene's buttons still work";
 }
 
 TEST_F(LoginSceneTest, OverlayLeavesTheMiddleOfTheScreenToTheGame) {
