@@ -2,9 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "BeltTestScene.h"
+#include "SceneFixture.h"
+#include "engine/input/Input.h"
+#include "game/Slot/SlotManager.h"
 #include "engine/anim/Animator.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Log.h"
@@ -433,6 +437,68 @@ TEST_F(BaggageTest, MergeStraightFromTheBeltDetachesTheItem) {
   EXPECT_EQ(segment.GetTransform().ChildCount(), 0u);
   StepSeconds(0.3);
   EXPECT_FALSE(ref);
+}
+
+}  // namespace
+}  // namespace Brindle
+
+namespace Brindle {
+namespace {
+
+// The authored game scene, played by tapping riding items that a front customer wants.
+class BaggageGameSceneTest : public testing::SceneFixture {
+ protected:
+  /// Taps the first riding item in view whose kind a front customer wants; false if none.
+  bool TapWantedItem() {
+    ConveyorBelt* belt = ConveyorBelt::Instance();
+    AIManager* ai = AIManager::Instance();
+    engine::Camera* camera = engine::Camera::Main();
+    if (!belt || !ai || !camera) return false;
+    const std::vector<BaggageType> wanted = ai->FrontAITypes();
+    const engine::Vec2 screen = engine::Input::ScreenSize();
+    for (auto& segment : belt->allConveyor) {
+      if (segment->GetTransform().ChildCount() != 1) continue;
+      auto* item = segment->GetTransform().GetChild(0)->Owner().GetComponent<Baggage>();
+      if (!item || std::find(wanted.begin(), wanted.end(), item->baggageType) == wanted.end()) continue;
+      const engine::Vec3 p = camera->WorldToScreenPoint(item->GetTransform().Position());
+      if (p.z <= 0 || p.x < 50 || p.y < 50 || p.x > screen.x - 50 || p.y > screen.y - 50) continue;
+      engine::Input::QueueDown({p.x, p.y});
+      engine::Input::QueueUp({p.x, p.y});
+      Frames(2);
+      return true;
+    }
+    return false;
+  }
+};
+
+TEST_F(BaggageGameSceneTest, TappingWantedItemsServesEveryCustomerAndWins) {
+  LoadGame();
+  StepSeconds(2.0);
+  const std::string effect = Assets::Particle()->baggageMerge_Part->Name() + "(Clone)";
+  int taps = 0;
+  for (int frame = 0; frame < 60 * 90 && engine::Log::Count("win") == 0; ++frame) {
+    if (frame % 20 == 0 && TapWantedItem()) ++taps;
+    Frames(1);
+  }
+  EXPECT_GE(engine::Log::Count("win"), 1u) << taps << " taps";
+  EXPECT_GE(taps, 9);
+  EXPECT_GE(engine::Log::Count("选中"), 9u);
+  // Every served customer carries its kept item on its carry point.
+  StepSeconds(1.0);
+  int carried = 0;
+  for (AIStateManager* customer : Scene().FindObjectsOfType<AIStateManager>()) {
+    if (!customer->isHaveBaggage) continue;
+    engine::Transform* carry = customer->baggageSlot.Get();
+    ASSERT_NE(carry, nullptr);
+    ASSERT_EQ(carry->ChildCount(), 1u);
+    auto* item = carry->GetChild(0)->Owner().GetComponent<Baggage>();
+    ASSERT_NE(item, nullptr);
+    EXPECT_EQ(item->baggageType, customer->AIType);
+    EXPECT_LT(glm::length(carry->GetChild(0)->LocalPosition()), 1e-3f);
+    ++carried;
+  }
+  EXPECT_EQ(carried, 3);
+  EXPECT_TRUE(SlotManager::Instance()->allBaggage.empty());
 }
 
 }  // namespace
