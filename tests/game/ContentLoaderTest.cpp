@@ -80,6 +80,7 @@ struct BadContentCase {
   const char* document;
   const char* expected;  // a part of the message
 };
+void PrintTo(const BadContentCase& c, std::ostream* os) { *os << c.name; }
 
 class BadContentTest : public ContentLoaderTest, public ::testing::WithParamInterface<BadContentCase> {};
 
