@@ -4,6 +4,7 @@
 #include "engine/core/Time.h"
 #include "game/Data/Assets.h"
 #include "game/SO/BaggageSO.h"
+#include "game/SO/LevelDataSO.h"
 
 namespace Brindle::testing {
 namespace {
@@ -353,6 +354,64 @@ TEST_F(AIStateManagerSceneTest, LevelOneIsServedInQueueOrderAndWon) {
   for (const AIStateManager* customer : served) {
     EXPECT_TRUE(customer->isHaveBaggage);
     EXPECT_EQ(customer->currentState, &customer->AI_BaggageReceiving);
+  }
+}
+
+}  // namespace
+}  // namespace Brindle::testing
+
+namespace Brindle::testing {
+namespace {
+
+class AIStateManagerPlayTest : public SceneFixture {};
+
+// A scripted player: every quarter second it taps one belt item that a front
+// customer wants (pick, then release onto the slots). The real belt, slots and
+// rows must carry each level to its win.
+TEST_F(AIStateManagerPlayTest, ScriptedPlayerWinsEarlyLevels) {
+  for (int levelNumber : {1, 2, 4}) {
+    SCOPED_TRACE(levelNumber);
+    std::error_code ec;
+    std::filesystem::remove(SaveFile(), ec);
+    Data().levelCount = levelNumber;
+    engine::Log::ClearMemory();
+    int wins = 0;
+    int loses = 0;
+    const auto win = EventManager::Make<>(this, "win", std::function<void()>([&] { ++wins; }));
+    const auto lose = EventManager::Make<>(this, "lose", std::function<void()>([&] { ++loses; }));
+    EventManager::AddHandler(GameEvent::OnWin, win);
+    EventManager::AddHandler(GameEvent::OnLose, lose);
+    LoadGame();
+
+    const size_t customers = [&] {
+      size_t n = 0;
+      const Level& lvl = Data().AllSo.LevelDataSO->Levels.at(static_cast<size_t>(levelNumber - 1));
+      for (const auto& group : lvl.LevelStickmanProperty) n += static_cast<size_t>(group.StickManCount);
+      return n;
+    }();
+    for (int tick = 0; tick < 4 * 240 && wins == 0; ++tick) {
+      StepSeconds(0.25);
+      SlotManager* slots = SlotManager::Instance();
+      AIManager* ai = AIManager::Instance();
+      ASSERT_TRUE(slots && ai);
+      if (!slots->CanAddBaggage()) continue;
+      const std::vector<BaggageType> wanted = ai->FrontAITypes();
+      for (Baggage* item : Scene().FindObjectsOfType<Baggage>()) {
+        if (!item->IsMoveBand() || item->isHaveSlot) continue;
+        if (std::find(wanted.begin(), wanted.end(), item->baggageType) == wanted.end()) continue;
+        item->ISelect();
+        item->ISelected();
+        break;
+      }
+    }
+    EXPECT_EQ(loses, 0);
+    EXPECT_TRUE(LevelManager::Instance()->stickmanList.empty());
+    // One "win" and one OnWin per served customer still in the scene.
+    EXPECT_EQ(engine::Log::Count("win"), customers);
+    StepSeconds(1.1);
+    EXPECT_EQ(static_cast<size_t>(wins), customers);
+    EventManager::RemoveHandler(GameEvent::OnWin, win);
+    EventManager::RemoveHandler(GameEvent::OnLose, lose);
   }
 }
 
