@@ -13,6 +13,7 @@
 #include "engine/core/Transform.h"
 #include "engine/tween/TweenManager.h"
 #include "engine/tween/Tweens.h"
+#include "support/AllocationCounter.h"
 
 using namespace engine;
 namespace tw = engine::tween;
@@ -432,4 +433,38 @@ TEST_F(Tween, PoolReusesSlotsInTheSteadyState) {
   EXPECT_GE(m.Capacity(), many);
   Frames(61);
   EXPECT_EQ(m.ActiveCount(), 0u);
+}
+
+// Running tweens of every kind, a sequence and real-time tweens: once set up,
+// a frame of updates allocates nothing.
+TEST_F(Tween, SteadyStateUpdateDoesNotAllocate) {
+  Transform& a = NewTransform("A");
+  Transform& b = NewTransform("B");
+  std::vector<float> values(200, 0.0f);
+  for (float& v : values) {
+    float* p = &v;
+    tw::To([p] { return *p; }, [p](float x) { *p = x; }, 1.0f, 0.3f).SetLoops(-1, LoopType::Yoyo);
+  }
+  tw::Move(a, Vec3(1, 2, 3), 0.5f).SetLoops(-1, LoopType::Incremental);
+  tw::LocalRotate(b, Vec3(0, 360, 0), 1.0f, tw::RotateMode::FastBeyond360).SetLoops(-1);
+  tw::Scale(b, 2.0f, 0.25f).SetLoops(-1, LoopType::Yoyo).SetUpdate(Clock::Real);
+  tw::Tween& seq = tw::NewSequence();
+  seq.Append(tw::LocalMoveX(a, 4.0f, 0.2f)).AppendInterval(0.1f).AppendCallback([] {});
+  seq.SetLoops(-1, LoopType::Restart);
+  Frames(3);  // all have begun
+
+  tw::Manager& m = engine->Tweens();
+  size_t allocations = 0;
+  {
+    testsupport::AllocationCounter counter;
+    for (int i = 0; i < 120; ++i) m.Update(1.0f / 60.0f, 1.0f / 60.0f);
+    allocations = counter.Count();
+  }
+  EXPECT_EQ(allocations, 0u);
+  EXPECT_EQ(m.ActiveCount(), 204u);
+
+  // The counter does see allocations, so the zero above means something.
+  testsupport::AllocationCounter counter;
+  auto probe = std::make_unique<int>(1);
+  EXPECT_GE(counter.Count(), 1u);
 }
