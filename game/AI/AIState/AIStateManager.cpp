@@ -1,10 +1,10 @@
 #include "game/AI/AIState/AIStateManager.h"
 
 #include "engine/anim/Animator.h"
-#include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/nav/NavMeshAgent.h"
 #include "engine/render/Bubble.h"
+#include "engine/tween/Tweens.h"
 #include "game/AI/AIManager.h"
 #include "game/AI/AIRowSlot.h"
 #include "game/Manager/EventManager.h"
@@ -113,7 +113,7 @@ void AIStateManager::OnBaggageReceiving() {
   engine::Log::Info("win");
   // Real time, so the warm-up or a stopped clock does not change it; dropped
   // if this customer is gone by then (the scene was left).
-  engine::Engine::Get().GetScheduler().DelayedCall(
+  engine::tween::DelayedCall(
       kWinDelay, [] { EventManager::Broadcast(GameEvent::OnWin); }, engine::Clock::Real, this);
 }
 
