@@ -77,7 +77,9 @@ bool SlotManager::Place(Baggage& baggage) {
       if (!from || !to) continue;
       if (Baggage* moved = from->Baggage.Get()) moved->SetSlot(*to);
     }
-    baggage.SetSlot(*SlotAt(i + 1));
+    Slot* target = SlotAt(i + 1);
+    if (!target) break;
+    baggage.SetSlot(*target);
     return true;
   }
   const int freeIndex = FirstFreeFrom(0);
