@@ -18,7 +18,8 @@
 // A sequence plays its steps on one timeline; its delay, easing and loops apply
 // to the whole. A step that has no easing of its own runs linearly inside it,
 // so the sequence's easing shapes the motion; an endless step counts one cycle.
-// Set a step up (delay, loops) before appending it: its place is fixed then.
+// Set a step up (delay, loops) before appending it: its place is fixed then. A
+// step follows its sequence's clock.
 #include <cstdint>
 #include <functional>
 #include <variant>

@@ -12,7 +12,7 @@ namespace {
 std::atomic<uint64_t> g_nextId{1};
 }  // namespace
 
-Manager::Manager() { Reserve(settings_.initialCapacity); }
+Manager::Manager() { Reserve(kInitialCapacity); }
 
 Manager::~Manager() = default;
 

@@ -57,6 +57,9 @@ class Manager {
   void Recycle(Tween& t);
   long long CurrentFrame() const;
 
+  /// Slots made with the manager; Reserve makes more ahead of a known burst.
+  static constexpr size_t kInitialCapacity = 512;
+
   Settings settings_;
   std::deque<Tween> slots_;     // a deque, so a slot never moves while tweens refer to it
   std::vector<uint32_t> free_;  // slots ready for reuse

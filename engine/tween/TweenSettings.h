@@ -7,7 +7,6 @@
 // manager owns one Settings for the engine's lifetime (tween::GetSettings());
 // changing it affects tweens created afterwards, never running ones.
 // Out-of-range values are repaired where they are used (see each field).
-#include <cstddef>
 #include <cstdint>
 
 #include "engine/tween/Ease.h"
@@ -39,8 +38,6 @@ struct Settings {
   /// shorter each swing back is than the one before (0 = back to the start each time, 1 = none).
   float flashCount = 3.0f;
   float flashDamping = 0.5f;
-  /// Tween slots made when the manager is created; more are made on demand.
-  size_t initialCapacity = 512;
 };
 
 }  // namespace engine::tween
