@@ -7,8 +7,9 @@
 
 namespace brindle::render {
 
-void FrameStats::Add(double milliseconds, int drawCalls) {
+void FrameStats::Add(double milliseconds, int drawCalls, double stepMilliseconds) {
   times_.push_back(milliseconds);
+  steps_.push_back(stepMilliseconds);
   drawCallSum_ += drawCalls;
   maxDrawCalls_ = std::max(maxDrawCalls_, drawCalls);
 }
@@ -22,6 +23,13 @@ double FrameStats::Percentile(double p) const {
   return sorted[std::clamp<size_t>(rank, 1, sorted.size()) - 1];
 }
 
+double FrameStats::StepMedian() const {
+  if (steps_.empty()) return 0.0;
+  std::vector<double> sorted = steps_;
+  std::nth_element(sorted.begin(), sorted.begin() + static_cast<long>(sorted.size() / 2), sorted.end());
+  return sorted[sorted.size() / 2];
+}
+
 double FrameStats::MeanDrawCalls() const {
   return times_.empty() ? 0.0 : static_cast<double>(drawCallSum_) / static_cast<double>(times_.size());
 }
@@ -29,9 +37,9 @@ double FrameStats::MeanDrawCalls() const {
 std::string FrameStats::Report(double firstFrameMs, double peakRssMb) const {
   char buf[512];
   std::snprintf(buf, sizeof buf,
-                "frames: %zu\nframe time median: %.2f ms\nframe time p99: %.2f ms\n"
+                "frames: %zu\nframe time median: %.2f ms (game step %.2f ms)\nframe time p99: %.2f ms\n"
                 "draw calls per frame: %.1f (max %d)\ntime to first frame: %.1f ms\npeak RSS: %.1f MB\n",
-                times_.size(), Median(), Percentile(99.0), MeanDrawCalls(), maxDrawCalls_, firstFrameMs, peakRssMb);
+                times_.size(), Median(), StepMedian(), Percentile(99.0), MeanDrawCalls(), maxDrawCalls_, firstFrameMs, peakRssMb);
   return buf;
 }
 

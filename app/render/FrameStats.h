@@ -9,18 +9,22 @@ namespace brindle::render {
 
 class FrameStats {
  public:
-  void Add(double milliseconds, int drawCalls);
+  /// One frame: its whole time, the part spent in the game's own step, and its draw calls.
+  void Add(double milliseconds, int drawCalls, double stepMilliseconds = 0.0);
   size_t Count() const { return times_.size(); }
   /// Nearest-rank percentile in 0..100 of the frame times; 0 without frames.
   double Percentile(double p) const;
   double Median() const { return Percentile(50.0); }
   double MeanDrawCalls() const;
+  /// Median of the game-step part of the frames.
+  double StepMedian() const;
   int MaxDrawCalls() const { return maxDrawCalls_; }
   /// The report lines printed at the end of a benchmark run.
   std::string Report(double firstFrameMs, double peakRssMb) const;
 
  private:
   std::vector<double> times_;
+  std::vector<double> steps_;
   long long drawCallSum_ = 0;
   int maxDrawCalls_ = 0;
 };

@@ -26,6 +26,9 @@ using engine::Vec4;
 using engine::render::Model;
 using engine::render::Shape;
 
+// Lighting is worked out per vertex: the faces are flat and few, so it looks
+// much the same as per pixel, and a software rasteriser (llvmpipe) then only
+// interpolates a colour instead of running the lighting for every pixel.
 constexpr const char* kLitVertex = R"(#version 300 es
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
@@ -38,40 +41,35 @@ layout(location = 7) in vec3 aNormal1;
 layout(location = 8) in vec3 aNormal2;
 layout(location = 9) in vec4 aColor;
 uniform mat4 uViewProjection;
-out vec3 vNormal;
-out vec3 vWorld;
+uniform vec3 uLightDirection;
+uniform vec3 uLightColor;
+uniform vec3 uSky;
+uniform vec3 uGround;
+uniform vec3 uCameraPosition;
 out vec4 vColor;
 void main() {
   vec4 world = mat4(aModel0, aModel1, aModel2, aModel3) * vec4(aPosition, 1.0);
-  vWorld = world.xyz;
-  vNormal = mat3(aNormal0, aNormal1, aNormal2) * aNormal;
-  vColor = aColor;
+  vec3 n = normalize(mat3(aNormal0, aNormal1, aNormal2) * aNormal);
+  float diffuse = max(dot(n, -uLightDirection), 0.0);
+  vec3 ambient = mix(uGround, uSky, n.y * 0.5 + 0.5);
+  vec3 toEye = normalize(uCameraPosition - world.xyz);
+  // Powers by multiplication: pow() is a library call on a software rasteriser.
+  float edge = 1.0 - max(dot(n, toEye), 0.0);
+  float rim = edge * edge * edge * 0.18;
+  float h = max(dot(n, normalize(toEye - uLightDirection)), 0.0);
+  float h2 = h * h;
+  float h8 = h2 * h2 * h2 * h2;
+  float shine = h8 * h8 * h8 * 0.12;
+  vColor = vec4(aColor.rgb * (ambient + uLightColor * diffuse) + vec3(rim + shine), aColor.a);
   gl_Position = uViewProjection * world;
 }
 )";
 
 constexpr const char* kLitFragment = R"(#version 300 es
 precision mediump float;
-in vec3 vNormal;
-in vec3 vWorld;
 in vec4 vColor;
-uniform vec3 uLightDirection;
-uniform vec3 uLightColor;
-uniform vec3 uSky;
-uniform vec3 uGround;
-uniform vec3 uCameraPosition;
 out vec4 outColor;
-void main() {
-  vec3 n = normalize(vNormal);
-  float diffuse = max(dot(n, -uLightDirection), 0.0);
-  vec3 ambient = mix(uGround, uSky, n.y * 0.5 + 0.5);
-  vec3 toEye = normalize(uCameraPosition - vWorld);
-  float rim = pow(1.0 - max(dot(n, toEye), 0.0), 3.0) * 0.18;
-  vec3 halfway = normalize(toEye - uLightDirection);
-  float shine = pow(max(dot(n, halfway), 0.0), 24.0) * 0.12;
-  vec3 color = vColor.rgb * (ambient + uLightColor * diffuse) + vec3(rim + shine);
-  outColor = vec4(color, vColor.a);
-}
+void main() { outColor = vColor; }
 )";
 
 // Blob shadows: the unit disc, darkest in the middle and fading out at its rim.

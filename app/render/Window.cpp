@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include <GLES3/gl3.h>
 #include <SDL2/SDL.h>
 
 #include "engine/input/Input.h"
@@ -94,7 +95,11 @@ void Window::ToggleFullscreen() {
 }
 
 void Window::Swap() {
-  if (window_) SDL_GL_SwapWindow(window_);
+  if (!window_) return;
+  SDL_GL_SwapWindow(window_);
+  // An offscreen surface has nothing to swap, so the driver never waits for
+  // a frame to finish; without this, queued frames (and their memory) pile up.
+  if (offscreen_) glFinish();
 }
 
 std::vector<WindowEvent> Window::PollEvents() {

@@ -171,6 +171,7 @@ int RunWindowLoop(FrameSource& source, const WindowOptions& opts) {
     double dt = fixedStep ? 1.0 / 60.0 : std::chrono::duration<double>(frameStart - last).count();
     last = frameStart;
     if (source.frame) source.frame(dt);
+    const double stepMs = MillisecondsSince(frameStart);
 
     const int w = window.DrawableWidth(), h = window.DrawableHeight();
     engine::Engine& eng = source.engine();
@@ -196,7 +197,7 @@ int RunWindowLoop(FrameSource& source, const WindowOptions& opts) {
     }
     window.Swap();
     if (firstFrameMs < 0.0) firstFrameMs = MillisecondsSince(kProcessStart);
-    if (bench) stats.Add(MillisecondsSince(frameStart), scene.DrawCalls() + ui.DrawCalls());
+    if (bench) stats.Add(MillisecondsSince(frameStart), scene.DrawCalls() + ui.DrawCalls(), stepMs);
     if (last_frame) quit = true;
   }
 

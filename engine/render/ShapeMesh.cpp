@@ -7,12 +7,12 @@
 namespace engine::render {
 namespace {
 
-constexpr int kRoundSegments = 16;  // around the y axis
-constexpr int kSphereStacks = 10;
-constexpr int kTorusTube = 12;  // a multiple of 4, so the tube reaches the top and bottom of the box
+constexpr int kRoundSegments = 12;  // around the y axis; vertex work is what a software rasteriser pays for
+constexpr int kSphereStacks = 8;
+constexpr int kTorusTube = 8;   // a multiple of 4, so the tube reaches the top and bottom of the box
 constexpr float kTorusTubeRadius = 0.18f;  // of the outer radius 0.5: a well-filled ring
 constexpr float kRoundBoxRadius = 0.14f;
-constexpr int kRoundBoxGrid = 6;
+constexpr int kRoundBoxGrid = 4;
 
 class Builder {
  public:
@@ -154,7 +154,7 @@ void BuildCone(Builder& b) {
 
 void BuildTorus(Builder& b) {
   const float major = 0.5f - kTorusTubeRadius;
-  b.Grid(kRoundSegments * 2, kTorusTube, [major](float u, float v, Vec3& p, Vec3& n) {
+  b.Grid(kRoundSegments * 3 / 2, kTorusTube, [major](float u, float v, Vec3& p, Vec3& n) {
     float phi = 2.0f * kPi * u;
     float t = 2.0f * kPi * v;
     float radial = major + kTorusTubeRadius * std::cos(t);

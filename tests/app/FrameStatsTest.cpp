@@ -26,6 +26,7 @@ TEST(FrameStats, EmptyAndSingle) {
   EXPECT_DOUBLE_EQ(s.Percentile(99), 4.5);
   std::string report = s.Report(120.0, 42.0);
   EXPECT_NE(report.find("median: 4.50 ms"), std::string::npos) << report;
+  EXPECT_DOUBLE_EQ(s.StepMedian(), 0.0);
   EXPECT_NE(report.find("time to first frame: 120.0 ms"), std::string::npos) << report;
   EXPECT_NE(report.find("draw calls per frame: 3.0"), std::string::npos) << report;
 }
