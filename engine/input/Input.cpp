@@ -78,6 +78,7 @@ void Input::Reset() {
   s.queue.clear();
   s.position = Vec2(0.0f);
   s.held = s.pressed = s.released = false;
+  s.screen = Vec2(1080.0f, 1920.0f);
 }
 
 }  // namespace engine

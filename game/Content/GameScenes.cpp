@@ -2,6 +2,7 @@
 
 #include "game/Content/ContentLoader.h"
 #include "game/Data/Assets.h"
+#include "game/LoginScene/LoginOverlay.h"
 #include "game/Manager/GameManager.h"
 #include "game/Manager/ObjectPool.h"
 
@@ -30,9 +31,11 @@ void BuildGameScene(engine::Scene& scene) {
   // The authored layout, once loaded, is the whole scene.
   if (ContentLoader::HasLayout()) {
     ContentLoader::BuildLayout(scene);
-    return;
+  } else {
+    for (const GameSceneStep& step : GameSceneSteps()) step.build(scene);
   }
-  for (const GameSceneStep& step : GameSceneSteps()) step.build(scene);
+  // The platform login sits over the first game scene of the process only.
+  if (TakeFirstSceneLoginOverlay()) AddLoginOverlay(scene);
 }
 
 void RegisterGameScenes(engine::Engine& engine) {

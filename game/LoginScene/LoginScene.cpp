@@ -7,6 +7,9 @@
 #include "engine/sdk/LoginService.h"
 #include "engine/sdk/Task.h"
 
+#if __has_include("BrindleBuildSettings.h")
+#include "BrindleBuildSettings.h"
+#endif
 #ifndef BRINDLE_CLIENT_ID
 #define BRINDLE_CLIENT_ID ""
 #endif

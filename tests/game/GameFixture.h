@@ -24,6 +24,9 @@
 #include "game/Manager/EventManager.h"
 #include "game/Manager/InstanceManager.h"
 #include "game/Manager/ObjectPool.h"
+#include "engine/sdk/Sdk.h"
+#include "engine/audio/Audio.h"
+#include "game/LoginScene/LoginOverlay.h"
 
 namespace Brindle::testing {
 
@@ -32,6 +35,10 @@ inline void ResetProcessState(const std::filesystem::path& assetsDir = BRINDLE_A
   EventManager::ResetForTests();
   ObjectPool::ResetForTests();
   InstanceCaches::ResetAll();
+  engine::sdk::ResetForTests();
+  engine::audio::Reset();
+  // Ordinary game tests get no login overlay; login tests ask for one.
+  ResetLoginOverlayForTests(true);
   Assets::Unload();
   std::string error;
   ASSERT_TRUE(Assets::Load(assetsDir, &error)) << error;
@@ -53,6 +60,7 @@ class GameFixture : public ::testing::Test {
   }
 
   void TearDown() override {
+    engine::sdk::ResetForTests();
     eng.reset();  // scenes die before the assets they link
     EventManager::ResetForTests();
     ObjectPool::ResetForTests();
