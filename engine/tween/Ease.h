@@ -1,16 +1,12 @@
 #pragma once
-// Ease: the easing curves of the tween library, as pure functions of the
-// normalised time t (0 at the start of a cycle, 1 at its end) giving the eased
-// fraction of the way (0 = start value, 1 = end value; Back, Elastic and the
-// flash curves leave [0, 1] in between). Every curve gives 0 at t = 0 and 1 at
-// t = 1. Times outside [0, 1] are clamped; an Ease value outside the enumeration
-// reads as Linear.
-//
-// Two shape parameters serve the curves that have them: Back uses `overshoot`;
-// Elastic uses `overshoot` as amplitude (below 1 reads as 1) and `period`;
-// the flash curves use `overshoot` as the number of times the value reaches the
-// end (rounded, at least 1) and `period` as the damping of each swing back
-// (0 = every swing falls back to the start, 1 = no swing at all; clamped).
+// Ease: the easing curves of the tween library, pure functions of the normalised
+// time t (0 at the start of a cycle, 1 at its end) giving the fraction of the way
+// (Back, Elastic and the flash curves leave [0, 1] in between). Every curve gives
+// 0 at t = 0 and 1 at t = 1; times outside [0, 1] are clamped and an Ease outside
+// the enumeration reads as Linear. Shape parameters: Back uses `overshoot`;
+// Elastic uses `overshoot` as amplitude (at least 1) and `period`; the flash
+// curves use `overshoot` as how often the value reaches the end (at least 1) and
+// `period` as the damping of each swing back (0 = back to the start, 1 = none).
 #include <cstdint>
 #include <string_view>
 

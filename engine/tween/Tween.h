@@ -1,25 +1,13 @@
 #pragma once
-// Tween: one running animation of a value, or a sequence of them, in a slot of
-// the tween manager. Made by the functions of engine/tween/Tweens.h; set up
-// through the fluent setters right after creation, in the same frame (the
-// reference is valid until the end of that frame; keep a Handle, not the
-// reference). A tween reads its start value when it begins to play, after its
-// delay, and advances on its clock once per frame in the tween phase. Tweens
-// made during a frame's update begin in the next frame, so their time counts
-// from the moment they were made.
-//
-// A tween bound to a target (a Transform, or any Object given to To or
-// SetTarget) is killed without a callback the first time it runs after the
-// target has died or its destruction was asked (for a component: also its
-// object's). OnUpdate runs after every change of the value, OnComplete
-// once after the last one. Bad settings are repaired: negative or NaN times
-// read as 0, a loop count of 0 reads as 1 and any negative count as endless.
-//
-// A sequence plays its steps on one timeline; its delay, easing and loops apply
-// to the whole. A step that has no easing of its own runs linearly inside it,
-// so the sequence's easing shapes the motion; an endless step counts one cycle.
-// Set a step up (delay, loops) before appending it: its place is fixed then. A
-// step follows its sequence's clock.
+// Tween: one animation of a value, or a sequence of them, in a pooled slot of the
+// tween manager. Made by engine/tween/Tweens.h and set up through the fluent
+// setters in the frame it was made (keep a Handle beyond that, not the reference).
+// It reads its start value when it begins to play, after its delay; tweens made
+// during a frame's update begin next frame. A tween bound to a target is killed,
+// with no callback, once the target dies or its destruction is asked. OnUpdate
+// runs after each change, OnComplete once after the last. Bad settings are
+// repaired: negative or NaN times read 0, loops 0 reads 1, negative is endless.
+// A sequence's delay, easing and loops apply to the whole; see Append.
 #include <cstdint>
 #include <functional>
 #include <variant>
@@ -80,6 +68,10 @@ class Tween {
   Tween& SetTarget(const Object& target);
 
   // Sequences (ignored, with an error line, on a tween that is not a sequence).
+  // A step without an easing of its own runs linearly inside its sequence, so the
+  // sequence's easing shapes the motion; an endless step plays one cycle. Set a
+  // step up (delay, loops) before adding it, as its place is fixed then. A step
+  // follows its sequence's clock.
   /// Adds `step` after everything already in the sequence.
   Tween& Append(Tween& step);
   /// Adds `step` to begin `atSeconds` after the start of the sequence.

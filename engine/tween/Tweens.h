@@ -1,19 +1,12 @@
 #pragma once
 // The tween library's front door: functions that start tweens on the live
-// engine's tween manager and return the new tween for fluent set-up.
-//
+// engine's tween manager and return the new tween for fluent set-up, e.g.
 //   tween::Move(transform, to, 0.2f).SetEase(Ease::Flash);
-//   tween::LocalRotate(transform, {x, y + 360, z}, 5.f, RotateMode::FastBeyond360)
-//       .SetEase(Ease::Linear).SetDelay(0.1f).SetLoops(-1, LoopType::Restart);
-//   tween::Scale(transform, 1.5f, 0.2f).OnComplete([] { ... });
-//   tween::To(getter, setter, endValue, 1.0f, &owner).OnUpdate([] { ... });
-//   Tween& seq = tween::NewSequence();
-//   seq.Append(tween::Scale(transform, 2.f, 1.f)).SetLoops(-1, LoopType::Yoyo);
-//
-// Transform tweens are bound to their transform; a value tween is bound to the
-// object given as `target` (keep the getter and setter to that object's state,
-// as they are called only while it lives). An empty getter or setter gives one
-// error line and a tween that does nothing. All of these need a live Engine.
+//   tween::To(getter, setter, 1.0f, 1.0f, &owner).OnUpdate([] { ... });
+// Transform tweens are bound to their transform, value tweens to the `target`
+// given (keep getter and setter to its state: they run only while it lives).
+// An empty getter or setter gives one error line and a tween that does nothing.
+// Every function here needs a live Engine.
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -61,7 +54,8 @@ Tween& To(std::function<Vec3()> getter, std::function<void(Vec3)> setter, Vec3 t
           const Object* target = nullptr);
 
 /// An empty sequence; fill it with Append / Insert in the same frame. Its own easing
-/// starts as Linear (not the project default), so its steps run at the times given.
+/// starts as Linear (not the project default), so its steps run at the times given:
+///   tween::NewSequence().Append(tween::Scale(t, 2.f, 1.f)).SetLoops(-1, LoopType::Yoyo);
 Tween& NewSequence();
 
 /// Kills every tween bound to `target`; returns how many (see Manager::Kill).
