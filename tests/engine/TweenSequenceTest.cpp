@@ -194,6 +194,20 @@ TEST_F(TweenSequence, EndlessStepPlaysOneCycle) {
   EXPECT_NEAR(t->LocalScale().x, 1.5f, 0.02f);
 }
 
+TEST_F(TweenSequence, SequencesNestAsSteps) {
+  tw::Tween& inner = tw::NewSequence();
+  inner.Append(tw::LocalMoveX(*t, 10.0f, 0.5f)).Append(tw::LocalMoveX(*t, 0.0f, 0.5f)).SetLoops(2);
+  tw::Tween& outer = tw::NewSequence();
+  outer.Append(inner).Append(tw::Scale(*t, 3.0f, 1.0f));
+  EXPECT_FLOAT_EQ(outer.Duration(), 3.0f);
+  EXPECT_EQ(tw::ActiveCount(), 1u);
+  Seconds(1.25);  // second cycle of the inner sequence, half way out
+  EXPECT_NEAR(t->LocalPosition().x, 5.0f, 0.05f);
+  Seconds(1.25);  // 2.5 s: inner done, scale half way
+  EXPECT_NEAR(t->LocalPosition().x, 0.0f, 1e-4);
+  EXPECT_NEAR(t->LocalScale().x, 2.0f, 0.02f);
+}
+
 TEST_F(TweenSequence, DeadStepStopsAndTheRestPlaysOn) {
   GameObject& doomed = engine->ActiveScene().CreateObject("Doomed");
   int doomedCallbacks = 0;
