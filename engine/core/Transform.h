@@ -22,13 +22,25 @@ class Transform final : public Component {
 
   // Local values.
   Vec3 LocalPosition() const { return localPosition_; }
-  void SetLocalPosition(Vec3 p) { localPosition_ = p; }
+  void SetLocalPosition(Vec3 p) {
+    localPosition_ = p;
+    Touch();
+  }
   Quat LocalRotation() const { return localRotation_; }
-  void SetLocalRotation(Quat q) { localRotation_ = glm::normalize(q); }
+  void SetLocalRotation(Quat q) {
+    localRotation_ = glm::normalize(q);
+    Touch();
+  }
   Vec3 LocalScale() const { return localScale_; }
-  void SetLocalScale(Vec3 s) { localScale_ = s; }
+  void SetLocalScale(Vec3 s) {
+    localScale_ = s;
+    Touch();
+  }
   Vec3 LocalEulerAngles() const { return QuatToEuler(localRotation_); }
-  void SetLocalEulerAngles(Vec3 e) { localRotation_ = EulerToQuat(e); }
+  void SetLocalEulerAngles(Vec3 e) {
+    localRotation_ = EulerToQuat(e);
+    Touch();
+  }
 
   // World values.
   Vec3 Position() const;
@@ -45,7 +57,8 @@ class Transform final : public Component {
   Vec3 Right() const { return Rotation() * Vec3(1, 0, 0); }
 
   Mat4 LocalMatrix() const;
-  Mat4 LocalToWorldMatrix() const;
+  /// Cached: recomputed only after some transform anywhere has changed.
+  const Mat4& LocalToWorldMatrix() const;
   Mat4 WorldToLocalMatrix() const;
   Vec3 TransformPoint(Vec3 local) const;
   Vec3 InverseTransformPoint(Vec3 world) const;
@@ -69,6 +82,12 @@ class Transform final : public Component {
   friend class Scene;
   friend class GameObject;
   void DetachFromParent();
+  /// Any change to any transform makes every cached world matrix stale.
+  static void Touch() { ++version_; }
+
+  static inline uint64_t version_ = 1;
+  mutable uint64_t cachedVersion_ = 0;
+  mutable Mat4 cachedWorld_{1.0f};
 
   Vec3 localPosition_{0.0f};
   Quat localRotation_{1.0f, 0.0f, 0.0f, 0.0f};
