@@ -160,3 +160,24 @@ TEST_F(ScreenshotTest, UnwritablePathFailsWithAMessage) {
   EXPECT_NE(out.find("screenshot"), std::string::npos) << out;
   EXPECT_NE(out.find("/nonexistent-dir/shot.png"), std::string::npos) << out;
 }
+
+TEST_F(ScreenshotTest, WithoutADisplayThePlayerIsToldToUseHeadless) {
+  if (std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY")) {
+    GTEST_SKIP() << "a display is present; this checks the message shown without one";
+  }
+  // --frames 1 ends the run even if a window could open after all.
+  std::string cmd = "env -u SDL_VIDEODRIVER SDL_AUDIODRIVER=dummy '" + std::string(BRINDLE_BINARY) +
+                    "' --frames 1 --data-dir '" + (dir_ / "data").string() + "' >'" + (dir_ / "out.txt").string() +
+                    "' 2>&1";
+  int status = std::system(cmd.c_str());
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 1);
+  std::string out;
+  if (std::FILE* f = std::fopen((dir_ / "out.txt").c_str(), "r")) {
+    char buf[4096];
+    out.assign(buf, std::fread(buf, 1, sizeof buf, f));
+    std::fclose(f);
+  }
+  EXPECT_NE(out.find("no display"), std::string::npos) << out;
+  EXPECT_NE(out.find("--headless"), std::string::npos) << out;
+}
