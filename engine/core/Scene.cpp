@@ -36,7 +36,6 @@ GameObject& Scene::CreateObject(std::string name, Transform* parent) {
     ref.transform_->parent_ = parent;
     parent->children_.push_back(ref.transform_);
   }
-  Transform::Touch();
   NoteNewObject(ref);
   return ref;
 }
@@ -49,7 +48,7 @@ GameObject& Scene::CopyTree(const GameObject& src, Transform* parent, CloneMap& 
   dst.transform_->localPosition_ = src.transform_->localPosition_;
   dst.transform_->localRotation_ = src.transform_->localRotation_;
   dst.transform_->localScale_ = src.transform_->localScale_;
-  Transform::Touch();
+  dst.transform_->MarkDirty();
   map[&src] = &dst;
   map[src.transform_] = dst.transform_;
   for (const auto& c : src.components_) {
@@ -74,7 +73,7 @@ GameObject& Scene::Instantiate(const GameObject& templ, Vec3 position, Quat rota
   root.name_ = templ.name_ + "(Clone)";
   root.transform_->localPosition_ = position;
   root.transform_->localRotation_ = glm::normalize(rotation);
-  Transform::Touch();
+  root.transform_->MarkDirty();
   if (parent) root.transform_->SetParent(parent, true);
   for (Component* c : copies) c->RemapRefs(map);
   return root;

@@ -23,9 +23,9 @@ Mat4 Transform::LocalMatrix() const {
 }
 
 const Mat4& Transform::LocalToWorldMatrix() const {
-  if (cachedVersion_ != version_) {
+  if (worldDirty_) {
     cachedWorld_ = parent_ ? parent_->LocalToWorldMatrix() * LocalMatrix() : LocalMatrix();
-    cachedVersion_ = version_;
+    worldDirty_ = false;
   }
   return cachedWorld_;
 }
@@ -46,7 +46,7 @@ Vec3 Transform::Position() const {
 
 void Transform::SetPosition(Vec3 p) {
   localPosition_ = parent_ ? parent_->InverseTransformPoint(p) : p;
-  Touch();
+  MarkDirty();
 }
 
 Quat Transform::Rotation() const {
@@ -56,7 +56,7 @@ Quat Transform::Rotation() const {
 void Transform::SetRotation(Quat q) {
   q = glm::normalize(q);
   localRotation_ = parent_ ? glm::normalize(glm::inverse(parent_->Rotation()) * q) : q;
-  Touch();
+  MarkDirty();
 }
 
 Vec3 Transform::LossyScale() const { return parent_ ? parent_->LossyScale() * localScale_ : localScale_; }
@@ -66,7 +66,7 @@ void Transform::DetachFromParent() {
   auto& siblings = parent_->children_;
   siblings.erase(std::remove(siblings.begin(), siblings.end(), this), siblings.end());
   parent_ = nullptr;
-  Touch();
+  MarkDirty();
 }
 
 bool Transform::IsChildOf(const Transform& ancestor) const {
@@ -100,7 +100,7 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
       localScale_ = worldScale;
     }
   }
-  Touch();
+  MarkDirty();
   Owner().RefreshActiveState();
 }
 

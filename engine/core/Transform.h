@@ -24,22 +24,22 @@ class Transform final : public Component {
   Vec3 LocalPosition() const { return localPosition_; }
   void SetLocalPosition(Vec3 p) {
     localPosition_ = p;
-    Touch();
+    MarkDirty();
   }
   Quat LocalRotation() const { return localRotation_; }
   void SetLocalRotation(Quat q) {
     localRotation_ = glm::normalize(q);
-    Touch();
+    MarkDirty();
   }
   Vec3 LocalScale() const { return localScale_; }
   void SetLocalScale(Vec3 s) {
     localScale_ = s;
-    Touch();
+    MarkDirty();
   }
   Vec3 LocalEulerAngles() const { return QuatToEuler(localRotation_); }
   void SetLocalEulerAngles(Vec3 e) {
     localRotation_ = EulerToQuat(e);
-    Touch();
+    MarkDirty();
   }
 
   // World values.
@@ -57,7 +57,7 @@ class Transform final : public Component {
   Vec3 Right() const { return Rotation() * Vec3(1, 0, 0); }
 
   Mat4 LocalMatrix() const;
-  /// Cached: recomputed only after some transform anywhere has changed.
+  /// Cached; recomputed after this transform or one of its parents changed.
   const Mat4& LocalToWorldMatrix() const;
   Mat4 WorldToLocalMatrix() const;
   Vec3 TransformPoint(Vec3 local) const;
@@ -82,11 +82,15 @@ class Transform final : public Component {
   friend class Scene;
   friend class GameObject;
   void DetachFromParent();
-  /// Any change to any transform makes every cached world matrix stale.
-  static void Touch() { ++version_; }
+  /// A change here makes this world matrix and every descendant's stale. A
+  /// stale transform's descendants are always stale too, hence the early out.
+  void MarkDirty() {
+    if (worldDirty_) return;
+    worldDirty_ = true;
+    for (Transform* c : children_) c->MarkDirty();
+  }
 
-  static inline uint64_t version_ = 1;
-  mutable uint64_t cachedVersion_ = 0;
+  mutable bool worldDirty_ = true;
   mutable Mat4 cachedWorld_{1.0f};
 
   Vec3 localPosition_{0.0f};
