@@ -38,7 +38,9 @@ void BuildModelGallery(engine::Scene& scene, const ModelLibrary& library) {
   camera.SetTag("MainCamera");
   camera.GetTransform().SetPosition({0.0f, 12.5f, -11.0f});
   camera.GetTransform().SetEulerAngles({47.0f, 0.0f, 0.0f});
-  camera.AddComponent<engine::Camera>().fieldOfView = 50.0f;
+  auto& lens = camera.AddComponent<engine::Camera>();
+  lens.fieldOfView = 50.0f;
+  lens.backgroundColor = {0.96f, 0.72f, 0.56f, 1.0f};
 
   Place(scene, library, "Floor", {0.0f, 0.0f, 0.0f});
   // The sixteen foods, four to a row, the first kind at the back left.

@@ -231,6 +231,8 @@ CameraView SceneRenderer::ComputeCamera(const engine::Scene& scene, int width, i
       fov = std::isnan(c->fieldOfView) ? 60.0f : glm::clamp(c->fieldOfView, 1.0f, 179.0f);
       nearPlane = c->nearClipPlane > 0.0f ? c->nearClipPlane : 0.01f;
       farPlane = c->farClipPlane > nearPlane ? c->farClipPlane : nearPlane + 1.0f;
+      cam.hasBackground = true;
+      cam.background = glm::clamp(c->backgroundColor, Vec4(0.0f), Vec4(1.0f));
     }
   } else {
     // No camera in the scene: look at the origin from above and behind.
@@ -426,7 +428,9 @@ void SceneRenderer::Render(const engine::Scene& scene, int width, int height, fl
 
   glViewport(0, 0, width, height);
   glDepthMask(GL_TRUE);
-  glClearColor(settings_.backgroundBottom.x, settings_.backgroundBottom.y, settings_.backgroundBottom.z, 1.0f);
+  const Vec4 bottom = camera.hasBackground ? camera.background : settings_.backgroundBottom;
+  const Vec4 top = camera.hasBackground ? glm::mix(camera.background, Vec4(1.0f), 0.3f) : settings_.backgroundTop;
+  glClearColor(bottom.x, bottom.y, bottom.z, 1.0f);
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 
   glEnable(GL_DEPTH_TEST);
@@ -450,8 +454,8 @@ void SceneRenderer::Render(const engine::Scene& scene, int width, int height, fl
   // Background after the opaque pass: only uncovered pixels pass its far depth.
   glDepthMask(GL_FALSE);
   backgroundProgram_.Use();
-  glUniform4fv(backgroundProgram_.Uniform("uTop"), 1, glm::value_ptr(settings_.backgroundTop));
-  glUniform4fv(backgroundProgram_.Uniform("uBottom"), 1, glm::value_ptr(settings_.backgroundBottom));
+  glUniform4fv(backgroundProgram_.Uniform("uTop"), 1, glm::value_ptr(top));
+  glUniform4fv(backgroundProgram_.Uniform("uBottom"), 1, glm::value_ptr(bottom));
   glBindVertexArray(backgroundVao_);
   glDisable(GL_CULL_FACE);
   glDrawArrays(GL_TRIANGLES, 0, 3);

@@ -37,6 +37,8 @@ struct CameraView {
   engine::Mat4 projection{1.0f};
   engine::Vec3 position{0.0f};
   engine::Quat rotation{1.0f, 0.0f, 0.0f, 0.0f};
+  bool hasBackground = false;        // the camera names its clear colour
+  engine::Vec4 background{0.0f};
 };
 
 struct RenderSettings {
@@ -44,6 +46,8 @@ struct RenderSettings {
   engine::Vec3 lightColor{0.78f, 0.74f, 0.68f};
   engine::Vec3 skyAmbient{0.52f, 0.56f, 0.64f};
   engine::Vec3 groundAmbient{0.34f, 0.30f, 0.28f};
+  // Used when the camera has no engine::Camera; otherwise its backgroundColor,
+  // lightened towards the top.
   engine::Vec4 backgroundTop{0.98f, 0.86f, 0.70f, 1.0f};
   engine::Vec4 backgroundBottom{0.96f, 0.70f, 0.55f, 1.0f};
   float shadowStrength = 0.5f;

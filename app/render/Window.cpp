@@ -28,6 +28,16 @@ bool Window::Open(const WindowSettings& settings, std::string* error) {
     Close();
     return false;
   };
+#if defined(__linux__) && !defined(__ANDROID__)
+  // No display server to talk to: say so at once rather than let SDL probe
+  // each one (and their libraries print their own complaints). Pictures and
+  // benchmarks go straight to the offscreen driver.
+  const bool noDisplay = !std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY") && !std::getenv("SDL_VIDEODRIVER");
+  if (noDisplay && !settings.allowOffscreen) {
+    return fail("no display found; run with --headless to play without a window");
+  }
+  if (noDisplay) SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
+#endif
   if (!SDL_WasInit(SDL_INIT_VIDEO)) {
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
       return fail(std::string("no display (") + SDL_GetError() + "); run with --headless to play without a window");
