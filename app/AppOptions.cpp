@@ -90,6 +90,11 @@ ParseResult ParseAppOptions(int argc, const char* const* argv, AppOptions& o) {
     result.exit = true;
     result.exitCode = 2;
     result.message = "brindle: --reset-data and --full-source cannot be used together (run brindle --help for the flags)";
+  } else if (o.bot && !o.replayPath.empty()) {
+    result.exit = true;
+    result.exitCode = 2;
+    result.message = "brindle: --bot and --replay cannot be used together: a replay plays the recorded taps "
+                     "(run brindle --help for the flags)";
   } else if (!o.replayPath.empty() && !o.recordPath.empty() && o.replayPath == o.recordPath) {
     result.exit = true;
     result.exitCode = 2;

@@ -64,9 +64,34 @@ bool GameApp::SetUpProcess(std::string* error) {
   return true;
 }
 
+bool GameApp::ReadReplay(std::string* error) {
+  if (options_.replayPath.empty()) return true;
+  if (!InputScript::Load(options_.replayPath, replay_, error)) return false;
+  const std::string file = " of the replay file " + options_.replayPath;
+  if (options_.seed && *options_.seed != replay_.seed) {
+    if (error) {
+      *error = "--seed " + std::to_string(*options_.seed) + " differs from the seed " + std::to_string(replay_.seed) +
+               file + " (leave --seed out to replay)";
+    }
+    return false;
+  }
+  if (options_.level && *options_.level != replay_.level) {
+    if (error) {
+      *error = "--level " + std::to_string(*options_.level) + " differs from the level " +
+               std::to_string(replay_.level) + file + " (leave --level out to replay)";
+    }
+    return false;
+  }
+  options_.seed = replay_.seed;
+  options_.level = replay_.level;
+  pointer_.Replay(replay_);
+  return true;
+}
+
 bool GameApp::Boot(const AppOptions& options, std::string* error) {
   options_ = options;
   shutDown_ = false;
+  if (!ReadReplay(error)) return false;
   if (!SetUpProcess(error)) return false;
 
 #ifdef BRINDLE_HAS_CONTENT
@@ -95,17 +120,50 @@ bool GameApp::Boot(const AppOptions& options, std::string* error) {
     Brindle::GameData* data = Brindle::Assets::Data();
     Brindle::SaveManager::LoadData(data);
     data->levelCount = *options_.level;
+    // A replay starts from the record the recorded run started from.
+    if (replay_.totalMoney) data->totalMoney = static_cast<float>(*replay_.totalMoney);
+    if (replay_.conveyorSpeed) data->conveyorSpeed = static_cast<float>(*replay_.conveyorSpeed);
     Brindle::SaveManager::SaveData(data, true);
   }
 
   Brindle::RegisterGameScenes(*engine_);
   engine_->LoadSceneNow(Brindle::kGameSceneIndex);
   engine::Log::Info("Brindle started (seed " + std::to_string(seed_) + ")");
+
+  start_ = InputScript{};
+  start_.seed = seed_;
+  if (const Brindle::GameData* data = Brindle::Assets::Data()) {
+    start_.level = data->levelCount;
+    start_.totalMoney = data->totalMoney;
+    start_.conveyorSpeed = data->conveyorSpeed;
+  }
+  frame_ = 0;
+  pointer_.Record(!options_.recordPath.empty());
+  if (options_.bot) bot_ = std::make_unique<Bot>(seed_);
+  WatchScene();
   return true;
 }
 
+void GameApp::WatchScene() {
+  if (watch_ || !engine_ || !engine_->HasActiveScene()) return;
+  watch_.Reset(&engine_->ActiveScene().CreateObject("LevelWatch").AddComponent<LevelWatch>());
+}
+
 void GameApp::Frame(double realSeconds) {
-  if (engine_) engine_->Step(realSeconds);
+  if (!engine_) return;
+  // A scene loaded at the end of the last frame needs its own watch.
+  WatchScene();
+  pointer_.BeginFrame(frame_);
+  if (bot_) bot_->Tick(pointer_);
+  engine_->Step(realSeconds);
+  ++frame_;
+}
+
+bool GameApp::SaveRecording(std::string* error) const {
+  InputScript script = start_;
+  script.frames = frame_;
+  script.events = pointer_.Recorded().events;
+  return script.Save(options_.recordPath, error);
 }
 
 engine::Engine& GameApp::GetEngine() { return *engine_; }

@@ -6,6 +6,12 @@
 // Boot refuses bad input (an unusable data directory, broken assets, a level
 // outside the table) with one message in `error`; the caller exits 2.
 // DebugCommands lists the designer's commands (label, action) for a debug menu.
+// Scripted play goes through Pointer(): each Frame feeds the replay's events
+// of that frame, lets the bot (--bot) look and tap, then steps the engine.
+// Every game scene gets a LevelWatch, so Watch() tells how the level ends.
+// --replay FILE is read in Boot: its seed and level replace the flags' (a flag
+// that contradicts the file is refused), and a bad file is refused.
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -13,6 +19,10 @@
 #include <vector>
 
 #include "app/AppOptions.h"
+#include "app/Bot.h"
+#include "app/InputScript.h"
+#include "app/LevelWatch.h"
+#include "app/PointerChannel.h"
 #include "engine/core/Engine.h"
 
 namespace brindle {
@@ -35,6 +45,19 @@ class GameApp {
   /// The seed actually used (given or drawn from the clock).
   uint64_t Seed() const { return seed_; }
 
+  /// The door for scripted pointer events (bot, replay, recording).
+  PointerChannel& Pointer() { return pointer_; }
+  /// The watch of the live game scene, or nullptr before the first scene.
+  LevelWatch* Watch() const { return watch_.Get(); }
+  /// The bot, when --bot is given.
+  const Bot* GetBot() const { return bot_.get(); }
+  /// Frames run so far (the stamp of the next frame's pointer events).
+  int64_t FrameIndex() const { return frame_; }
+  /// The script read by --replay (empty events when not replaying).
+  const InputScript& ReplayScript() const { return replay_; }
+  /// --record: writes the seed, level, start record, frames run and every event so far.
+  bool SaveRecording(std::string* error) const;
+
   /// --reset-data / --full-source: change the saved record and save it (durably).
   /// Needs only the process set-up of Boot, not a scene. False with `error` if the set-up fails.
   static bool RunDataCommand(const AppOptions& options, std::string* error);
@@ -42,11 +65,22 @@ class GameApp {
  private:
   /// Data directory, seed and assets; shared by Boot and RunDataCommand.
   bool SetUpProcess(std::string* error);
+  /// Reads --replay and takes its seed and level; false with `error`.
+  bool ReadReplay(std::string* error);
+  /// Adds a LevelWatch to the live scene when it has none.
+  void WatchScene();
 
   AppOptions options_;
   uint64_t seed_ = 0;
   std::unique_ptr<engine::Engine> engine_;
   bool shutDown_ = false;
+  PointerChannel pointer_;
+  std::unique_ptr<Bot> bot_;
+  engine::Ref<LevelWatch> watch_;
+  int64_t frame_ = 0;
+  InputScript replay_;
+  /// What the recording says about the start: level, seed and record values.
+  InputScript start_;
 };
 
 }  // namespace brindle

@@ -7,6 +7,8 @@
 #include <cstdio>
 
 #include "app/GameApp.h"
+#include "app/LevelWatch.h"
+#include "app/StateDump.h"
 #include "engine/core/FileIO.h"
 #include "engine/core/Json.h"
 #include "engine/core/Log.h"
@@ -24,16 +26,30 @@ extern "C" void OnStopSignal(int) { g_stopRequested.store(true); }
 
 }  // namespace
 
+std::string HeadlessRunner::LevelLine() const {
+  const LevelWatch* watch = app_.Watch();
+  if (!watch) return {};
+  char line[160];
+  std::snprintf(line, sizeof line, "level %d: %s after %.1f s, %d served, %lld taps", watch->Level(),
+                std::string(LevelOutcomeName(watch->Outcome())).c_str(), watch->LevelSeconds(), watch->Served(),
+                static_cast<long long>(app_.Pointer().Taps()));
+  return line;
+}
+
 int HeadlessRunner::Run() {
   const AppOptions& o = app_.Options();
-  int64_t limit = -1;  // -1: until a stop signal
+  int64_t limit = -1;  // -1: until the level ends or a stop signal
   if (o.benchFrames) {
     limit = *o.benchFrames;
   } else if (o.frames) {
     limit = *o.frames;
   } else if (o.seconds) {
     limit = static_cast<int64_t>(std::llround(*o.seconds * 60.0));
+  } else if (app_.Pointer().Replaying() && app_.ReplayScript().frames) {
+    limit = *app_.ReplayScript().frames;
   }
+  // A bot left to itself plays the level out, but not for ever.
+  const bool capped = limit < 0 && o.bot;
 
   g_stopRequested.store(false);
   auto previousInt = std::signal(SIGINT, OnStopSignal);
@@ -44,6 +60,10 @@ int HeadlessRunner::Run() {
   while ((limit < 0 || framesRun_ < limit) && !g_stopRequested.load()) {
     app_.Frame(kFrameSeconds);
     ++framesRun_;
+    const LevelWatch* watch = app_.Watch();
+    if (!watch) continue;
+    if (watch->Outcome() != LevelOutcome::Playing) break;
+    if (capped && watch->LevelSeconds() >= kBotLevelCapSeconds) break;
   }
   const double elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 
@@ -55,20 +75,37 @@ int HeadlessRunner::Run() {
     std::printf("bench: %lld frames in %.3f s, %.1f us per frame, %.0f frames per second\n",
                 static_cast<long long>(framesRun_), elapsed, perFrameUs,
                 elapsed > 0 ? static_cast<double>(framesRun_) / elapsed : 0.0);
-    std::fflush(stdout);
   }
+  const std::string line = LevelLine();
+  if (!line.empty()) std::printf("%s\n", line.c_str());
+  std::fflush(stdout);
+
   app_.Shutdown();
-  if (!o.dumpStatePath.empty() && !WriteState()) return 1;
-  return 0;
+  int code = 0;
+  if (!o.recordPath.empty()) {
+    std::string error;
+    if (!app_.SaveRecording(&error)) {
+      std::fprintf(stderr, "brindle: cannot write the recording %s: %s\n", o.recordPath.c_str(), error.c_str());
+      code = 1;
+    }
+  }
+  if (!o.dumpStatePath.empty() && !WriteState()) code = 1;
+  return code;
 }
 
 bool HeadlessRunner::WriteState() const {
   engine::Json state = engine::Json::object();
+  const LevelWatch* watch = app_.Watch();
+  state["outcome"] = std::string(LevelOutcomeName(watch ? watch->Outcome() : LevelOutcome::Playing));
   state["frames"] = framesRun_;
   state["seed"] = app_.Seed();
   state["gameTime"] = engine::Time::GameTime();
   state["realTime"] = engine::Time::RealTime();
   state["timeScale"] = engine::Time::TimeScale();
+  state["taps"] = app_.Pointer().Taps();
+  state["served"] = watch ? watch->Served() : 0;
+  const engine::Json game = StateDump::Game();
+  for (const auto& [key, value] : game.items()) state[key] = value;
   if (const Brindle::GameData* data = Brindle::Assets::Data()) state["gameData"] = Brindle::SaveManager::ToJson(*data);
   engine::Engine& eng = app_.GetEngine();
   if (eng.HasActiveScene()) {

@@ -1,0 +1,179 @@
+#include "app/Bot.h"
+
+#include <cstddef>
+
+#include "app/PointerChannel.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Time.h"
+#include "engine/input/Camera.h"
+#include "engine/input/Input.h"
+#include "engine/physics/Physics.h"
+#include "game/AI/AIManager.h"
+#include "game/AI/AIRowControl.h"
+#include "game/AI/AIRowSlot.h"
+#include "game/Baggage/Baggage.h"
+#include "game/General/ConveyorBelt.h"
+#include "game/Manager/RaySelectionManager.h"
+#include "game/Slot/Slot.h"
+#include "game/Slot/SlotManager.h"
+
+namespace brindle {
+namespace {
+
+using Brindle::BaggageType;
+
+constexpr int kThree = 3;
+constexpr int kCompletesFrontThree = 300;
+constexpr int kForFront = 200;
+constexpr int kForWaiting = 100;
+constexpr int kPerItemAlready = 10;
+
+size_t Index(BaggageType kind) { return static_cast<size_t>(kind); }
+
+}  // namespace
+
+Bot::Bot(uint64_t seed, BotSettings settings) : settings_(settings), random_(seed ^ 0xb0b5eedULL) {}
+
+void Bot::Look() {
+  kinds_ = {};
+  freeSlots_ = 0;
+  if (Brindle::AIManager* ai = Brindle::AIManager::Instance()) {
+    for (const auto& row : ai->allRow) {
+      if (!row) continue;
+      bool front = true;
+      for (const auto& place : row->AIRowSlots) {
+        if (place && Brindle::IsItemKind(place->AIType)) {
+          KindView& k = kinds_[Index(place->AIType)];
+          ++k.waiting;
+          if (front) ++k.front;
+        }
+        front = false;
+      }
+    }
+  }
+  if (Brindle::SlotManager* slots = Brindle::SlotManager::Instance()) {
+    for (const auto& item : slots->allBaggage) {
+      if (item && Brindle::IsItemKind(item->baggageType)) ++kinds_[Index(item->baggageType)].inSlots;
+    }
+    for (const auto& slot : slots->allSlot) {
+      if (slot && slot->IsFree()) ++freeSlots_;
+    }
+  }
+}
+
+bool Bot::StaysSafe(BaggageType kind) const {
+  const int freeAfter = freeSlots_ - 1;
+  if (freeAfter >= kThree) return true;
+  for (size_t i = 1; i < kinds_.size(); ++i) {
+    const KindView& k = kinds_[i];
+    const int inSlots = k.inSlots + (i == Index(kind) ? 1 : 0);
+    if (k.front == 0 || kThree * k.front <= inSlots) continue;
+    // The items this front customer's three still lacks must fit; the last may fill the last slot.
+    if (kThree - inSlots % kThree <= freeAfter) return true;
+  }
+  return false;
+}
+
+int Bot::Score(BaggageType kind) const {
+  if (!Brindle::IsItemKind(kind) || freeSlots_ <= 0) return 0;
+  const KindView& k = kinds_[Index(kind)];
+  const int part = k.inSlots % kThree;
+  if (k.front > 0 && kThree * k.front > k.inSlots) {
+    // Completing a wanted three may take the last free slot: the merge frees three.
+    if (part == kThree - 1) return kCompletesFrontThree;
+    if (freeSlots_ >= 2 && StaysSafe(kind)) return kForFront + part * kPerItemAlready;
+    return 0;
+  }
+  if (k.waiting > 0 && kThree * k.waiting > k.inSlots && freeSlots_ >= 2 && StaysSafe(kind)) {
+    return kForWaiting + part * kPerItemAlready;
+  }
+  return 0;
+}
+
+bool Bot::TryPress(PointerChannel& pointer) {
+  Brindle::ConveyorBelt* belt = Brindle::ConveyorBelt::Instance();
+  Brindle::RaySelectionManager* selection = Brindle::RaySelectionManager::Instance();
+  engine::Camera* camera = engine::Camera::Main();
+  if (!belt || !selection || !camera || !selection->canSelect) return false;
+
+  Look();
+  if (freeSlots_ == 0) return false;
+
+  const engine::Vec2 screen = engine::Input::ScreenSize();
+  const float m = settings_.screenMargin;
+  Brindle::Baggage* best = nullptr;
+  engine::Vec2 bestPoint{0.0f};
+  int bestScore = 0;
+  float bestDistance = 0.0f;
+  for (const auto& segment : belt->allConveyor) {
+    // A riding item is its segment's only child; items on the ramp have no segment yet.
+    if (!segment || segment->GetTransform().ChildCount() != 1) continue;
+    auto* item = segment->GetTransform().GetChild(0)->Owner().GetComponent<Brindle::Baggage>();
+    if (!item || !item->IsMoveBand() || item->isHaveSlot || item->Follower()) continue;
+    const int score = Score(item->baggageType);
+    if (score == 0 || score < bestScore) continue;
+    const engine::Vec3 p = camera->WorldToScreenPoint(item->GetTransform().Position());
+    if (p.z <= 0.0f || p.x < m || p.y < m || p.x > screen.x - m || p.y > screen.y - m) continue;
+    const engine::Vec2 at{p.x, p.y};
+    const float distance = glm::length(at - lastPoint_);
+    if (score == bestScore && distance >= bestDistance) continue;
+    // What the finger would touch there: the item itself, not one lying over it.
+    engine::physics::RaycastHit hit;
+    if (!engine::physics::Raycast(camera->ScreenPointToRay(at), engine::physics::kInfinity, selection->layerMask,
+                                  hit) ||
+        hit.gameObject != &item->Owner()) {
+      continue;
+    }
+    best = item;
+    bestPoint = at;
+    bestScore = score;
+    bestDistance = distance;
+  }
+  if (!best) return false;
+  target_.Reset(best);
+  lastPoint_ = bestPoint;
+  pointer.Down(bestPoint);
+  ++taps_;
+  holding_ = true;
+  wait_ = random_.Range(settings_.holdFramesMin, settings_.holdFramesMax + 1);
+  return true;
+}
+
+void Bot::Release(PointerChannel& pointer) {
+  holding_ = false;
+  wait_ = random_.Range(settings_.pauseFramesMin, settings_.pauseFramesMax + 1);
+  Brindle::RaySelectionManager* selection = Brindle::RaySelectionManager::Instance();
+  engine::Camera* camera = engine::Camera::Main();
+  Brindle::Baggage* item = target_.Get();
+  const engine::Transform* held = selection ? selection->currentBaggage.Get() : nullptr;
+  if (camera && item && held == &item->GetTransform()) {
+    // Lift the finger where the held item now is (the pick raises it towards the eye).
+    const engine::Vec3 p = camera->WorldToScreenPoint(item->GetTransform().Position());
+    if (p.z > 0.0f) lastPoint_ = {p.x, p.y};
+    pointer.Up(lastPoint_);
+  } else if (held) {
+    // Something else came up under the finger: let go over empty floor, which cancels the pick.
+    lastPoint_ = {1.0f, 1.0f};
+    pointer.Up(lastPoint_);
+  } else {
+    pointer.Up(lastPoint_);
+  }
+  target_.Reset();
+}
+
+void Bot::Tick(PointerChannel& pointer) {
+  engine::Engine* eng = engine::Engine::TryGet();
+  if (!eng || !eng->HasActiveScene()) return;
+  if (wait_ > 0) {
+    --wait_;
+    if (wait_ > 0) return;
+  }
+  if (holding_) {
+    Release(pointer);
+    return;
+  }
+  if (engine::Time::TimeScale() > settings_.maxTimeScale || engine::Time::TimeScale() <= 0.0f) return;
+  TryPress(pointer);
+}
+
+}  // namespace brindle

@@ -1,0 +1,84 @@
+#pragma once
+// Bot: a built-in player for headless runs, tests and benchmarks. It looks at
+// the live scene (the riding items, the slots, the customers standing in the
+// rows) and plays only through the pointer, as a person would: it projects the
+// chosen item to a screen point with the main camera, presses there in one
+// frame and releases on the held item a frame or more later. It never calls a
+// game operation.
+// Choice: an item that completes a three for a front customer first, then one
+// that a front customer still needs (kinds with more already in the slots
+// first), then one for a customer waiting further back; it fills the last free
+// slot only to complete a wanted three, and never takes an item that leaves no
+// way to finish a front customer's three. Items on the ramp, out of view or
+// hidden behind another item are passed over.
+// Tick runs once per frame before the engine step. Deterministic: its only
+// randomness (press length, pause between taps) comes from its own generator
+// seeded at construction, never from the game's shared one. A missing scene,
+// camera or manager makes it wait.
+#include <array>
+#include <cstdint>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Random.h"
+#include "game/Data/BaggageType.h"
+
+namespace Brindle {
+class Baggage;
+}
+
+namespace brindle {
+
+class PointerChannel;
+
+struct BotSettings {
+  /// Frames between a press and its release (inclusive range).
+  int holdFramesMin = 1;
+  int holdFramesMax = 2;
+  /// Frames between a release and the next press (inclusive range).
+  int pauseFramesMin = 8;
+  int pauseFramesMax = 14;
+  /// Items closer than this many pixels to the screen's edge are not pressed.
+  float screenMargin = 40.0f;
+  /// No taps while the game runs faster than this (the start-up warm-up).
+  float maxTimeScale = 1.5f;
+};
+
+class Bot {
+ public:
+  explicit Bot(uint64_t seed, BotSettings settings = {});
+
+  /// Looks at the scene and sends at most one pointer event.
+  void Tick(PointerChannel& pointer);
+
+  /// Presses made so far.
+  int Taps() const { return taps_; }
+
+ private:
+  /// What the bot knows about one food kind this frame.
+  struct KindView {
+    int front = 0;    // front customers wanting it
+    int waiting = 0;  // customers in the rows wanting it (front ones included)
+    int inSlots = 0;  // items of it in the slots, not yet merged
+  };
+  using Kinds = std::array<KindView, Brindle::kBaggageKindCount + 1>;
+
+  void Look();
+  /// Higher is better; 0 = not worth taking now.
+  int Score(Brindle::BaggageType kind) const;
+  /// True when, with one more item of `kind` in the slots, some front customer's three can still be finished.
+  bool StaysSafe(Brindle::BaggageType kind) const;
+  bool TryPress(PointerChannel& pointer);
+  void Release(PointerChannel& pointer);
+
+  BotSettings settings_;
+  engine::Random::Generator random_;
+  Kinds kinds_{};
+  int freeSlots_ = 0;
+  int wait_ = 0;
+  bool holding_ = false;
+  int taps_ = 0;
+  engine::Ref<Brindle::Baggage> target_;
+  engine::Vec2 lastPoint_{0.0f};
+};
+
+}  // namespace brindle

@@ -1,0 +1,79 @@
+#include "app/StateDump.h"
+
+#include <string>
+
+#include "game/AI/AIManager.h"
+#include "game/AI/AIRowControl.h"
+#include "game/AI/AIRowSlot.h"
+#include "game/Baggage/Baggage.h"
+#include "game/Data/Assets.h"
+#include "game/Data/GameData.h"
+#include "game/General/ConveyorBelt.h"
+#include "game/Manager/LevelManager.h"
+#include "game/Slot/Slot.h"
+#include "game/Slot/SlotManager.h"
+
+namespace brindle {
+namespace {
+
+std::string KindName(Brindle::BaggageType kind) { return std::string(Brindle::BaggageTypeName(kind)); }
+
+}  // namespace
+
+engine::Json StateDump::Game() {
+  engine::Json j = engine::Json::object();
+  if (const Brindle::GameData* data = Brindle::Assets::Data()) {
+    j["levelCount"] = data->levelCount;
+    j["totalMoney"] = data->totalMoney;
+  }
+
+  engine::Json slots = engine::Json::array();
+  engine::Json allBaggage = engine::Json::array();
+  if (Brindle::SlotManager* manager = Brindle::SlotManager::Instance()) {
+    for (const auto& slot : manager->allSlot) {
+      if (!slot) continue;
+      slots.push_back({{"kind", KindName(slot->baggageType)}, {"lock", slot->isLock}});
+    }
+    for (const auto& item : manager->allBaggage) {
+      if (item) allBaggage.push_back(KindName(item->baggageType));
+    }
+  }
+  j["slots"] = std::move(slots);
+  j["allBaggage"] = std::move(allBaggage);
+
+  engine::Json queue = engine::Json::array();
+  if (Brindle::LevelManager* level = Brindle::LevelManager::Instance()) {
+    for (Brindle::BaggageType kind : level->stickmanList) queue.push_back(KindName(kind));
+  }
+  j["stickmanList"] = std::move(queue);
+
+  engine::Json rows = engine::Json::array();
+  if (Brindle::AIManager* ai = Brindle::AIManager::Instance()) {
+    for (const auto& row : ai->allRow) {
+      if (!row) continue;
+      engine::Json places = engine::Json::array();
+      for (const auto& place : row->AIRowSlots) {
+        places.push_back(KindName(place ? place->AIType : Brindle::BaggageType::None));
+      }
+      rows.push_back(std::move(places));
+    }
+  }
+  j["rows"] = std::move(rows);
+
+  engine::Json belt = {{"segments", 0}, {"occupied", 0}, {"ramp", 0}};
+  if (Brindle::ConveyorBelt* conveyor = Brindle::ConveyorBelt::Instance()) {
+    int occupied = 0;
+    for (const auto& segment : conveyor->allConveyor) {
+      if (segment && segment->GetTransform().ChildCount() > 0) ++occupied;
+    }
+    int ramp = 0;
+    for (const auto& item : conveyor->allRampBaggage) {
+      if (item) ++ramp;
+    }
+    belt = {{"segments", conveyor->allConveyor.size()}, {"occupied", occupied}, {"ramp", ramp}};
+  }
+  j["belt"] = std::move(belt);
+  return j;
+}
+
+}  // namespace brindle
