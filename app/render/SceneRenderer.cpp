@@ -429,7 +429,7 @@ void SceneRenderer::Render(const engine::Scene& scene, int width, int height, fl
   glViewport(0, 0, width, height);
   glDepthMask(GL_TRUE);
   const Vec4 bottom = camera.hasBackground ? camera.background : settings_.backgroundBottom;
-  const Vec4 top = camera.hasBackground ? glm::mix(camera.background, Vec4(1.0f), 0.3f) : settings_.backgroundTop;
+  const Vec4 top = settings_.backgroundTop;
   glClearColor(bottom.x, bottom.y, bottom.z, 1.0f);
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 
@@ -451,16 +451,19 @@ void SceneRenderer::Render(const engine::Scene& scene, int width, int height, fl
   glUniform3fv(litProgram_.Uniform("uCameraPosition"), 1, glm::value_ptr(camera.position));
   DrawBatches(false, camera);
 
-  // Background after the opaque pass: only uncovered pixels pass its far depth.
+  // A camera's own colour is a plain clear. Without one, a soft gradient, drawn
+  // after the opaque pass so only uncovered pixels pass its far depth.
   glDepthMask(GL_FALSE);
-  backgroundProgram_.Use();
-  glUniform4fv(backgroundProgram_.Uniform("uTop"), 1, glm::value_ptr(top));
-  glUniform4fv(backgroundProgram_.Uniform("uBottom"), 1, glm::value_ptr(bottom));
-  glBindVertexArray(backgroundVao_);
-  glDisable(GL_CULL_FACE);
-  glDrawArrays(GL_TRIANGLES, 0, 3);
-  ++drawCalls_;
-  glEnable(GL_CULL_FACE);
+  if (!camera.hasBackground) {
+    backgroundProgram_.Use();
+    glUniform4fv(backgroundProgram_.Uniform("uTop"), 1, glm::value_ptr(top));
+    glUniform4fv(backgroundProgram_.Uniform("uBottom"), 1, glm::value_ptr(bottom));
+    glBindVertexArray(backgroundVao_);
+    glDisable(GL_CULL_FACE);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    ++drawCalls_;
+    glEnable(GL_CULL_FACE);
+  }
 
   glEnable(GL_BLEND);
   glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);

@@ -46,8 +46,8 @@ struct RenderSettings {
   engine::Vec3 lightColor{0.78f, 0.74f, 0.68f};
   engine::Vec3 skyAmbient{0.52f, 0.56f, 0.64f};
   engine::Vec3 groundAmbient{0.34f, 0.30f, 0.28f};
-  // Used when the camera has no engine::Camera; otherwise its backgroundColor,
-  // lightened towards the top.
+  // A gradient for a camera without an engine::Camera; one that has one
+  // clears to its backgroundColor.
   engine::Vec4 backgroundTop{0.98f, 0.86f, 0.70f, 1.0f};
   engine::Vec4 backgroundBottom{0.96f, 0.70f, 0.55f, 1.0f};
   float shadowStrength = 0.5f;

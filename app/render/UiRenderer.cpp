@@ -158,7 +158,13 @@ void UiRenderer::AddText(const engine::ui::UiDrawItem& item) {
     if (end == std::u32string_view::npos) break;
     start = end + 1;
   }
-  const float scale = item.fontSize / Font::kBakePixels;
+  // A line wider than its rect is drawn smaller, so a label never spills out of its button.
+  float pixels = item.fontSize;
+  const float room = item.max.x - item.min.x;
+  float widest = 0.0f;
+  for (std::u32string_view line : lines) widest = std::max(widest, font_.MeasureLine(line, pixels));
+  if (room > 0.0f && widest > room) pixels *= room / widest;
+  const float scale = pixels / Font::kBakePixels;
   const float lineHeight = font_.LineHeight() * scale;
   const Vec2 centre = 0.5f * (item.min + item.max);
   const float angle = item.rotationDegrees * engine::kDeg2Rad;
@@ -168,7 +174,7 @@ void UiRenderer::AddText(const engine::ui::UiDrawItem& item) {
   float blockTop = centre.y + 0.5f * (lineHeight * static_cast<float>(lines.size() - 1) + glyphHeight);
   for (size_t li = 0; li < lines.size(); ++li) {
     std::u32string_view line = lines[li];
-    float width = font_.MeasureLine(line, item.fontSize);
+    float width = font_.MeasureLine(line, pixels);
     float x = item.align == engine::ui::TextAlign::Left    ? item.min.x
               : item.align == engine::ui::TextAlign::Right ? item.max.x - width
                                                            : centre.x - 0.5f * width;

@@ -6,7 +6,8 @@
 // Rect sprites: "" flat colour, "circle" an ellipse filling the rect,
 // "rounded" a rounded rectangle; any other name draws as a rounded rect, so
 // content can name sprites before they exist. Text is laid out inside the
-// rect: lines split at '\n', aligned left/centre/right and centred vertically.
+// rect: lines split at '\n', aligned left/centre/right and centred vertically;
+// text wider than its rect is drawn smaller to fit its width.
 // Init needs a current GL context; without a font, text is skipped (one
 // warning in the log) and rects still draw.
 #include <filesystem>

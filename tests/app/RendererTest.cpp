@@ -201,3 +201,28 @@ TEST_F(RendererTest, ScreenshotWritesAPng) {
   EXPECT_FALSE(WritePng("/nonexistent-dir/x.png", kWidth, kHeight, ReadFramebuffer(kWidth, kHeight), &error));
   EXPECT_NE(error.find("/nonexistent-dir/x.png"), std::string::npos);
 }
+
+TEST_F(RendererTest, TextTooWideForItsRectShrinksToFit) {
+  ClearTo(0, 0, 0);
+  engine::ui::UiDrawItem t;
+  t.kind = engine::ui::UiDrawKind::Text;
+  t.text = "compliance check";
+  t.fontSize = 60;
+  t.min = {100, 300};
+  t.max = {260, 380};
+  ui_.Render({t}, kWidth, kHeight);
+  std::vector<uint8_t> px = ReadFramebuffer(kWidth, kHeight);
+  int first = kWidth, last = -1;
+  for (int y = 0; y < kHeight; ++y) {
+    for (int x = 0; x < kWidth; ++x) {
+      if (At(px, x, y).r > 128) {
+        first = std::min(first, x);
+        last = std::max(last, x);
+      }
+    }
+  }
+  ASSERT_GE(last, 0) << "the label is drawn";
+  EXPECT_GE(first, 98);
+  EXPECT_LE(last, 262);
+  EXPECT_GT(last - first, 120) << "and still fills its width";
+}
