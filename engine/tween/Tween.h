@@ -71,7 +71,8 @@ class Tween {
   // A step without an easing of its own runs linearly inside its sequence, so the
   // sequence's easing shapes the motion; an endless step plays one cycle. Set a
   // step up (delay, loops) before adding it, as its place is fixed then. A step
-  // follows its sequence's clock.
+  // follows its sequence's clock. Incremental loops of a sequence replay its steps
+  // like Restart; a frame that spans several cycles finishes only the last of them.
   /// Adds `step` after everything already in the sequence.
   Tween& Append(Tween& step);
   /// Adds `step` to begin `atSeconds` after the start of the sequence.
