@@ -1,13 +1,35 @@
 // The user-interface component types content may name: the engine's UI pieces
 // and the game's screens, buttons and decorations.
+#include <array>
+#include <string>
+
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
+#include "engine/tween/Ease.h"
+#include "engine/tween/TweenSettings.h"
+#include "game/Buttons/JokerBuyButton.h"
+#include "game/Buttons/JokerButtons/BaggageBackBand.h"
+#include "game/Buttons/JokerButtons/BaggageHint.h"
+#include "game/Buttons/JokerButtons/Shuffle.h"
+#include "game/Buttons/JokerButtons/TimeJoker.h"
+#include "game/Buttons/NextButton.h"
+#include "game/Buttons/NextButton1.h"
+#include "game/Buttons/RestartButton.h"
 #include "game/Content/ContentFields.h"
 #include "game/Content/ContentLoader.h"
+#include "game/Data/Assets.h"
+#include "game/GuanKan/GuanKan.h"
+#include "game/Manager/UIManager.h"
+#include "game/TweenAnimations/HoverAnimation.h"
+#include "game/TweenAnimations/RotationAnimation.h"
+#include "game/TweenAnimations/ScaleAnimation.h"
+#include "game/UI/SlotLockControl.h"
+#include "game/UI/UICoinEffect.h"
+#include "game/UI/WinPanel.h"
 
 namespace Brindle {
 
@@ -74,6 +96,207 @@ bool LoadButton(GameObject& o, const Json& j, LoadContext& ctx) {
          f.Color("pressedColor", c.pressedColor) && f.Color("disabledColor", c.disabledColor) && f.Done();
 }
 
+// ------------------------------------------------------- game screens
+
+/// A joker record named by its asset name ("BackJokerDataSO"...).
+bool JokerLink(Fields& f, const char* key, JokerDataSO*& out, LoadContext& ctx) {
+  std::string name;
+  if (!f.String(key, name)) return false;
+  if (name.empty()) return true;
+  out = Assets::Joker(name);
+  if (!out) {
+    return ctx.Fail(std::string(key) +
+                    ": expected one of \"BackJokerDataSO\", \"HintJokerDataSO\", \"ShuffleJokerDataSO\", "
+                    "\"TimeJokerDataSO\"");
+  }
+  return true;
+}
+
+template <class T>
+bool LoadJokerButton(GameObject& o, const Json& j, LoadContext& ctx) {
+  auto& c = o.AddComponent<T>();
+  Fields f(j, ctx);
+  return JokerLink(f, "JokerDataSO", c.JokerDataSO, ctx) && f.Link("buyJokerPanel", c.buyJokerPanel) &&
+         f.Link("Corner_Count_Add", c.Corner_Count_Add) && f.Link("Corner_Count", c.Corner_Count) && f.Done();
+}
+
+bool LoadJokerBuyButton(GameObject& o, const Json& j, LoadContext& ctx) {
+  auto& c = o.AddComponent<JokerBuyButton>();
+  Fields f(j, ctx);
+  return JokerLink(f, "JokerDataSO", c.JokerDataSO, ctx) && f.Link("moneyText", c.moneyText) && f.Done();
+}
+
+bool LoadUIManager(GameObject& o, const Json& j, LoadContext& ctx) {
+  auto& c = o.AddComponent<UIManager>();
+  c.data = Assets::Data();
+  Fields f(j, ctx);
+  return f.Link("MoneyIcon", c.MoneyIcon) && f.Link("totalMoney", c.totalMoney) &&
+         f.Link("levelCount", c.levelCount) && f.Link("winPanel", c.winPanel) && f.Link("losePanel", c.losePanel) &&
+         f.Done();
+}
+
+bool LoadWinPanel(GameObject& o, const Json& j, LoadContext& ctx) {
+  o.AddComponent<WinPanel>();
+  return Fields(j, ctx).Done();
+}
+
+bool LoadUICoinEffect(GameObject& o, const Json& j, LoadContext& ctx) {
+  auto& c = o.AddComponent<UICoinEffect>();
+  Fields f(j, ctx);
+  return f.Link("CoinImage", c.CoinImage) && f.Link("coinBg", c.coinBg) &&
+         f.Int("coinsAmount", c.coinsAmount, 0, 1000) && f.Done();
+}
+
+template <class T>
+bool LoadNextButton(GameObject& o, const Json& j, LoadContext& ctx) {
+  auto& c = o.AddComponent<T>();
+  Fields f(j, ctx);
+  return f.Link("coinText", c.coinText) && f.Done();
+}
+
+bool LoadRestartButton(GameObject& o, const Json& j, LoadContext& ctx) {
+  o.AddComponent<RestartButton>();
+  return Fields(j, ctx).Done();
+}
+
+bool LoadGuanKan(GameObject& o, const Json& j, LoadContext& ctx) {
+  auto& c = o.AddComponent<GuanKan>();
+  Fields f(j, ctx);
+  return f.Link("slot", c.slot) && f.Done();
+}
+
+bool LoadSlotLockControl(GameObject& o, const Json& j, LoadContext& ctx) {
+  auto& c = o.AddComponent<SlotLockControl>();
+  Fields f(j, ctx);
+  return f.Link("slot", c.slot) && f.Done();
+}
+
+/// Reads an enumeration value by its name from `names` (index = value).
+template <class E, size_t N>
+bool EnumByName(Fields& f, const char* key, E& out, const std::array<const char*, N>& names, LoadContext& ctx) {
+  if (!f.Has(key)) return true;
+  std::string name;
+  if (!f.String(key, name)) return false;
+  std::string expected;
+  for (size_t i = 0; i < N; ++i) {
+    if (name == names[i]) {
+      out = static_cast<E>(i);
+      return true;
+    }
+    expected += std::string(i ? ", " : "") + "\"" + names[i] + "\"";
+  }
+  return ctx.Fail(std::string(key) + ": expected one of " + expected);
+}
+
+bool EaseByName(Fields& f, const char* key, engine::tween::Ease& out, LoadContext& ctx) {
+  if (!f.Has(key)) return true;
+  std::string name;
+  if (!f.String(key, name)) return false;
+  if (!engine::tween::EaseFromName(name, out)) {
+    return ctx.Fail(std::string(key) + ": expected an easing name such as \"Linear\" or \"OutQuad\"");
+  }
+  return true;
+}
+
+bool LoadHoverAnimation(GameObject& o, const Json& j, LoadContext& ctx) {
+  auto& c = o.AddComponent<HoverAnimation>();
+  Fields f(j, ctx);
+  static constexpr std::array<const char*, 3> kDirections = {"Vertical", "Horizontal", "Forward"};
+  return EnumByName(f, "HoverDirection", c.HoverDirection, kDirections, ctx) && EaseByName(f, "Ease", c.Ease, ctx) &&
+         f.Float("Duration", c.Duration, 0.0f) && f.Float("HoverDistance", c.HoverDistance) &&
+         f.Float("Delay", c.Delay, 0.0f) && f.Done();
+}
+
+bool LoadRotationAnimation(GameObject& o, const Json& j, LoadContext& ctx) {
+  auto& c = o.AddComponent<RotationAnimation>();
+  Fields f(j, ctx);
+  static constexpr std::array<const char*, 3> kAxes = {"X", "Y", "Z"};
+  static constexpr std::array<const char*, 4> kModes = {"Fast", "FastBeyond360", "WorldAxisAdd", "LocalAxisAdd"};
+  static constexpr std::array<const char*, 3> kLoops = {"Restart", "Yoyo", "Incremental"};
+  return EnumByName(f, "RotationDirection", c.RotationDirection, kAxes, ctx) &&
+         EnumByName(f, "RotateMode", c.RotateMode, kModes, ctx) && EaseByName(f, "Ease", c.Ease, ctx) &&
+         EnumByName(f, "LoopType", c.LoopType, kLoops, ctx) && f.Float("Distance", c.Distance) &&
+         f.Float("Duration", c.Duration, 0.0f) && f.Float("Delay", c.Delay, 0.0f) && f.Done();
+}
+
+bool LoadScaleAnimation(GameObject& o, const Json& j, LoadContext& ctx) {
+  auto& c = o.AddComponent<ScaleAnimation>();
+  Fields f(j, ctx);
+  static constexpr std::array<const char*, 2> kDirections = {"ScaleUp", "ScaleDown"};
+  return EnumByName(f, "ScaleDirection", c.ScaleDirection, kDirections, ctx) && EaseByName(f, "Ease", c.Ease, ctx) &&
+         f.Float("Duration", c.Duration, 0.0f) && f.Float("ScaleFactor", c.ScaleFactor, 0.001f) &&
+         f.Float("Delay", c.Delay, 0.0f) && f.Int("LoopCount", c.LoopCount) && f.Done();
+}
+
+// Click actions of a Button, as a designer wires them in an editor:
+// {"type": "ButtonActions", "actions": [{"SetActive": "@Panel", "value": false},
+// {"call": "guankan", "on": "@GuanKan"}, {"call": "jiesuo", "on": "@GuanKan"}]}.
+// The Button must be on the same object; the actions run in order on each click.
+bool LoadButtonActions(GameObject& o, const Json& j, LoadContext& ctx) {
+  Fields f(j, ctx);
+  const Json* actions = f.Raw("actions");
+  if (!f.Done()) return false;
+  if (!actions || !actions->is_array()) return ctx.Fail("actions: expected a list of click actions");
+  GameObject* self = &o;
+  for (size_t i = 0; i < actions->size(); ++i) {
+    const Json& a = (*actions)[i];
+    const std::string where = "actions[" + std::to_string(i) + "]";
+    if (!a.is_object()) return ctx.Fail(where + ": expected an object");
+    std::string link;
+    std::string call;
+    bool value = false;
+    if (a.size() == 2 && a.contains("SetActive") && a["SetActive"].is_string() && a.contains("value") &&
+        a["value"].is_boolean()) {
+      link = a["SetActive"].get<std::string>();
+      value = a["value"].get<bool>();
+    } else if (a.size() == 2 && a.contains("call") && a["call"].is_string() && a.contains("on") &&
+               a["on"].is_string()) {
+      call = a["call"].get<std::string>();
+      link = a["on"].get<std::string>();
+      if (call != "guankan" && call != "jiesuo") return ctx.Fail(where + ".call: expected \"guankan\" or \"jiesuo\"");
+    } else {
+      return ctx.Fail(where + R"(: expected {"SetActive": "@Object", "value": true|false} or {"call": "guankan"|"jiesuo", "on": "@Object"})");
+    }
+    if (link.size() < 2 || link[0] != '@') return ctx.Fail(where + ": expected a link \"@Name\" to an object of this file");
+    link.erase(0, 1);
+    ctx.Defer([self, where, link, call, value](LoadContext& c2) {
+      auto* button = self->GetComponent<engine::ui::Button>();
+      if (!button) {
+        c2.Fail("ButtonActions needs a Button on the same object");
+        return;
+      }
+      c2.Push(where);
+      engine::GameObject* target = c2.ResolveObject(link);
+      c2.Pop();
+      if (!target) return;
+      if (call.empty()) {
+        engine::Ref<GameObject> t(target);
+        button->AddListener([t, value] {
+          if (GameObject* obj = t.Get()) obj->SetActive(value);
+        });
+        return;
+      }
+      auto* guan = target->GetComponent<GuanKan>();
+      if (!guan) {
+        c2.Fail(where + ".on: \"@" + link + "\" has no GuanKan");
+        return;
+      }
+      engine::Ref<GuanKan> g(guan);
+      const bool unlock = call == "jiesuo";
+      button->AddListener([g, unlock] {
+        GuanKan* k = g.Get();
+        if (!k) return;
+        if (unlock) {
+          k->jiesuo();
+        } else {
+          k->guankan();
+        }
+      });
+    });
+  }
+  return true;
+}
+
 }  // namespace
 
 void AddUiContentTypes(std::map<std::string, ComponentLoader>& types) {
@@ -83,6 +306,23 @@ void AddUiContentTypes(std::map<std::string, ComponentLoader>& types) {
   types["Image"] = LoadImage;
   types["Text"] = LoadText;
   types["Button"] = LoadButton;
+  types["ButtonActions"] = LoadButtonActions;
+  types["UIManager"] = LoadUIManager;
+  types["WinPanel"] = LoadWinPanel;
+  types["UICoinEffect"] = LoadUICoinEffect;
+  types["BaggageBackBand"] = LoadJokerButton<BaggageBackBand>;
+  types["BaggageHint"] = LoadJokerButton<BaggageHint>;
+  types["Shuffle"] = LoadJokerButton<Shuffle>;
+  types["TimeJoker"] = LoadJokerButton<TimeJoker>;
+  types["JokerBuyButton"] = LoadJokerBuyButton;
+  types["NextButton"] = LoadNextButton<NextButton>;
+  types["NextButton1"] = LoadNextButton<NextButton1>;
+  types["RestartButton"] = LoadRestartButton;
+  types["GuanKan"] = LoadGuanKan;
+  types["SlotLockControl"] = LoadSlotLockControl;
+  types["HoverAnimation"] = LoadHoverAnimation;
+  types["RotationAnimation"] = LoadRotationAnimation;
+  types["ScaleAnimation"] = LoadScaleAnimation;
 }
 
 }  // namespace Brindle
