@@ -47,6 +47,8 @@ class Baggage : public engine::Component, public ISelectable {
   void Merge(engine::Vec3 Pos, bool isMergeBaggage);
 
   bool IsMoveBand() const { return isMoveBand; }
+  /// True from Merge on: the item flies to its merge point (and then vanishes or rides away).
+  bool IsMerging() const { return isMerging; }
   engine::Vec3 UnSelectedPos() const { return unSelectedPos; }
 
   engine::spline::SplineFollower* Follower() const;
