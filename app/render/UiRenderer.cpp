@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "app/render/UiBatcher.h"
 #include "engine/core/Log.h"
 
 namespace brindle::render {
@@ -33,23 +34,20 @@ void main() {
 }
 )";
 
-// Modes: 0 flat, 1 ellipse, 2 rounded rectangle, 3 distance-field text.
-constexpr const char* kFragment = R"(#version 300 es
+// Separate programs over the same vertices, because a software rasteriser runs
+// every branch of a shader: shapes (modes 1 ellipse, 2 rounded rectangle)
+// never pay for the atlas lookup that text (mode 3) needs.
+constexpr const char* kShapeFragment = R"(#version 300 es
 precision mediump float;
 in vec2 vUv;
 in vec2 vLocal;
 in vec2 vHalf;
 in float vMode;
 in vec4 vColor;
-uniform sampler2D uAtlas;
 out vec4 outColor;
 void main() {
   float alpha = 1.0;
-  if (vMode > 2.5) {
-    float d = texture(uAtlas, vUv).r;
-    float w = max(fwidth(d) * 0.75, 0.002);
-    alpha = smoothstep(0.5 - w, 0.5 + w, d);
-  } else if (vMode > 1.5) {
+  if (vMode > 1.5) {
     float r = min(vHalf.x, vHalf.y) * 0.4;
     vec2 q = abs(vLocal) - vHalf + r;
     float d = length(max(q, 0.0)) + min(max(q.x, q.y), 0.0) - r;
@@ -60,9 +58,34 @@ void main() {
     alpha = clamp(0.5 - d, 0.0, 1.0);
   }
   outColor = vec4(vColor.rgb, vColor.a * alpha);
-  if (outColor.a <= 0.002) discard;
 }
 )";
+
+// Flat rects, the bulk of a HUD's pixels (bars, dimming panels), get the
+// cheapest shader of all.
+constexpr const char* kFlatFragment = R"(#version 300 es
+precision mediump float;
+in vec4 vColor;
+out vec4 outColor;
+void main() { outColor = vColor; }
+)";
+
+constexpr const char* kTextFragment = R"(#version 300 es
+precision mediump float;
+in vec2 vUv;
+in vec4 vColor;
+uniform sampler2D uAtlas;
+out vec4 outColor;
+void main() {
+  float d = texture(uAtlas, vUv).r;
+  float w = max(fwidth(d) * 0.75, 0.002);
+  outColor = vec4(vColor.rgb, vColor.a * smoothstep(0.5 - w, 0.5 + w, d));
+}
+)";
+
+constexpr int kFlatBatch = 0;
+constexpr int kShapeBatch = 1;
+constexpr int kTextBatch = 2;
 
 uint8_t Byte(float v) {
   if (!(v > 0.0f)) return 0;
@@ -81,8 +104,13 @@ UiRenderer::~UiRenderer() {
 }
 
 bool UiRenderer::Init(const std::filesystem::path& fontFile, std::string* error) {
-  if (!program_.Build(kVertex, kFragment, "UI shader")) {
-    if (error) *error = program_.Error();
+  if (!flatProgram_.Build(kVertex, kFlatFragment, "UI flat shader") ||
+      !shapeProgram_.Build(kVertex, kShapeFragment, "UI shape shader") ||
+      !textProgram_.Build(kVertex, kTextFragment, "UI text shader")) {
+    if (error) {
+      *error = !flatProgram_.IsValid() ? flatProgram_.Error()
+               : !shapeProgram_.IsValid() ? shapeProgram_.Error() : textProgram_.Error();
+    }
     return false;
   }
   glGenVertexArrays(1, &vao_);
@@ -210,33 +238,67 @@ void UiRenderer::Render(const engine::ui::UiDrawList& list, int width, int heigh
   drawCalls_ = 0;
   if (!ready_ || width <= 0 || height <= 0 || list.empty()) return;
   vertices_.clear();
+  // Each item's quads, their kind and screen bounds, for the batcher.
+  std::vector<BatchItem> items;
+  std::vector<std::pair<size_t, size_t>> ranges;
   for (const engine::ui::UiDrawItem& item : list) {
     if (!Finite(item.min) || !Finite(item.max) || !std::isfinite(item.rotationDegrees) || item.color.w <= 0.0f) continue;
+    size_t first = vertices_.size();
     if (item.kind == engine::ui::UiDrawKind::Rect) AddRect(item);
     else AddText(item);
+    if (vertices_.size() == first) continue;
+    BatchItem b;
+    b.kind = item.kind == engine::ui::UiDrawKind::Text ? kTextBatch : item.sprite.empty() ? kFlatBatch : kShapeBatch;
+    b.min = engine::Vec2(1e30f);
+    b.max = engine::Vec2(-1e30f);
+    for (size_t v = first; v < vertices_.size(); ++v) {
+      b.min = glm::min(b.min, engine::Vec2(vertices_[v].x, vertices_[v].y));
+      b.max = glm::max(b.max, engine::Vec2(vertices_[v].x, vertices_[v].y));
+    }
+    items.push_back(b);
+    ranges.emplace_back(first, vertices_.size());
   }
-  if (vertices_.empty()) return;
+  if (items.empty()) return;
   UploadAtlas();
+
+  const BatchPlan plan = AssignBatches(items);
+  ordered_.clear();
+  std::vector<std::pair<size_t, size_t>> draws;  // first vertex and count per batch
+  for (size_t batch = 0; batch < plan.kindOfBatch.size(); ++batch) {
+    size_t first = ordered_.size();
+    for (size_t i = 0; i < items.size(); ++i) {
+      if (plan.batchOfItem[i] != static_cast<int>(batch)) continue;
+      ordered_.insert(ordered_.end(), vertices_.begin() + static_cast<long>(ranges[i].first),
+                      vertices_.begin() + static_cast<long>(ranges[i].second));
+    }
+    draws.emplace_back(first, ordered_.size() - first);
+  }
 
   glViewport(0, 0, width, height);
   glDisable(GL_DEPTH_TEST);
   glDisable(GL_CULL_FACE);
   glEnable(GL_BLEND);
   glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-  program_.Use();
-  glUniform2f(program_.Uniform("uScreen"), static_cast<float>(width), static_cast<float>(height));
-  glUniform1i(program_.Uniform("uAtlas"), 0);
   glActiveTexture(GL_TEXTURE0);
   glBindTexture(GL_TEXTURE_2D, atlas_);
+  for (GlProgram* p : {&flatProgram_, &shapeProgram_, &textProgram_}) {
+    p->Use();
+    glUniform2f(p->Uniform("uScreen"), static_cast<float>(width), static_cast<float>(height));
+  }
+  glUniform1i(textProgram_.Uniform("uAtlas"), 0);
   glBindVertexArray(vao_);
   glBindBuffer(GL_ARRAY_BUFFER, buffer_);
-  if (vertices_.size() > capacity_) {
-    capacity_ = std::max(vertices_.size(), capacity_ * 2);
+  if (ordered_.size() > capacity_) {
+    capacity_ = std::max(ordered_.size(), capacity_ * 2);
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(capacity_ * sizeof(Vertex)), nullptr, GL_STREAM_DRAW);
   }
-  glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(vertices_.size() * sizeof(Vertex)), vertices_.data());
-  glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(vertices_.size()));
-  ++drawCalls_;
+  glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(ordered_.size() * sizeof(Vertex)), ordered_.data());
+  for (size_t batch = 0; batch < draws.size(); ++batch) {
+    const int kind = plan.kindOfBatch[batch];
+    (kind == kTextBatch ? textProgram_ : kind == kShapeBatch ? shapeProgram_ : flatProgram_).Use();
+    glDrawArrays(GL_TRIANGLES, static_cast<GLint>(draws[batch].first), static_cast<GLsizei>(draws[batch].second));
+    ++drawCalls_;
+  }
   glBindVertexArray(0);
   glDisable(GL_BLEND);
 }

@@ -1,7 +1,8 @@
 #pragma once
-// UiRenderer: draws an engine::ui::UiDrawList over the 3D picture, in one
-// batched draw call for the whole list (rects and text share one shader and
-// the font atlas). Items are drawn in list order, back to front.
+// UiRenderer: draws an engine::ui::UiDrawList over the 3D picture, back to
+// front as listed. Flat rects, shaped rects and text have a shader each; items are grouped so
+// that a HUD takes a handful of draw calls (see UiBatcher), with the same
+// picture as drawing them one by one.
 //
 // Rect sprites: "" flat colour, "circle" an ellipse filling the rect,
 // "rounded" a rounded rectangle; any other name draws as a rounded rect, so
@@ -49,12 +50,12 @@ class UiRenderer {
   void AddText(const engine::ui::UiDrawItem& item);
   void UploadAtlas();
 
-  GlProgram program_;
+  GlProgram flatProgram_, shapeProgram_, textProgram_;
   GLuint vao_ = 0, buffer_ = 0, atlas_ = 0;
   size_t capacity_ = 0;
   int uploadedGeneration_ = -1;
   Font font_;
-  std::vector<Vertex> vertices_;
+  std::vector<Vertex> vertices_, ordered_;
   int drawCalls_ = 0;
   bool ready_ = false;
 };

@@ -137,7 +137,7 @@ TEST_F(RendererTest, UiRectsSpritesAndTextLandWhereAsked) {
   hidden.max = {350, 40};
   list.push_back(hidden);
   ui_.Render(list, kWidth, kHeight);
-  EXPECT_EQ(ui_.DrawCalls(), 1);
+  EXPECT_EQ(ui_.DrawCalls(), 3) << "flat rects, shaped rects and text: one draw each";
   std::vector<uint8_t> px = ReadFramebuffer(kWidth, kHeight);
   auto atUi = [&](int x, int y) { return At(px, x, kHeight - 1 - y); };  // UI coordinates
 
