@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "SceneFixture.h"
+#include "support/ScenePointer.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/input/Camera.h"
@@ -55,37 +56,11 @@ class LevelPlayTest : public SceneFixture {
     ASSERT_TRUE(belt && slots && selection);
   }
 
-  /// The screen point of a world position, if it lies well inside the screen.
-  std::optional<engine::Vec2> ScreenPoint(engine::Vec3 world) const {
-    const engine::Vec3 p = camera->WorldToScreenPoint(world);
-    const engine::Vec2 size = engine::Input::ScreenSize();
-    if (p.z <= 0.0f || p.x < 40.0f || p.y < 40.0f || p.x > size.x - 40.0f || p.y > size.y - 40.0f) return {};
-    return engine::Vec2{p.x, p.y};
-  }
-  engine::Vec2 PointOf(const engine::GameObject& o) const {
-    return ScreenPoint(o.GetTransform().Position()).value_or(engine::Vec2{-1.0f});
-  }
-
-  /// The item (on the items' layer) a touch at `at` would meet, or nullptr.
-  engine::GameObject* Under(engine::Vec2 at) const {
-    engine::physics::RaycastHit hit;
-    if (!engine::physics::Raycast(camera->ScreenPointToRay(at), engine::physics::kInfinity, selection->layerMask, hit)) {
-      return nullptr;
-    }
-    return hit.gameObject;
-  }
-
-  /// The riding items in view that a touch reaches, in segment order.
-  std::vector<Baggage*> Riding(const std::function<bool(const Baggage&)>& want = {}) const {
-    std::vector<Baggage*> out;
-    for (const auto& segment : belt->allConveyor) {
-      if (!segment || segment->GetTransform().ChildCount() != 1) continue;
-      auto* item = segment->GetTransform().GetChild(0)->Owner().GetComponent<Baggage>();
-      if (!item || !item->IsMoveBand() || (want && !want(*item))) continue;
-      const auto at = ScreenPoint(item->GetTransform().Position());
-      if (at && Under(*at) == &item->Owner()) out.push_back(item);
-    }
-    return out;
+  static std::optional<engine::Vec2> ScreenPoint(engine::Vec3 world) { return testsupport::ScreenPoint(world); }
+  static engine::Vec2 PointOf(const engine::GameObject& o) { return testsupport::PointOf(o); }
+  static engine::GameObject* Under(engine::Vec2 at) { return testsupport::Under(at); }
+  static std::vector<Baggage*> Riding(const std::function<bool(const Baggage&)>& want = {}) {
+    return testsupport::Riding(want);
   }
   Baggage* RidingOf(BaggageType kind) const {
     const auto items = Riding([kind](const Baggage& b) { return b.baggageType == kind; });

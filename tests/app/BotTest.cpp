@@ -1,0 +1,207 @@
+// The bot plays the authored scene in-process, through GameApp and the pointer only.
+#include "app/Bot.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <memory>
+#include <vector>
+
+#include "app/GameApp.h"
+#include "app/LevelWatch.h"
+#include "app/PointerChannel.h"
+#include "engine/core/Log.h"
+#include "engine/core/Paths.h"
+#include "engine/core/Time.h"
+#include "game/AI/AIManager.h"
+#include "game/Content/ContentLoader.h"
+#include "game/Data/Assets.h"
+#include "game/Manager/EventManager.h"
+#include "game/Manager/InstanceManager.h"
+#include "game/Manager/ObjectPool.h"
+#include "game/Slot/Slot.h"
+#include "game/Slot/SlotManager.h"
+#include "support/ScenePointer.h"
+
+namespace brindle {
+namespace {
+
+namespace fs = std::filesystem;
+using Brindle::BaggageType;
+
+// GameApp builds its own engine, so these tests hold none themselves.
+class BotTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    engine::Log::SetConsole(false);
+    engine::Log::ClearMemory();
+    engine::Paths::Reset();
+    Brindle::EventManager::ResetForTests();
+    Brindle::ObjectPool::ResetForTests();
+    Brindle::InstanceCaches::ResetAll();
+    Brindle::ContentLoader::Reset();
+    static int counter = 0;
+    dir = fs::temp_directory_path() / ("brindle-bot-" + std::to_string(::getpid()) + "-" + std::to_string(++counter));
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+  }
+  void TearDown() override {
+    app.reset();
+    Brindle::EventManager::ResetForTests();
+    Brindle::ObjectPool::ResetForTests();
+    Brindle::InstanceCaches::ResetAll();
+    Brindle::ContentLoader::Reset();
+    Brindle::Assets::Unload();
+    engine::Paths::Reset();
+    std::error_code ec;
+    fs::remove_all(dir, ec);
+  }
+
+  void Boot(int level, uint64_t seed, bool bot) {
+    app = std::make_unique<GameApp>();
+    AppOptions options;
+    options.headless = true;
+    options.dataDir = (dir / ("data" + std::to_string(++boots))).string();
+    options.level = level;
+    options.seed = seed;
+    options.bot = bot;
+    options.recordPath = (dir / "unused.json").string();  // record, so the events can be read back
+    std::string error;
+    ASSERT_TRUE(app->Boot(options, &error)) << error;
+  }
+  /// Runs frames until the level ends or `seconds` of real time have passed.
+  LevelOutcome PlayOut(double seconds = 180.0) {
+    for (int f = 0; f < static_cast<int>(seconds * 60.0); ++f) {
+      app->Frame(1.0 / 60.0);
+      if (app->Watch() && app->Watch()->Outcome() != LevelOutcome::Playing) break;
+    }
+    return app->Watch() ? app->Watch()->Outcome() : LevelOutcome::Playing;
+  }
+
+  int FreeSlots() const {
+    const auto& all = Brindle::SlotManager::Instance()->allSlot;
+    return static_cast<int>(std::count_if(all.begin(), all.end(), [](const auto& s) { return s && s->IsFree(); }));
+  }
+  /// A quick tap on a riding item, made by the test (not the bot).
+  void Tap(Brindle::Baggage& item) {
+    engine::Input::QueueDown(testsupport::PointOf(item.Owner()));
+    app->Frame(1.0 / 60.0);
+    engine::Input::QueueUp(testsupport::PointOf(item.Owner()));
+    app->Frame(1.0 / 60.0);
+  }
+
+  std::unique_ptr<GameApp> app;
+  fs::path dir;
+  int boots = 0;
+};
+
+class BotSeedTest : public BotTest, public ::testing::WithParamInterface<uint64_t> {};
+
+TEST_P(BotSeedTest, WinsTheFirstLevelPressingAndReleasingInSeparateFrames) {
+  Boot(1, GetParam(), true);
+  ASSERT_EQ(PlayOut(), LevelOutcome::Won);
+  EXPECT_EQ(app->Watch()->Served(), 3);
+  EXPECT_EQ(engine::Log::Count("win"), 3u);
+  ASSERT_NE(app->GetBot(), nullptr);
+  const int taps = app->GetBot()->Taps();
+  EXPECT_EQ(taps, app->Pointer().Taps());
+  EXPECT_GE(taps, 9) << "three items per customer";
+  EXPECT_GE(engine::Log::Count("选中"), static_cast<size_t>(taps)) << "every tap placed an item";
+
+  // Every press is released in a later frame, and only presses and releases are sent.
+  const std::vector<ScriptEvent>& events = app->Pointer().Recorded().events;
+  ASSERT_EQ(events.size() % 2, 0u);
+  for (size_t i = 0; i + 1 < events.size(); i += 2) {
+    EXPECT_EQ(events[i].pointer.action, engine::PointerAction::Down) << i;
+    EXPECT_EQ(events[i + 1].pointer.action, engine::PointerAction::Up) << i;
+    EXPECT_GT(events[i + 1].frame, events[i].frame) << i;
+  }
+  EXPECT_TRUE(Brindle::SlotManager::Instance()->allBaggage.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Seeds, BotSeedTest, ::testing::Values(1u, 2u, 3u));
+
+TEST_F(BotTest, SameSeedGivesTheSameTaps) {
+  std::vector<std::vector<ScriptEvent>> runs;
+  for (int run = 0; run < 2; ++run) {
+    Brindle::EventManager::ResetForTests();
+    Brindle::ObjectPool::ResetForTests();
+    Brindle::InstanceCaches::ResetAll();
+    Brindle::ContentLoader::Reset();
+    Boot(4, 9, true);
+    ASSERT_EQ(PlayOut(), LevelOutcome::Won);
+    runs.push_back(app->Pointer().Recorded().events);
+    app.reset();
+  }
+  ASSERT_EQ(runs[0].size(), runs[1].size());
+  for (size_t i = 0; i < runs[0].size(); ++i) {
+    EXPECT_EQ(runs[0][i].frame, runs[1][i].frame) << i;
+    EXPECT_EQ(runs[0][i].pointer.action, runs[1][i].pointer.action) << i;
+    EXPECT_EQ(runs[0][i].pointer.position, runs[1][i].pointer.position) << i;
+  }
+}
+
+struct LastSlotCase {
+  int burgersInSlots;  // of the front customer's kind, beside other kinds, five items in all
+  bool botTakesABurger;
+};
+
+class BotLastSlotTest : public BotTest, public ::testing::WithParamInterface<LastSlotCase> {};
+
+TEST_P(BotLastSlotTest, FillsTheLastFreeSlotOnlyToCompleteAWantedThree) {
+  const LastSlotCase c = GetParam();
+  Boot(1, 5, false);
+  for (int f = 0; f < 120; ++f) app->Frame(1.0 / 60.0);  // through the warm-up
+  ASSERT_EQ(Brindle::AIManager::Instance()->FrontAITypes(), std::vector<BaggageType>{BaggageType::Burger});
+
+  // Five items in the slots: the burgers, then kinds nobody in the row wants, at most two of each.
+  int burgers = 0;
+  std::vector<int> others(Brindle::kBaggageKindCount + 1, 0);
+  for (int f = 0; f < 60 * 60 && FreeSlots() > 1; ++f) {
+    const auto candidates = testsupport::Riding([&](const Brindle::Baggage& b) {
+      if (b.baggageType == BaggageType::Burger) return burgers < c.burgersInSlots;
+      return b.baggageType != BaggageType::Cake && others[static_cast<size_t>(b.baggageType)] < 2 &&
+             burgers == c.burgersInSlots;
+    });
+    if (candidates.empty()) {
+      app->Frame(1.0 / 60.0);
+      continue;
+    }
+    if (candidates.front()->baggageType == BaggageType::Burger) {
+      ++burgers;
+    } else {
+      ++others[static_cast<size_t>(candidates.front()->baggageType)];
+    }
+    Tap(*candidates.front());
+  }
+  ASSERT_EQ(FreeSlots(), 1);
+  ASSERT_EQ(burgers, c.burgersInSlots);
+
+  // The bot now plays for five seconds.
+  Bot bot(5);
+  int loses = 0;
+  Brindle::EventManager::AddHandler(Brindle::GameEvent::OnLose,
+                                    Brindle::EventManager::Make<>(this, "lose", std::function<void()>([&] { ++loses; })));
+  for (int f = 0; f < 300; ++f) {
+    bot.Tick(app->Pointer());
+    app->Frame(1.0 / 60.0);
+  }
+  EXPECT_EQ(loses, 0);
+  if (c.botTakesABurger) {
+    EXPECT_GE(bot.Taps(), 1);
+    EXPECT_GE(app->Watch()->Served(), 1) << "the bot completed the three and the front customer was served";
+    EXPECT_GE(FreeSlots(), 2);
+  } else {
+    EXPECT_EQ(bot.Taps(), 0) << "one burger more would leave no slot and no three";
+    EXPECT_EQ(FreeSlots(), 1);
+    EXPECT_EQ(app->Watch()->Served(), 0);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, BotLastSlotTest,
+                         ::testing::Values(LastSlotCase{1, false}, LastSlotCase{2, true}));
+
+}  // namespace
+}  // namespace brindle
