@@ -1,1 +1,0 @@
-// App support code lands here.
