@@ -9,8 +9,11 @@
 #include "game/Content/GameScenes.h"
 #include "game/Data/Assets.h"
 #include "game/Data/GameData.h"
+#include "game/General/ConveyorBelt.h"
 #include "game/Manager/SaveManager.h"
 #include "game/SO/LevelDataSO.h"
+#include "game/Slot/SlotManager.h"
+#include "game/UI/UICoinEffect.h"
 
 #if __has_include("engine/sdk/Sdk.h")
 #include "engine/sdk/Sdk.h"
@@ -190,6 +193,19 @@ std::vector<std::pair<std::string, std::function<void()>>> GameApp::DebugCommand
   });
   commands.emplace_back("Restart level", [this] {
     if (engine_ && engine_->HasActiveScene()) engine_->LoadScene(engine_->ActiveScene().BuildIndex());
+  });
+  // The scene's own designer commands; each does nothing when its manager is absent.
+  commands.emplace_back("Merge control", [] {
+    if (Brindle::SlotManager* slots = Brindle::SlotManager::Instance()) slots->MergeControl();
+  });
+  commands.emplace_back("Count coins", [] {
+    if (Brindle::UICoinEffect* effect = Brindle::UICoinEffect::Instance()) effect->CountCoins();
+  });
+  commands.emplace_back("Regenerate conveyor", [] {
+    if (Brindle::ConveyorBelt* belt = Brindle::ConveyorBelt::Instance()) belt->RegenerateConveyor();
+  });
+  commands.emplace_back("Reset conveyor", [] {
+    if (Brindle::ConveyorBelt* belt = Brindle::ConveyorBelt::Instance()) belt->ResetConveyor();
   });
   return commands;
 }

@@ -66,7 +66,8 @@ void NextButton::LevelAdvance(ButtonBase& button, bool tripled) {
   const LevelDataSO* table = record->AllSo.LevelDataSO;
   const int levels = table ? static_cast<int>(table->Levels.size()) : 0;
   record->levelCount = NextLevel(record->levelCount, levels);
-  SaveManager::SaveData(record);
+  // Durable: the new level must survive a crash or power loss right after the press.
+  SaveManager::SaveData(record, true);
 
   if (engine::ui::Button* b = button.Button()) b->interactable = false;
   if (engine::Transform* parent = button.GetTransform().Parent()) {

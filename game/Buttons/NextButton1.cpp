@@ -34,11 +34,21 @@ void NextButton1::OnNextButtonClicked() {
   StartRoutine(PlayAdvert());
 }
 
+// The button serves one level advance. An advert pauses game time, so a wait
+// begun by a second tap can end after the first advert has already paid: that
+// wait then shows nothing, and a callback arriving after the advance is ignored.
+bool NextButton1::Spent() const {
+  const engine::ui::Button* button = Button();
+  return button && !button->interactable;
+}
+
 engine::Routine NextButton1::PlayAdvert() {
   co_await engine::WaitForSeconds(kAdvertDelay);
+  if (Spent()) co_return;
   engine::Ref<NextButton1> self(this);
   engine::sdk::RewardedAds::Get().Play([self] {
-    if (NextButton1* button = self.Get()) NextButton::LevelAdvance(*button, true);
+    NextButton1* button = self.Get();
+    if (button && !button->Spent()) NextButton::LevelAdvance(*button, true);
   });
 }
 

@@ -5,8 +5,9 @@
 // of game time later to play, handing it the reward callback; the service keeps
 // only the latest callback. When the advert closes, the callback runs
 // NextButton's level advance with the tripled reward. Without an advert nothing
-// happens and the button can be tapped again. A callback arriving after this
-// button is gone (the scene was left) does nothing.
+// happens and the button can be tapped again. The advance runs at most once:
+// a wait or callback still pending from a second tap after it does nothing, as
+// does a callback arriving after this button is gone (the scene was left).
 #include "engine/core/Routine.h"
 #include "engine/ui/Text.h"
 #include "game/Buttons/Base/ButtonBase.h"
@@ -29,6 +30,8 @@ class NextButton1 : public ButtonBase {
   void OnWin();
   void OnNextButtonClicked();
   engine::Routine PlayAdvert();
+  /// True once this button's level advance has run (it is then non-interactable).
+  bool Spent() const;
 };
 
 }  // namespace Brindle

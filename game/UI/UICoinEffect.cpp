@@ -27,8 +27,8 @@ constexpr float kAdvertMultiplier = 3.0f;
 
 // What one count has written, so it can tell its own writes from coins added meanwhile.
 struct CountState {
-  float lastValue = 0.0f;
   float lastWritten = 0.0f;
+  float others = 0.0f;
 };
 
 }  // namespace
@@ -99,19 +99,16 @@ engine::Routine UICoinEffect::Count(float delay, float multiplier) {
   if (!record) co_return;
   const float from = record->totalMoney;
   const float to = from + record->winMoney * multiplier;
-  auto state = std::make_shared<CountState>(CountState{from, from});
+  auto state = std::make_shared<CountState>(CountState{from, 0.0f});
   tw::To([from] { return from; },
          [state](float v) {
            GameData* d = data();
            if (!d) return;
-           // Coins that arrived meanwhile are kept on top of this count's progress;
-           // untouched, the record gets the value itself, so the end is exact.
-           if (d->totalMoney == state->lastWritten) {
-             d->totalMoney = v;
-           } else {
-             d->totalMoney += v - state->lastValue;
-           }
-           state->lastValue = v;
+           // Coins that arrived since the last step (another count, an advert
+           // reward, a purchase) are kept on top of this count's value; with
+           // none, the record gets the value itself, so the end is exact.
+           state->others += d->totalMoney - state->lastWritten;
+           d->totalMoney = v + state->others;
            state->lastWritten = d->totalMoney;
          },
          to, kCountSeconds, this)

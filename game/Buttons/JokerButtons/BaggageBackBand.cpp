@@ -23,6 +23,16 @@ bool IsFreeSegment(const engine::Ref<engine::GameObject>& segment) {
   return o && !o->IsDestroyPending() && o->GetTransform().ChildCount() == 0;
 }
 
+// An item's pivot is its centre, while a segment's origin lies on the belt's
+// surface: the item lands that far above the origin, resting on the belt as
+// the riding items do, instead of sinking into it and falling through.
+float RestingHeight(const Baggage& item) {
+  const engine::Collider* col = item.Col();
+  if (!col) return 0.0f;
+  const auto bounds = col->WorldBounds();
+  return std::max(0.0f, (bounds.max.y - bounds.min.y) * 0.5f);
+}
+
 }  // namespace
 
 void BaggageBackBand::Start() {
@@ -68,7 +78,7 @@ bool BaggageBackBand::SendBack() {
     const float delay = static_cast<float>(i) * kStagger;
     tw::LocalRotate(t, kBeltEuler, kFlightTime).SetDelay(delay);
     engine::Ref<Baggage> landed(item);
-    tw::LocalMove(t, engine::Vec3(0.0f), kFlightTime).SetDelay(delay).OnComplete([landed] {
+    tw::LocalMove(t, engine::Vec3(0.0f, RestingHeight(item), 0.0f), kFlightTime).SetDelay(delay).OnComplete([landed] {
       Baggage* b = landed.Get();
       if (!b) return;
       b->isSelect = false;

@@ -2,7 +2,8 @@
 // BaggageBackBand: the return-to-belt joker. Its action sends every item lying
 // in the slots back onto its own free belt segment: the slots and the slot
 // manager's list are emptied at once, and the items fly (staggered by 0.1 s,
-// 0.5 s each) to their segments' origins, becoming pickable when they land.
+// 0.5 s each) onto their segments (above the origin by half the item's height,
+// so they rest on the belt), becoming pickable when they land.
 // With no items in the slots it still spends a joker. When the belt has fewer
 // free segments than there are items, nothing changes and nothing is spent
 // (there is no place for them all).
