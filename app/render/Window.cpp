@@ -74,6 +74,8 @@ bool Window::Open(const WindowSettings& settings, std::string* error) {
 }
 
 void Window::Close() {
+  if (pendingFrame_ && context_) glDeleteSync(static_cast<GLsync>(pendingFrame_));
+  pendingFrame_ = nullptr;
   if (context_) SDL_GL_DeleteContext(static_cast<SDL_GLContext>(context_));
   context_ = nullptr;
   if (window_) SDL_DestroyWindow(window_);
@@ -108,8 +110,17 @@ void Window::Swap() {
   if (!window_) return;
   SDL_GL_SwapWindow(window_);
   // An offscreen surface has nothing to swap, so the driver never waits for
-  // a frame to finish; without this, queued frames (and their memory) pile up.
-  if (offscreen_) glFinish();
+  // a frame to finish and queued frames (and their memory) would pile up.
+  // Wait for the previous frame instead: one frame in flight, so the next
+  // frame's game step overlaps this one's rasterising.
+  if (offscreen_) {
+    GLsync done = glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
+    if (pendingFrame_) {
+      glClientWaitSync(static_cast<GLsync>(pendingFrame_), GL_SYNC_FLUSH_COMMANDS_BIT, 1000000000ull);
+      glDeleteSync(static_cast<GLsync>(pendingFrame_));
+    }
+    pendingFrame_ = done;
+  }
 }
 
 std::vector<WindowEvent> Window::PollEvents() {

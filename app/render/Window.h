@@ -66,6 +66,7 @@ class Window {
 
   SDL_Window* window_ = nullptr;
   void* context_ = nullptr;
+  void* pendingFrame_ = nullptr;  // fence of the frame still being drawn offscreen
   bool offscreen_ = false;
   bool fullscreen_ = false;
   bool ownsVideo_ = false;
