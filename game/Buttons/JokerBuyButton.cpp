@@ -24,18 +24,27 @@ void JokerBuyButton::Start() {
   if (engine::ui::Button* button = Button()) button->AddListener([this] { JokerBuy(); });
 }
 
+// However the panel was opened, it shows the price the record holds now.
+void JokerBuyButton::OnEnable() { InteractableCheckAndTextUpdate(); }
+
+void JokerBuyButton::Update() { RefreshInteractable(); }
+
+void JokerBuyButton::RefreshInteractable() {
+  if (!JokerDataSO || JokerDataSO->PriceList.empty()) return;
+  GameData* data = Record();
+  if (engine::ui::Button* button = Button()) {
+    button->interactable = data && data->totalMoney >= static_cast<float>(JokerDataSO->CurrentPrice());
+  }
+}
+
 void JokerBuyButton::OnDisable() {
   if (RaySelectionManager* selection = RaySelectionManager::Instance()) selection->canSelect = true;
 }
 
 void JokerBuyButton::InteractableCheckAndTextUpdate() {
   if (!JokerDataSO || JokerDataSO->PriceList.empty()) return;
-  const int price = JokerDataSO->CurrentPrice();
-  if (engine::ui::Text* label = moneyText.Get()) label->text = std::to_string(price);
-  GameData* data = Record();
-  if (engine::ui::Button* button = Button()) {
-    button->interactable = data && data->totalMoney >= static_cast<float>(price);
-  }
+  if (engine::ui::Text* label = moneyText.Get()) label->text = std::to_string(JokerDataSO->CurrentPrice());
+  RefreshInteractable();
 }
 
 void JokerBuyButton::JokerBuy() {

@@ -4,9 +4,11 @@
 // price of the record's current price step, then steps the price up (it stays
 // at the last step). The only guard against buying without the coins is the
 // button's interactable state, set by InteractableCheckAndTextUpdate (called
-// when the panel opens and after each purchase). Closing the panel disables
-// this component, which resumes tap selection on the belt. A missing record or
-// an empty price list makes it show nothing and sell nothing.
+// when the panel opens and after each purchase; the pressable state also
+// follows the coins while the panel stays open, so coins won meanwhile count).
+// Closing the panel disables this component, which resumes tap selection on
+// the belt. A missing record or an empty price list makes it show nothing and
+// sell nothing.
 #include "engine/ui/Text.h"
 #include "game/Buttons/Base/ButtonBase.h"
 
@@ -21,12 +23,15 @@ class JokerBuyButton : public ButtonBase {
   engine::Ref<engine::ui::Text> moneyText;
 
   void Start() override;
+  void OnEnable() override;
+  void Update() override;
   void OnDisable() override;
   /// Shows the next price and makes the button pressable exactly when the coins cover it.
   void InteractableCheckAndTextUpdate();
 
  private:
   void JokerBuy();
+  void RefreshInteractable();
 };
 
 }  // namespace Brindle

@@ -91,6 +91,20 @@ TEST_F(JokerButtonBaseTest, ExactCoinsBuyThreeAndLeaveNothing) {
   EXPECT_EQ(back.JokerCount(), 3);
 }
 
+TEST_F(JokerButtonBaseTest, CoinsWonWhileThePanelIsOpenMakeThePurchasePossible) {
+  Joker("ShuffleJokerDataSO").SetJokerCount(0);
+  StartLevelAfterWarmUp();
+  Data().totalMoney = 0.0f;
+  ASSERT_TRUE(Press("ShuffleJoker"));
+  Frames(1);
+  ASSERT_FALSE(Get<engine::ui::Button>(Buy(kJokers[2])).interactable);
+  Data().totalMoney = 500.0f;  // an advert reward
+  Frames(1);
+  EXPECT_TRUE(Get<engine::ui::Button>(Buy(kJokers[2])).interactable);
+  EXPECT_TRUE(Press(Buy(kJokers[2])));
+  EXPECT_EQ(Joker("ShuffleJokerDataSO").JokerCount(), 3);
+}
+
 TEST_F(JokerButtonBaseTest, TheLastPriceStepAppliesToEveryFurtherPurchase) {
   JokerDataSO& hint = Joker("HintJokerDataSO");
   hint.SetJokerCount(0);
