@@ -54,7 +54,7 @@ ParseResult ParseAppOptions(int argc, const char* const* argv, AppOptions& o) {
   app.add_option("--bench-frames", o.benchFrames, "Time N frames and print the figures")
       ->check(CLI::Range(1, 1000000000));
   app.add_flag("--check-invariants", o.checkInvariants, "Check the game's invariants every frame");
-  app.add_option("--monkey", o.monkeyFrames, "Tap at random for FRAMES frames")->check(CLI::Range(0, 1000000000));
+  app.add_option("--monkey", o.monkeyFrames, "Tap, slide and press buttons at random for FRAMES frames, checking the invariants")->check(CLI::Range(0, 1000000000));
   app.add_flag("--watch-ads", o.watchAds, "Offline adverts play to the end");
   app.add_flag("--no-ads", o.noAds, "Offline: no advert is available");
   app.add_option("--ad-seconds", o.adSeconds, "Length of an offline advert in seconds")->check(kFiniteNonNegative);

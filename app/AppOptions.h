@@ -24,7 +24,7 @@ struct AppOptions {
   std::optional<int> frames;        // --frames: stop after this many frames
   std::optional<int> benchFrames;   // --bench-frames: time this many frames and report
   bool checkInvariants = false;     // --check-invariants: verify game invariants every frame
-  std::optional<int> monkeyFrames;  // --monkey: random taps for this many frames
+  std::optional<int> monkeyFrames;  // --monkey: random play for this many frames (checks invariants)
   bool watchAds = false;            // --watch-ads: the offline adverts finish
   bool noAds = false;               // --no-ads: no advert is available
   std::optional<double> adSeconds;  // --ad-seconds: length of an offline advert

@@ -115,6 +115,9 @@ bool GameApp::Boot(const AppOptions& options, std::string* error) {
   if (options_.adSeconds) sdk.adSeconds = static_cast<float>(*options_.adSeconds);
   if (options_.noAds) sdk.adsAvailable = false;
   sdk.headless = options_.headless;
+  if (options_.monkeyFrames && !options_.adSeconds && !options_.noAds && !options_.watchAds) {
+    Monkey::ChooseAdverts(seed_, sdk);
+  }
   engine::sdk::UseOfflineProvider(sdk);
 #endif
 
@@ -143,6 +146,10 @@ bool GameApp::Boot(const AppOptions& options, std::string* error) {
   frame_ = 0;
   pointer_.Record(!options_.recordPath.empty());
   if (options_.bot) bot_ = std::make_unique<Bot>(seed_);
+  if (options_.monkeyFrames) monkey_ = std::make_unique<Monkey>(seed_);
+  checkInvariants_ = options_.checkInvariants || options_.monkeyFrames.has_value();
+  invariants_ = {};
+  broken_.clear();
   WatchScene();
   return true;
 }
@@ -158,8 +165,10 @@ void GameApp::Frame(double realSeconds) {
   WatchScene();
   pointer_.BeginFrame(frame_);
   if (bot_) bot_->Tick(pointer_);
+  if (monkey_) monkey_->Tick(pointer_);
   engine_->Step(realSeconds);
   ++frame_;
+  if (checkInvariants_ && broken_.empty()) broken_ = Brindle::CheckInvariants(invariants_);
 }
 
 bool GameApp::SaveRecording(std::string* error) const {

@@ -9,6 +9,10 @@
 // Scripted play goes through Pointer(): each Frame feeds the replay's events
 // of that frame, lets the bot (--bot) look and tap, then steps the engine.
 // Every game scene gets a LevelWatch, so Watch() tells how the level ends.
+// --monkey FRAMES adds the random player (adverts drawn from the seed unless
+// the advert flags are given); --check-invariants (implied by --monkey) checks
+// the game's invariants after every Frame, BrokenInvariants() tells the first
+// frame's findings.
 // --replay FILE is read in Boot: its seed and level replace the flags' (a flag
 // that contradicts the file is refused), and a bad file is refused.
 #include <cstdint>
@@ -22,8 +26,10 @@
 #include "app/Bot.h"
 #include "app/InputScript.h"
 #include "app/LevelWatch.h"
+#include "app/Monkey.h"
 #include "app/PointerChannel.h"
 #include "engine/core/Engine.h"
+#include "game/General/Invariants.h"
 
 namespace brindle {
 
@@ -51,6 +57,12 @@ class GameApp {
   LevelWatch* Watch() const { return watch_.Get(); }
   /// The bot, when --bot is given.
   const Bot* GetBot() const { return bot_.get(); }
+  /// The monkey, when --monkey is given.
+  const Monkey* GetMonkey() const { return monkey_.get(); }
+  /// The rules broken after the first frame that broke any (empty while all hold).
+  const std::vector<std::string>& BrokenInvariants() const { return broken_; }
+  /// The level the run started at.
+  int StartLevel() const { return start_.level; }
   /// Frames run so far (the stamp of the next frame's pointer events).
   int64_t FrameIndex() const { return frame_; }
   /// The script read by --replay (empty events when not replaying).
@@ -76,6 +88,10 @@ class GameApp {
   bool shutDown_ = false;
   PointerChannel pointer_;
   std::unique_ptr<Bot> bot_;
+  std::unique_ptr<Monkey> monkey_;
+  bool checkInvariants_ = false;
+  Brindle::InvariantMemory invariants_;
+  std::vector<std::string> broken_;
   engine::Ref<LevelWatch> watch_;
   int64_t frame_ = 0;
   InputScript replay_;

@@ -48,6 +48,9 @@ int HeadlessRunner::Run() {
   } else if (app_.Pointer().Replaying() && app_.ReplayScript().frames) {
     limit = *app_.ReplayScript().frames;
   }
+  // The monkey plays on through won and lost levels (it finds the panels' buttons).
+  const bool monkey = o.monkeyFrames.has_value();
+  if (monkey && limit < 0) limit = *o.monkeyFrames;
   // A bot left to itself plays the level out, but not for ever.
   const bool capped = limit < 0 && o.bot;
 
@@ -60,8 +63,9 @@ int HeadlessRunner::Run() {
   while ((limit < 0 || framesRun_ < limit) && !g_stopRequested.load()) {
     app_.Frame(kFrameSeconds);
     ++framesRun_;
+    if (!app_.BrokenInvariants().empty()) break;
     const LevelWatch* watch = app_.Watch();
-    if (!watch) continue;
+    if (!watch || monkey) continue;
     if (watch->Outcome() != LevelOutcome::Playing) break;
     if (capped && watch->LevelSeconds() >= kBotLevelCapSeconds) break;
   }
@@ -78,7 +82,13 @@ int HeadlessRunner::Run() {
   }
   const std::string line = LevelLine();
   if (!line.empty()) std::printf("%s\n", line.c_str());
+  if (const Monkey* m = app_.GetMonkey()) {
+    std::printf("monkey: %lld presses (%lld on buttons) in %lld frames, seed %llu\n",
+                static_cast<long long>(m->Presses()), static_cast<long long>(m->ButtonPresses()),
+                static_cast<long long>(framesRun_), static_cast<unsigned long long>(app_.Seed()));
+  }
   std::fflush(stdout);
+  const bool broken = ReportBrokenInvariants();
 
   app_.Shutdown();
   int code = 0;
@@ -90,7 +100,23 @@ int HeadlessRunner::Run() {
     }
   }
   if (!o.dumpStatePath.empty() && !WriteState()) code = 1;
-  return code;
+  return broken ? 1 : code;
+}
+
+bool HeadlessRunner::ReportBrokenInvariants() const {
+  const std::vector<std::string>& broken = app_.BrokenInvariants();
+  if (broken.empty()) return false;
+  std::fprintf(stderr, "brindle: invariants broken after frame %lld (seed %llu):\n",
+               static_cast<long long>(framesRun_), static_cast<unsigned long long>(app_.Seed()));
+  for (const std::string& rule : broken) std::fprintf(stderr, "  %s\n", rule.c_str());
+  const AppOptions& o = app_.Options();
+  std::string again = "brindle --headless --check-invariants --seed " + std::to_string(app_.Seed());
+  again += " --level " + std::to_string(app_.StartLevel());
+  if (o.monkeyFrames) again += " --monkey " + std::to_string(framesRun_);
+  if (o.bot) again += " --bot";
+  if (!o.replayPath.empty()) again = "brindle --headless --check-invariants --replay " + o.replayPath;
+  std::fprintf(stderr, "brindle: run it again with: %s\n", again.c_str());
+  return true;
 }
 
 bool HeadlessRunner::WriteState() const {

@@ -8,8 +8,11 @@
 // kBotLevelCapSeconds of the level's game time. It then prints one line per
 // level on stdout ("level N: won after T s, C served, K taps"; "lost" or
 // "playing" likewise), makes the final durable save, writes the --record
-// script and the --dump-state snapshot. Run returns the process exit code
-// (0, or 1 when a file cannot be written).
+// script and the --dump-state snapshot. With --monkey the run goes on through
+// won and lost levels for FRAMES frames. With --check-invariants (or --monkey)
+// the first frame that breaks a game invariant stops the run; the broken rules
+// and the command line that repeats the run go to stderr. Run returns the
+// process exit code (0; 1 when a file cannot be written or an invariant broke).
 #include <cstdint>
 #include <string>
 
@@ -31,6 +34,8 @@ class HeadlessRunner {
 
  private:
   bool WriteState() const;
+  /// Prints the broken invariants (if any) and how to repeat the run; true if there were some.
+  bool ReportBrokenInvariants() const;
 
   GameApp& app_;
   int64_t framesRun_ = 0;

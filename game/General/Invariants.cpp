@@ -191,8 +191,10 @@ void CheckQueues(InvariantMemory& memory, Problems& out) {
   LevelManager* level = LevelManager::Instance();
   if (!level) return;
   if (memory.level.Get() != level) {
+    const bool saveFileParsed = memory.saveFileParsed;
     memory = InvariantMemory{};
     memory.level.Reset(level);
+    memory.saveFileParsed = saveFileParsed;
   }
   const size_t customers = level->stickmanList.size();
   const size_t items = level->baggageList.size();
@@ -239,22 +241,25 @@ void CheckRecords(Problems& out) {
   }
 }
 
-void CheckSaveFile(Problems& out) {
+void CheckSaveFile(InvariantMemory& memory, Problems& out) {
   if (!Assets::IsLoaded()) return;
   const std::filesystem::path path = SaveManager::FilePath();
   std::error_code ec;
   if (!std::filesystem::exists(path, ec)) return;
   std::string error;
   const auto text = engine::ReadFile(path, 1u << 20, &error);
+  std::string problem;
   if (!text) {
-    out.push_back("the save file cannot be read: " + error);
-    return;
-  }
-  const auto json = engine::ParseJson(*text, &error, 16);
-  if (!json) {
-    out.push_back("the save file does not parse: " + error);
+    problem = "the save file cannot be read: " + error;
+  } else if (const auto json = engine::ParseJson(*text, &error, 16); !json) {
+    problem = "the save file does not parse: " + error;
   } else if (!json->is_object() || !json->contains("levelCount") || !json->contains("totalMoney")) {
-    out.push_back("the save file lacks levelCount or totalMoney");
+    problem = "the save file lacks levelCount or totalMoney";
+  }
+  if (problem.empty()) {
+    memory.saveFileParsed = true;
+  } else if (memory.saveFileParsed) {
+    out.push_back(problem);
   }
 }
 
@@ -271,7 +276,7 @@ std::vector<std::string> CheckInvariants(InvariantMemory& memory, const Invarian
     CheckQueues(memory, out);
   }
   CheckRecords(out);
-  if (settings.saveFile) CheckSaveFile(out);
+  if (settings.saveFile) CheckSaveFile(memory, out);
   return out;
 }
 

@@ -24,6 +24,9 @@ struct InvariantMemory {
   size_t customers = 0;  // stickmanList
   size_t items = 0;      // baggageList
   size_t fillers = 0;    // otherBaggageList
+  /// The save file parsed once in this run: a player's garbled file is only
+  /// replaced by the first save, so it counts from then on.
+  bool saveFileParsed = false;
 };
 
 struct InvariantSettings {

@@ -15,6 +15,7 @@
 #include "engine/core/Scene.h"
 #include "engine/tween/Tweens.h"
 #include "game/General/ConveyorBelt.h"
+#include "game/Manager/SaveManager.h"
 #include "game/SO/JokerData/JokerDataSO.h"
 
 namespace Brindle::testing {
@@ -111,6 +112,7 @@ TEST_P(InvariantsCorruptionTest, IsReported) {
   Frames(1);
   Send({kB, kC});
   Frames(20);  // past the merge check: nothing to merge
+  ASSERT_TRUE(SaveManager::SaveData(&Data()));
   ASSERT_TRUE(Check().empty()) << Joined(Check());
 
   GetParam().apply(*this);
@@ -180,6 +182,16 @@ const Corruption kCorruptions[] = {
 
 INSTANTIATE_TEST_SUITE_P(Rules, InvariantsCorruptionTest, ::testing::ValuesIn(kCorruptions),
                          [](const ::testing::TestParamInfo<Corruption>& info) { return std::string(info.param.name); });
+
+TEST_F(InvariantsTest, AGarbledFileCountsOnlyOnceASaveHasReplacedIt) {
+  Build();
+  { std::ofstream(SaveFile()) << "{\"totalMo"; }
+  EXPECT_TRUE(Check().empty()) << "the player's old file: the first save replaces it";
+  ASSERT_TRUE(SaveManager::SaveData(&Data()));
+  EXPECT_TRUE(Check().empty());
+  { std::ofstream(SaveFile()) << "{\"totalMo"; }
+  EXPECT_NE(Joined(Check()).find("the save file does not parse"), std::string::npos);
+}
 
 class InvariantsSceneTest : public SceneFixture {};
 
