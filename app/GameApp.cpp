@@ -1,6 +1,7 @@
 #include "app/GameApp.h"
 
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 
 #include "engine/core/Log.h"
@@ -150,6 +151,7 @@ bool GameApp::Boot(const AppOptions& options, std::string* error) {
   checkInvariants_ = options_.checkInvariants || options_.monkeyFrames.has_value();
   invariants_ = {};
   broken_.clear();
+  lastLevel_ = Brindle::Assets::Data() ? Brindle::Assets::Data()->levelCount : 0;
   WatchScene();
   return true;
 }
@@ -169,6 +171,17 @@ void GameApp::Frame(double realSeconds) {
   engine_->Step(realSeconds);
   ++frame_;
   if (checkInvariants_ && broken_.empty()) broken_ = Brindle::CheckInvariants(invariants_);
+  // A level advance saves the record within the frame; saying so afterwards lets a
+  // crash test (or a person reading the log) know what the file must hold from now on.
+  if (const Brindle::GameData* data = Brindle::Assets::Data(); data && data->levelCount != lastLevel_) {
+    if (lastLevel_ > 0) {
+      char line[96];
+      std::snprintf(line, sizeof line, "level %d reached with %.0f coins", data->levelCount,
+                    static_cast<double>(data->totalMoney));
+      engine::Log::Info(line);
+    }
+    lastLevel_ = data->levelCount;
+  }
 }
 
 bool GameApp::SaveRecording(std::string* error) const {

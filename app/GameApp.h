@@ -12,7 +12,8 @@
 // --monkey FRAMES adds the random player (adverts drawn from the seed unless
 // the advert flags are given); --check-invariants (implied by --monkey) checks
 // the game's invariants after every Frame, BrokenInvariants() tells the first
-// frame's findings.
+// frame's findings. A frame that changes the record's level logs "level N
+// reached with M coins" after it (the advance has saved the file by then).
 // --replay FILE is read in Boot: its seed and level replace the flags' (a flag
 // that contradicts the file is refused), and a bad file is refused.
 #include <cstdint>
@@ -92,6 +93,8 @@ class GameApp {
   bool checkInvariants_ = false;
   Brindle::InvariantMemory invariants_;
   std::vector<std::string> broken_;
+  /// The record's level after the last frame, to log each advance once.
+  int lastLevel_ = 0;
   engine::Ref<LevelWatch> watch_;
   int64_t frame_ = 0;
   InputScript replay_;

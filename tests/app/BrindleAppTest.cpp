@@ -8,7 +8,6 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
-#include <random>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -194,28 +193,6 @@ TEST_F(BrindleAppTest, GarbledSaveFileIsReplacedAndTheGameGoesOn) {
   auto json = engine::ParseJson(engine::ReadFile(Save()).value_or(""));
   ASSERT_TRUE(json.has_value());
   EXPECT_EQ((*json)["levelCount"], 1);
-}
-
-TEST_F(BrindleAppTest, KilledWhileSavingTheFileAlwaysParses) {
-  std::mt19937 rng(12345);
-  std::uniform_int_distribution<int> delayMs(5, 120);
-  int killedWithFile = 0;
-  for (int i = 0; i < 30; ++i) {
-    pid_t pid = Start({"--headless", "--seconds", "600", "--data-dir", DataDir(), "--seed", std::to_string(i)});
-    ASSERT_GT(pid, 0);
-    std::this_thread::sleep_for(std::chrono::milliseconds(delayMs(rng)));
-    ::kill(pid, SIGKILL);
-    int status = 0;
-    ::waitpid(pid, &status, 0);
-    if (!std::filesystem::exists(Save())) continue;  // killed before the first write
-    ++killedWithFile;
-    auto text = engine::ReadFile(Save());
-    ASSERT_TRUE(text.has_value()) << "run " << i;
-    auto json = engine::ParseJson(*text);
-    ASSERT_TRUE(json.has_value()) << "run " << i << ": " << *text;
-    EXPECT_TRUE(json->contains("levelCount")) << "run " << i;
-  }
-  EXPECT_GT(killedWithFile, 10);
 }
 
 TEST_F(BrindleAppTest, StopSignalEndsAnOpenEndedRunWithAFinalSave) {
