@@ -1,18 +1,14 @@
 #pragma once
 // UICoinEffect: the reward animation that ends a won level and the only place
-// the win reward is credited. Its object's children are the coin images
-// (authored at scale 0). CountCoins (the win money) and CountCoins1 (three
-// times it, after an advert) pop the coins up one by one, fly each to
-// `CoinImage`, turn it upright, shrink it and move it under `coinBg`; 0.5 s of
-// real time after the start the money counts up over 1 s of game time, the
-// money icon pulses, and 2 s of real time after the count the scene with
-// build index 0 loads.
-//
-// The count adds its reward to whatever the record holds while it runs, so
-// coins granted meanwhile (an advert reward) or a second count are never
-// overwritten. A start that finds fewer coins than `coinsAmount` (a second
-// start in the same scene) flies those there are and still credits its reward
-// once and loads the next level. Reached as UICoinEffect::Instance().
+// the win reward is credited. Its children are the coin images (authored at
+// scale 0). CountCoins (the reward) and CountCoins1 (three times it) pop the
+// coins up, fly them to `CoinImage` and park them under `coinBg`; 0.5 s of real
+// time later the money counts up over 1 s of game time and the money icon
+// pulses; 2 s of real time after the count, scene 0 loads. A count adds to what
+// the record holds meanwhile (advert coins, a second count), never over it. A
+// start that finds fewer coins than `coinsAmount` (a second start) flies those
+// there are, still credits its reward once and still loads the next level.
+// Reached as UICoinEffect::Instance().
 #include <vector>
 
 #include "engine/core/GameObject.h"

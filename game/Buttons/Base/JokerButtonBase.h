@@ -1,14 +1,12 @@
 #pragma once
 // JokerButtonBase: a joker's button with its count badges and the use protocol
-// shared by the four jokers. Links are set by the scene: the joker's record
-// (a data asset, shared for the process), its purchase panel (hidden until
-// needed), the "add" badge shown at count 0 and the count label.
-//
-// Use: with count 0 the purchase panel opens (its buy button refreshed, belt
-// taps paused) and nothing else happens; otherwise the subclass's action runs
-// and, unless it reports that there was nothing to act on, the count drops by
-// one and OnJoker is broadcast so every joker badge refreshes. While enabled
-// it listens to OnJoker; it also refreshes its badge before its first frame.
+// of the four jokers. The scene links the joker's record (a data asset shared
+// for the process), its purchase panel (hidden until needed), the "add" badge
+// shown at count 0 and the count label. Use: at count 0 the panel opens (its
+// buy button refreshed, belt taps paused) and nothing else happens; otherwise
+// the subclass's action runs and, unless it found nothing to act on, the count
+// drops by one and OnJoker is broadcast so every badge refreshes. It listens to
+// OnJoker while enabled and refreshes its badge before its first frame.
 // Missing links make the steps that need them do nothing.
 #include <functional>
 
