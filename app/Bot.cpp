@@ -1,5 +1,6 @@
 #include "app/Bot.h"
 
+#include <algorithm>
 #include <cstddef>
 
 #include "app/PointerChannel.h"
@@ -23,10 +24,16 @@ namespace {
 using Brindle::BaggageType;
 
 constexpr int kThree = 3;
+// Scores: the higher, the sooner. Speculative picks (items whose three cannot be
+// finished from what is in view) are made only to unblock a full belt.
 constexpr int kCompletesFrontThree = 300;
-constexpr int kForFront = 200;
-constexpr int kForWaiting = 100;
+constexpr int kFrontThreeInView = 250;
+constexpr int kWaitingThreeInView = 150;
+constexpr int kFrontOnFullBelt = 120;
+constexpr int kWaitingOnFullBelt = 60;
+constexpr int kAnyOnFullBelt = 10;
 constexpr int kPerItemAlready = 10;
+constexpr size_t kRampCapacity = 3;
 
 size_t Index(BaggageType kind) { return static_cast<size_t>(kind); }
 
@@ -74,19 +81,38 @@ bool Bot::StaysSafe(BaggageType kind) const {
   return false;
 }
 
+int Bot::FrontRoom() const {
+  int room = 0;
+  for (size_t i = 1; i < kinds_.size(); ++i) {
+    const KindView& k = kinds_[i];
+    if (k.front == 0 || kThree * k.front <= k.inSlots) continue;
+    room += kThree - k.inSlots % kThree;
+  }
+  return room;
+}
+
 int Bot::Score(BaggageType kind) const {
   if (!Brindle::IsItemKind(kind) || freeSlots_ <= 0) return 0;
   const KindView& k = kinds_[Index(kind)];
   const int part = k.inSlots % kThree;
+  const int need = kThree - part;
+  const bool inView = k.inView >= need;
   if (k.front > 0 && kThree * k.front > k.inSlots) {
     // Completing a wanted three may take the last free slot: the merge frees three.
-    if (part == kThree - 1) return kCompletesFrontThree;
-    if (freeSlots_ >= 2 && StaysSafe(kind)) return kForFront + part * kPerItemAlready;
+    if (need == 1) return kCompletesFrontThree;
+    if (inView && need <= freeSlots_ && StaysSafe(kind)) return kFrontThreeInView + part * kPerItemAlready;
+    if (beltJammed_ && freeSlots_ >= 2 && StaysSafe(kind)) return kFrontOnFullBelt + part * kPerItemAlready;
     return 0;
   }
-  if (k.waiting > 0 && kThree * k.waiting > k.inSlots && freeSlots_ >= 2 && StaysSafe(kind)) {
-    return kForWaiting + part * kPerItemAlready;
+  if (k.waiting > 0 && kThree * k.waiting > k.inSlots) {
+    // A three for a customer further back, only while every front customer keeps room for theirs.
+    const int keep = std::max(1, FrontRoom());
+    if (inView && freeSlots_ - need >= keep && StaysSafe(kind)) return kWaitingThreeInView + part * kPerItemAlready;
+    if (beltJammed_ && freeSlots_ >= 3 && StaysSafe(kind)) return kWaitingOnFullBelt + part * kPerItemAlready;
+    return 0;
   }
+  // Nobody in the rows wants it: taken only when a full belt would otherwise stop the level.
+  if (beltJammed_ && freeSlots_ >= 4 && StaysSafe(kind)) return kAnyOnFullBelt;
   return 0;
 }
 
@@ -99,33 +125,53 @@ bool Bot::TryPress(PointerChannel& pointer) {
   Look();
   if (freeSlots_ == 0) return false;
 
+  // What a finger can reach: riding items in view, not covered by another item.
   const engine::Vec2 screen = engine::Input::ScreenSize();
   const float m = settings_.screenMargin;
-  Brindle::Baggage* best = nullptr;
-  engine::Vec2 bestPoint{0.0f};
-  int bestScore = 0;
-  float bestDistance = 0.0f;
+  reachable_.clear();
+  int freeSegments = 0;
   for (const auto& segment : belt->allConveyor) {
     // A riding item is its segment's only child; items on the ramp have no segment yet.
-    if (!segment || segment->GetTransform().ChildCount() != 1) continue;
+    if (!segment || segment->GetTransform().ChildCount() != 1) {
+      ++freeSegments;
+      continue;
+    }
     auto* item = segment->GetTransform().GetChild(0)->Owner().GetComponent<Brindle::Baggage>();
-    if (!item || !item->IsMoveBand() || item->isHaveSlot || item->Follower()) continue;
-    const int score = Score(item->baggageType);
-    if (score == 0 || score < bestScore) continue;
+    if (!item || !item->IsMoveBand() || item->isHaveSlot || item->Follower() ||
+        !Brindle::IsItemKind(item->baggageType)) {
+      continue;
+    }
     const engine::Vec3 p = camera->WorldToScreenPoint(item->GetTransform().Position());
     if (p.z <= 0.0f || p.x < m || p.y < m || p.x > screen.x - m || p.y > screen.y - m) continue;
     const engine::Vec2 at{p.x, p.y};
-    const float distance = glm::length(at - lastPoint_);
-    if (score == bestScore && distance >= bestDistance) continue;
-    // What the finger would touch there: the item itself, not one lying over it.
     engine::physics::RaycastHit hit;
     if (!engine::physics::Raycast(camera->ScreenPointToRay(at), engine::physics::kInfinity, selection->layerMask,
                                   hit) ||
         hit.gameObject != &item->Owner()) {
       continue;
     }
-    best = item;
-    bestPoint = at;
+    reachable_.push_back({item, at});
+    ++kinds_[Index(item->baggageType)].inView;
+  }
+
+  // A full belt takes nothing new; a backed-up ramp over an all but full one takes an item only
+  // as a free segment passes the ramp's end.
+  size_t onRamp = 0;
+  for (const auto& item : belt->allRampBaggage) onRamp += item ? 1 : 0;
+  beltJammed_ = !belt->allConveyor.empty() && (freeSegments == 0 || (freeSegments <= 1 && onRamp >= kRampCapacity));
+
+  Brindle::Baggage* best = nullptr;
+  engine::Vec2 bestPoint{0.0f};
+  int bestScore = 0;
+  float bestDistance = 0.0f;
+  for (const Reachable& r : reachable_) {
+    const int score = Score(r.item->baggageType);
+    if (score == 0 || score < bestScore) continue;
+    // Among equals, the one nearest the finger.
+    const float distance = glm::length(r.point - lastPoint_);
+    if (score == bestScore && distance >= bestDistance) continue;
+    best = r.item;
+    bestPoint = r.point;
     bestScore = score;
     bestDistance = distance;
   }

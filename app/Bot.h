@@ -6,17 +6,20 @@
 // frame and releases on the held item a frame or more later. It never calls a
 // game operation.
 // Choice: an item that completes a three for a front customer first, then one
-// that a front customer still needs (kinds with more already in the slots
-// first), then one for a customer waiting further back; it fills the last free
-// slot only to complete a wanted three, and never takes an item that leaves no
-// way to finish a front customer's three. Items on the ramp, out of view or
-// hidden behind another item are passed over.
+// of a front customer's three that can be finished from the items in view, then
+// one for a customer waiting further back (leaving room for the front ones);
+// only when the belt is jammed, so new items barely come in, does it take items
+// whose three is not yet in view. It fills the last free slot only to complete
+// a wanted three, and never takes an item that leaves no way to finish a front
+// customer's three. Items on the ramp, out of view or hidden behind another
+// item are passed over.
 // Tick runs once per frame before the engine step. Deterministic: its only
 // randomness (press length, pause between taps) comes from its own generator
 // seeded at construction, never from the game's shared one. A missing scene,
 // camera or manager makes it wait.
 #include <array>
 #include <cstdint>
+#include <vector>
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Random.h"
@@ -59,6 +62,11 @@ class Bot {
     int front = 0;    // front customers wanting it
     int waiting = 0;  // customers in the rows wanting it (front ones included)
     int inSlots = 0;  // items of it in the slots, not yet merged
+    int inView = 0;   // riding items of it that a finger can reach now
+  };
+  struct Reachable {
+    Brindle::Baggage* item;
+    engine::Vec2 point;
   };
   using Kinds = std::array<KindView, Brindle::kBaggageKindCount + 1>;
 
@@ -67,6 +75,8 @@ class Bot {
   int Score(Brindle::BaggageType kind) const;
   /// True when, with one more item of `kind` in the slots, some front customer's three can still be finished.
   bool StaysSafe(Brindle::BaggageType kind) const;
+  /// The items the open front threes still lack, all together (0 when no front customer waits).
+  int FrontRoom() const;
   bool TryPress(PointerChannel& pointer);
   void Release(PointerChannel& pointer);
 
@@ -74,6 +84,8 @@ class Bot {
   engine::Random::Generator random_;
   Kinds kinds_{};
   int freeSlots_ = 0;
+  bool beltJammed_ = false;  // ramp backed up over a full belt: new items barely come in
+  std::vector<Reachable> reachable_;  // reused every decision, so a warm bot does not allocate
   int wait_ = 0;
   bool holding_ = false;
   int taps_ = 0;
