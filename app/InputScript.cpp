@@ -32,7 +32,10 @@ bool ReadWhole(const engine::Json& j, const char* field, int64_t minimum, int64_
 bool ReadFinite(const engine::Json& j, const std::string& field, double& out, std::string* error) {
   if (!j.is_number()) return Fail(error, "\"" + field + "\" must be a number");
   const double v = j.get<double>();
-  if (!std::isfinite(v)) return Fail(error, "\"" + field + "\" must be finite");
+  // Every such value ends up in a float (coordinates, coins, belt speed).
+  if (!std::isfinite(v) || std::fabs(v) > std::numeric_limits<float>::max()) {
+    return Fail(error, "\"" + field + "\" must be finite");
+  }
   out = v;
   return true;
 }
@@ -92,10 +95,12 @@ bool InputScript::FromJson(const engine::Json& j, InputScript& out, std::string*
   double number = 0.0;
   if (j.contains("totalMoney")) {
     if (!ReadFinite(j["totalMoney"], "totalMoney", number, error)) return false;
+    if (number < 0.0) return Fail(error, "\"totalMoney\" must be 0 or more");
     s.totalMoney = number;
   }
   if (j.contains("conveyorSpeed")) {
     if (!ReadFinite(j["conveyorSpeed"], "conveyorSpeed", number, error)) return false;
+    if (number <= 0.0) return Fail(error, "\"conveyorSpeed\" must be above 0");
     s.conveyorSpeed = number;
   }
   if (j.contains("frames")) {

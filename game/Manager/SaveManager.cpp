@@ -136,7 +136,11 @@ void SaveManager::Apply(GameData& d, const Json& j) {
     return;
   }
   if (auto it = j.find("totalMoney"); it != j.end()) {
-    if (auto v = ReadFloat(*it, "totalMoney")) d.totalMoney = *v;
+    if (auto v = ReadFloat(*it, "totalMoney"); v && *v < 0.0f) {
+      Problem("\"totalMoney\" is below 0; kept the current value");
+    } else if (v) {
+      d.totalMoney = *v;
+    }
   }
   if (auto it = j.find("levelCount"); it != j.end()) {
     if (auto v = ReadInt(*it, "levelCount")) d.levelCount = *v;
@@ -145,7 +149,13 @@ void SaveManager::Apply(GameData& d, const Json& j) {
     if (auto v = ReadFloat(*it, "winMoney")) d.winMoney = *v;
   }
   if (auto it = j.find("conveyorSpeed"); it != j.end()) {
-    if (auto v = ReadFloat(*it, "conveyorSpeed")) d.conveyorSpeed = *v;
+    // A stopped or backward belt never brings an item; a wild speed flings them off.
+    if (auto v = ReadFloat(*it, "conveyorSpeed"); v && (*v <= 0.0f || *v > kMaxConveyorSpeed)) {
+      Problem("\"conveyorSpeed\" is outside (0, " + std::to_string(static_cast<int>(kMaxConveyorSpeed)) +
+              "]; kept the current value");
+    } else if (v) {
+      d.conveyorSpeed = *v;
+    }
   }
   if (auto it = j.find("AllJokerButtonSO"); it != j.end()) {
     if (!it->is_object()) {

@@ -6,7 +6,8 @@
 // LoadData: a missing file is written from the record. Otherwise each member
 // present replaces its field; missing members keep theirs; extra members are
 // ignored. Faults never stop the game: an unreadable or garbled file, a member
-// of the wrong type, a non-finite or out-of-range number, or a link naming no
+// of the wrong type, a non-finite or out-of-range number (coins below 0, a belt
+// speed outside (0, kMaxConveyorSpeed]), or a link naming no
 // asset of its type keeps the field's current value and logs one line each; a
 // levelCount outside 1..number of levels is brought into range (logged).
 // SaveData replaces the file atomically (temporary file + rename), so a kill
@@ -25,6 +26,8 @@ class GameData;
 class SaveManager {
  public:
   static constexpr const char* kFileName = "GameData.txt";
+  /// The fastest belt a save file may ask for (the authored speed is 1).
+  static constexpr float kMaxConveyorSpeed = 20.0f;
 
   static void LoadData(GameData* gameData);
   /// True when the file now holds the record.
