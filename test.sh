@@ -1,5 +1,7 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds a release and runs every test through ctest.
+# Installs what is missing, builds a release and runs every test through ctest;
+# then the same tests built with AddressSanitizer + UndefinedBehaviorSanitizer
+# (a leak fails), then each fuzz target for a few seconds when clang is there.
 set -euo pipefail
 cd "$(dirname "$0")"
 source tools/setup.sh
@@ -7,3 +9,6 @@ brindle_install_packages
 brindle_build release
 jobs=$(nproc 2>/dev/null || echo 2)
 ctest --preset release -j "$jobs"
+brindle_build asan
+ctest --preset asan -j "$jobs"
+tools/fuzz.sh
