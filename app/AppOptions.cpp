@@ -44,7 +44,7 @@ ParseResult ParseAppOptions(int argc, const char* const* argv, AppOptions& o) {
   app.add_option("--seconds", o.seconds, "Stop after S seconds of simulated time (S x 60 frames)")
       ->check(kFiniteNonNegative);
   app.add_option("--level", o.level, "Start at level N (saved as the current level)")->check(CLI::Range(1, 1000000));
-  app.add_option("--levels", o.levels, "Play N levels, then stop")->check(CLI::Range(1, 1000000));
+  app.add_option("--levels", o.levels, "With --bot: play N levels in a row through the panels' buttons, then stop")->check(CLI::Range(1, 1000000));
   app.add_flag("--bot", o.bot, "Let the built-in player play");
   app.add_option("--record", o.recordPath, "Record the input script to FILE")->type_name("FILE");
   app.add_option("--replay", o.replayPath, "Replay the input script FILE")->type_name("FILE");
@@ -94,6 +94,11 @@ ParseResult ParseAppOptions(int argc, const char* const* argv, AppOptions& o) {
     result.exit = true;
     result.exitCode = 2;
     result.message = "brindle: --bot and --replay cannot be used together: a replay plays the recorded taps "
+                     "(run brindle --help for the flags)";
+  } else if (o.levels && (!o.bot || o.monkeyFrames)) {
+    result.exit = true;
+    result.exitCode = 2;
+    result.message = "brindle: --levels needs --bot (and no --monkey): the bot plays the levels "
                      "(run brindle --help for the flags)";
   } else if (!o.replayPath.empty() && !o.recordPath.empty() && o.replayPath == o.recordPath) {
     result.exit = true;

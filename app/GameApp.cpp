@@ -147,6 +147,8 @@ bool GameApp::Boot(const AppOptions& options, std::string* error) {
   frame_ = 0;
   pointer_.Record(!options_.recordPath.empty());
   if (options_.bot) bot_ = std::make_unique<Bot>(seed_);
+  if (options_.bot) jokers_ = std::make_unique<BotJokers>();
+  if (options_.levels) levels_ = std::make_unique<LevelSequence>(*options_.levels, options_.watchAds);
   if (options_.monkeyFrames) monkey_ = std::make_unique<Monkey>(seed_);
   checkInvariants_ = options_.checkInvariants || options_.monkeyFrames.has_value();
   invariants_ = {};
@@ -166,7 +168,10 @@ void GameApp::Frame(double realSeconds) {
   // A scene loaded at the end of the last frame needs its own watch.
   WatchScene();
   pointer_.BeginFrame(frame_);
-  if (bot_) bot_->Tick(pointer_);
+  // One finger: whoever presses this frame makes the others wait.
+  bool pressed = levels_ && levels_->Tick(pointer_, watch_.Get());
+  if (!pressed && jokers_) pressed = jokers_->Tick(pointer_, watch_.Get());
+  if (!pressed && bot_) bot_->Tick(pointer_);
   if (monkey_) monkey_->Tick(pointer_);
   engine_->Step(realSeconds);
   ++frame_;

@@ -9,6 +9,10 @@
 // Scripted play goes through Pointer(): each Frame feeds the replay's events
 // of that frame, lets the bot (--bot) look and tap, then steps the engine.
 // Every game scene gets a LevelWatch, so Watch() tells how the level ends.
+// --levels N adds the level sequence (it presses the panels' buttons) and the
+// bot also uses and buys jokers when stuck; each frame the sequence looks
+// first, then the jokers, then the bot, and a press by one makes the others
+// wait that frame.
 // --monkey FRAMES adds the random player (adverts drawn from the seed unless
 // the advert flags are given); --check-invariants (implied by --monkey) checks
 // the game's invariants after every Frame, BrokenInvariants() tells the first
@@ -25,7 +29,9 @@
 
 #include "app/AppOptions.h"
 #include "app/Bot.h"
+#include "app/BotJokers.h"
 #include "app/InputScript.h"
+#include "app/LevelSequence.h"
 #include "app/LevelWatch.h"
 #include "app/Monkey.h"
 #include "app/PointerChannel.h"
@@ -58,6 +64,10 @@ class GameApp {
   LevelWatch* Watch() const { return watch_.Get(); }
   /// The bot, when --bot is given.
   const Bot* GetBot() const { return bot_.get(); }
+  /// The level sequence, when --levels is given.
+  LevelSequence* Levels() { return levels_.get(); }
+  /// The bot's joker use, when --bot is given.
+  const BotJokers* Jokers() const { return jokers_.get(); }
   /// The monkey, when --monkey is given.
   const Monkey* GetMonkey() const { return monkey_.get(); }
   /// The rules broken after the first frame that broke any (empty while all hold).
@@ -89,6 +99,8 @@ class GameApp {
   bool shutDown_ = false;
   PointerChannel pointer_;
   std::unique_ptr<Bot> bot_;
+  std::unique_ptr<BotJokers> jokers_;
+  std::unique_ptr<LevelSequence> levels_;
   std::unique_ptr<Monkey> monkey_;
   bool checkInvariants_ = false;
   Brindle::InvariantMemory invariants_;

@@ -53,6 +53,7 @@ int HeadlessRunner::Run() {
   if (monkey && limit < 0) limit = *o.monkeyFrames;
   // A bot left to itself plays the level out, but not for ever.
   const bool capped = limit < 0 && o.bot;
+  LevelSequence* sequence = app_.Levels();
 
   g_stopRequested.store(false);
   auto previousInt = std::signal(SIGINT, OnStopSignal);
@@ -64,6 +65,11 @@ int HeadlessRunner::Run() {
     app_.Frame(kFrameSeconds);
     ++framesRun_;
     if (!app_.BrokenInvariants().empty()) break;
+    if (sequence) {
+      // The sequence plays on through the panels' buttons and says when N levels are through.
+      if (sequence->Done()) break;
+      continue;
+    }
     const LevelWatch* watch = app_.Watch();
     if (!watch || monkey) continue;
     if (watch->Outcome() != LevelOutcome::Playing) break;
@@ -80,8 +86,13 @@ int HeadlessRunner::Run() {
                 static_cast<long long>(framesRun_), elapsed, perFrameUs,
                 elapsed > 0 ? static_cast<double>(framesRun_) / elapsed : 0.0);
   }
-  const std::string line = LevelLine();
-  if (!line.empty()) std::printf("%s\n", line.c_str());
+  if (sequence) {
+    // Each finished level already has its line; a level cut short gets one now.
+    sequence->Finish(app_.Pointer(), app_.Watch());
+    if (!sequence->StopReason().empty()) std::fprintf(stderr, "brindle: %s\n", sequence->StopReason().c_str());
+  } else if (const std::string line = LevelLine(); !line.empty()) {
+    std::printf("%s\n", line.c_str());
+  }
   if (const Monkey* m = app_.GetMonkey()) {
     std::printf("monkey: %lld presses (%lld on buttons) in %lld frames, seed %llu\n",
                 static_cast<long long>(m->Presses()), static_cast<long long>(m->ButtonPresses()),

@@ -8,7 +8,10 @@
 // kBotLevelCapSeconds of the level's game time. It then prints one line per
 // level on stdout ("level N: won after T s, C served, K taps"; "lost" or
 // "playing" likewise), makes the final durable save, writes the --record
-// script and the --dump-state snapshot. With --monkey the run goes on through
+// script and the --dump-state snapshot. With --levels N the level sequence
+// presses the panels' buttons and prints each level's line (with the coins
+// after the reward) as the next scene loads; the run ends after N lines, when
+// the sequence gives up, or at a frame limit. With --monkey the run goes on through
 // won and lost levels for FRAMES frames. With --check-invariants (or --monkey)
 // the first frame that breaks a game invariant stops the run; the broken rules
 // and the command line that repeats the run go to stderr. Run returns the

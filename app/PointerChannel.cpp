@@ -23,6 +23,7 @@ void PointerChannel::BeginFrame(int64_t frame) {
 
 void PointerChannel::Send(engine::PointerEvent event) {
   if (event.action == engine::PointerAction::Down) ++taps_;
+  if (event.action != engine::PointerAction::Move) pressed_ = event.action == engine::PointerAction::Down;
   if (recording_) recorded_.events.push_back({frame_, event});
   engine::Input::QueuePointer(event);
 }

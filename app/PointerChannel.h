@@ -2,7 +2,7 @@
 // PointerChannel: the one door through which scripted play (the bot, a replay)
 // reaches engine::Input. Send queues an event for the coming engine step and,
 // while recording, appends it to the script stamped with the current frame;
-// it also counts presses (the run's taps). BeginFrame(frame) is called once
+// it also counts presses (the run's taps) and knows whether a finger is down. BeginFrame(frame) is called once
 // per GameApp::Frame before the step: it sets the stamp and, when replaying,
 // queues every scripted event of that frame, in script order. Replay events
 // are recorded too, so recording a replay copies the script.
@@ -29,6 +29,8 @@ class PointerChannel {
   int64_t Frame() const { return frame_; }
   /// Presses sent so far.
   int64_t Taps() const { return taps_; }
+  /// True between a press and its release: a finger is down, so another player must wait.
+  bool Pressed() const { return pressed_; }
   bool Replaying() const { return replaying_; }
   /// The events sent while recording (seed, level and frames are the caller's to fill).
   const InputScript& Recorded() const { return recorded_; }
@@ -36,6 +38,7 @@ class PointerChannel {
  private:
   int64_t frame_ = 0;
   int64_t taps_ = 0;
+  bool pressed_ = false;
   bool recording_ = false;
   bool replaying_ = false;
   InputScript replay_;

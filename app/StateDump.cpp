@@ -10,6 +10,7 @@
 #include "game/Data/GameData.h"
 #include "game/General/ConveyorBelt.h"
 #include "game/Manager/LevelManager.h"
+#include "game/SO/JokerData/JokerDataSO.h"
 #include "game/Slot/Slot.h"
 #include "game/Slot/SlotManager.h"
 
@@ -73,6 +74,15 @@ engine::Json StateDump::Game() {
     belt = {{"segments", conveyor->allConveyor.size()}, {"occupied", occupied}, {"ramp", ramp}};
   }
   j["belt"] = std::move(belt);
+
+  // Joker records outlive the scene, so they are read from the asset store.
+  engine::Json jokers = engine::Json::object();
+  for (std::string_view name : Brindle::Assets::kJokerNames) {
+    if (const Brindle::JokerDataSO* joker = Brindle::Assets::Joker(name)) {
+      jokers[std::string(name)] = {{"count", joker->JokerCount()}, {"priceLevel", joker->PriceLevel()}};
+    }
+  }
+  j["jokers"] = std::move(jokers);
   return j;
 }
 

@@ -1,0 +1,108 @@
+#pragma once
+// BotJokers: the bot's use of the four jokers, through the pointer only. Each
+// frame it looks at the live level (slots, front customers, belt and ramp) and,
+// when the bot is stuck, presses one joker's button:
+// - the return-to-belt joker when at most one slot is free and no front
+//   customer's three can be finished in it (the items go back to the belt);
+// - after a stall (no tap, placement or service for a while) with customers
+//   waiting: the shuffle when no front customer's kind is anywhere on the belt,
+//   ramp or slots but a customer further back wants one that is; otherwise the
+//   hint; the time stop only when neither can be had and the belt is crowded.
+// A joker with count 0 is bought first when the coins cover its price: press
+// the joker (its purchase panel opens), press the buy button if it is
+// interactable, press the panel's close control, then press the joker to use
+// it. A joker that is neither held nor affordable is passed over.
+// Tick runs once per frame before the bot's own Tick; it returns true while a
+// press sequence is under way (the bot then waits) and never presses while a
+// finger is down, while the level is decided, or while the game runs faster
+// than normal (the warm-up) or is stopped (an advert). Deterministic: no
+// randomness. Holds scene objects through engine::Ref only; a missing manager
+// or button makes it wait.
+#include <cstdint>
+
+#include "app/ButtonPress.h"
+#include "app/LevelWatch.h"
+#include "engine/core/GameObject.h"
+#include "game/Data/BaggageType.h"
+
+namespace Brindle {
+class JokerButtonBase;
+}
+
+namespace brindle {
+
+class PointerChannel;
+
+enum class BotJoker { None, Back, Hint, Shuffle, Time };
+
+struct BotJokerSettings {
+  /// Frames the slots must look stuck before the return-to-belt joker (merges and re-packs settle).
+  int settleFrames = 45;
+  /// Frames without progress before the hint, shuffle or time stop.
+  int stallFrames = 8 * 60;
+  /// Frames after a joker before the next decision.
+  int cooldownFrames = 90;
+  /// Frames to wait for a purchase panel to open or a button to become pressable.
+  int waitFrames = 60;
+  /// No jokers while the game runs faster than this (the start-up warm-up).
+  float maxTimeScale = 1.5f;
+};
+
+class BotJokers {
+ public:
+  explicit BotJokers(BotJokerSettings settings = {});
+
+  /// Looks and presses; true in the frames of a press sequence (the bot must not press then).
+  bool Tick(PointerChannel& pointer, LevelWatch* watch);
+
+  /// The joker the bot would reach for now, given how long it has been stuck, or None.
+  BotJoker Choose() const;
+  /// Jokers used and bought so far.
+  int Uses() const { return uses_; }
+  int Purchases() const { return purchases_; }
+
+ private:
+  enum class Phase { Idle, Use, OpenPanel, Buy, Close };
+  struct Look {
+    int freeSlots = 0;
+    int inSlots[Brindle::kBaggageKindCount + 1] = {};
+    int onBelt[Brindle::kBaggageKindCount + 1] = {};  // riding and on the ramp
+    int front[Brindle::kBaggageKindCount + 1] = {};
+    int waiting[Brindle::kBaggageKindCount + 1] = {};
+    int customers = 0;
+    int slotItems = 0;
+    int freeSegments = 0;
+    int rampItems = 0;
+  };
+  static Look LookNow();
+  BotJoker Choose(const Look& look) const;
+  /// At most one free slot, items to send back, room for them on the belt, and no front three to finish.
+  static bool SlotsStuck(const Look& look);
+  /// The joker's button in the live scene, or nullptr.
+  static Brindle::JokerButtonBase* ButtonOf(BotJoker joker);
+  /// Held, or (with `buy`) affordable with its buy button in the scene.
+  static bool Available(BotJoker joker, bool buy);
+  void Begin(BotJoker joker);
+  void Advance(PointerChannel& pointer);
+  bool Press(engine::ui::Button* button);
+  void EndSequence();
+
+  BotJokerSettings settings_;
+  ButtonPress press_;
+  Phase phase_ = Phase::Idle;
+  BotJoker joker_ = BotJoker::None;
+  int phaseFrames_ = 0;
+  bool bought_ = false;
+  int cooldown_ = 0;
+  int stuckFrames_ = 0;
+  int stallFrames_ = 0;
+  // Progress markers: a change in any of them resets the stall count.
+  int64_t lastTaps_ = -1;
+  int lastServed_ = -1;
+  int lastSlotItems_ = -1;
+  engine::Ref<LevelWatch> lastWatch_;  // a new level (scene) starts every count afresh
+  int uses_ = 0;
+  int purchases_ = 0;
+};
+
+}  // namespace brindle
