@@ -4,6 +4,7 @@
 #include "engine/input/Input.h"
 #include "engine/physics/Physics.h"
 #include "engine/spline/SplineFollower.h"
+#include "engine/ui/UiSystem.h"
 #include "game/Interfaces/ISelectable.h"
 #include "game/Slot/SlotManager.h"
 
@@ -15,6 +16,11 @@ ISelectable* SelectableOf(const engine::Transform& t) { return t.Owner().GetComp
 }  // namespace
 
 void RaySelectionManager::Update() {
+  // A touch that begins on the interface (a button, a panel) belongs to it for
+  // its whole length: it must not also pick the item drawn underneath.
+  if (engine::Input::Pressed()) touchOnUi = engine::ui::PointerOverUI();
+  if (touchOnUi && (engine::Input::Held() || engine::Input::Released())) return;
+  touchOnUi = false;
   if (canSelect) SelectBaggage();
 }
 

@@ -4,6 +4,7 @@
 // the main camera through the pointer against layerMask: a held pointer on a
 // belt item picks it, a release on an item sends the held one, sliding onto
 // another object or off every object cancels. Items on the ramp are ignored.
+// A touch that begins over the interface is left to the interface.
 #include <cstdint>
 
 #include "engine/core/GameObject.h"
@@ -22,6 +23,7 @@ class RaySelectionManager : public InstanceManager<RaySelectionManager> {
 
  private:
   void SelectBaggage();
+  bool touchOnUi = false;
 };
 
 }  // namespace Brindle

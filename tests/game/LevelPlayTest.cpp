@@ -27,6 +27,9 @@
 #include "game/Manager/RaySelectionManager.h"
 #include "game/Slot/Slot.h"
 #include "game/Slot/SlotManager.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
 
 namespace Brindle::testing {
 namespace {
@@ -134,6 +137,46 @@ TEST_F(LevelPlayTest, QuickTapPicksInTheFirstFrameAndSendsInTheNext) {
   EXPECT_EQ(engine::Log::Count("选中"), 1u);
   ASSERT_EQ(slots->allBaggage.size(), 1u);
   EXPECT_EQ(slots->allBaggage.front().Get(), item.Get());
+}
+
+TEST_F(LevelPlayTest, ATouchThatBeginsOnTheInterfaceLeavesTheItemUnderneathAlone) {
+  Start();
+  // A full-screen panel over the belt, as a purchase or sign-in panel is.
+  engine::GameObject& canvas = Scene().CreateObject("TestCanvas");
+  canvas.AddComponent<engine::ui::Canvas>();
+  engine::GameObject& panel = Scene().CreateObject("TestPanel", &canvas.GetTransform());
+  engine::ui::RectLayout full;
+  full.anchorMin = {0, 0};
+  full.anchorMax = {1, 1};
+  full.sizeDelta = {0, 0};
+  panel.AddComponent<engine::ui::RectTransform>().SetLayout(full);
+  panel.AddComponent<engine::ui::Image>();
+  Frames(1);
+
+  const std::vector<Baggage*> riding = Riding();
+  ASSERT_FALSE(riding.empty());
+  engine::Ref<Baggage> item(riding.front());
+  const engine::Vec2 at = PointOf(item->Owner());
+  ASSERT_EQ(Under(at), &item->Owner()) << "the touch would reach the item but for the panel";
+  engine::Input::QueueDown(at);
+  engine::Input::QueueUp(at);
+  Frames(3);
+  EXPECT_FALSE(item->isSelect);
+  EXPECT_FALSE(selection->currentBaggage);
+  EXPECT_EQ(engine::Log::Count("选中"), 0u);
+
+  // Once the panel is gone a touch picks as usual.
+  panel.SetActive(false);
+  Frames(1);
+  const std::vector<Baggage*> now = Riding();
+  ASSERT_FALSE(now.empty());
+  engine::Ref<Baggage> next(now.front());
+  const engine::Vec2 there = PointOf(next->Owner());
+  engine::Input::QueueDown(there);
+  engine::Input::QueueUp(there);
+  Frames(2);
+  EXPECT_TRUE(next->isHaveSlot);
+  EXPECT_EQ(engine::Log::Count("选中"), 1u);
 }
 
 TEST_F(LevelPlayTest, SlidingFromOneItemToAnotherCancelsTheFirstAndPicksTheSecondAFrameLater) {
