@@ -180,7 +180,10 @@ TEST_F(LongSoakTest, ManyLevelsInOneProcessGrowNothing) {
               "pools %zu -> %zu (%zu -> %zu pooled), schedules %zu+%zu -> %zu+%zu, tweens %zu -> %zu, objects %zu -> %zu\n",
               played, won, base, atStart.size() - 1, a.residentKb, b.residentKb, a.handlers, b.handlers, a.pools, b.pools,
               a.pooled, b.pooled, a.named, a.delayed, b.named, b.delayed, a.tweens, b.tweens, a.objects, b.objects);
+#if !defined(__SANITIZE_ADDRESS__)
+  // AddressSanitizer keeps freed memory in quarantine, so only a plain build measures this.
   EXPECT_LE(b.residentKb - a.residentKb, 5 * 1024) << "resident memory grew by more than 5 MB";
+#endif
   EXPECT_EQ(b.handlers, a.handlers) << "the bus tables grew";
   // A pool record per template copied: new kinds of later levels add theirs, nothing else does.
   EXPECT_LE(b.pools, static_cast<size_t>(2 * Brindle::kBaggageKindCount + 4)) << "the pool records grew";
