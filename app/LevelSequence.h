@@ -46,7 +46,7 @@ class LevelSequence {
 
   /// Looks at the live level (`watch` may be null between scenes); true when it sent a pointer event.
   bool Tick(PointerChannel& pointer, LevelWatch* watch);
-  /// Writes the line of the level still open, if any (at the end of a run).
+  /// Writes the line of the level still open, if any (at the end of a run), with the coins the record holds then.
   void Finish(const PointerChannel& pointer, LevelWatch* watch);
   /// True once N levels have their line, or the sequence gave up.
   bool Done() const { return played_ >= levels_ || stopped_; }
