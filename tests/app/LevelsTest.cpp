@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "app/AppOptions.h"
 #include "app/BotJokers.h"
 #include "app/GameApp.h"
 #include "app/HeadlessRunner.h"
@@ -243,6 +244,31 @@ TEST(LevelSequenceLine, NamesLevelOutcomeTimeServedTapsAndWholeCoins) {
             "level 12: lost after 61.0 s, 2 served, 30 taps, coins 100");
 }
 
+struct LevelsFlagCase {
+  std::vector<const char*> args;
+  int exitCode;
+};
+
+class LevelsFlagTest : public ::testing::TestWithParam<LevelsFlagCase> {};
+
+TEST_P(LevelsFlagTest, LevelsNeedTheBotAndNoMonkey) {
+  const LevelsFlagCase c = GetParam();
+  std::vector<const char*> argv{"brindle"};
+  argv.insert(argv.end(), c.args.begin(), c.args.end());
+  AppOptions o;
+  const ParseResult r = ParseAppOptions(static_cast<int>(argv.size()), argv.data(), o);
+  EXPECT_EQ(r.exit, c.exitCode != 0);
+  EXPECT_EQ(r.exitCode, c.exitCode);
+  if (c.exitCode == 2) {
+    EXPECT_NE(r.message.find("--levels needs --bot"), std::string::npos) << r.message;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, LevelsFlagTest,
+                         ::testing::Values(LevelsFlagCase{{"--levels", "3"}, 2},
+                                           LevelsFlagCase{{"--levels", "3", "--bot", "--monkey", "100"}, 2},
+                                           LevelsFlagCase{{"--levels", "3", "--bot"}, 0}));
+
 // ---- jokers ----
 
 struct StuckCase {
@@ -339,6 +365,32 @@ INSTANTIATE_TEST_SUITE_P(Cases, BotJokersStuckTest,
                                            StuckCase{0, 1000.0f, true, 1, 2, 900.0f},
                                            StuckCase{0, 100.0f, true, 1, 2, 0.0f},
                                            StuckCase{0, 99.0f, false, 0, 0, 99.0f}));
+
+TEST_F(LevelsTest, AStalledLevelGetsTheHintWhichServesAFrontCustomerWithoutAnItemTap) {
+  Boot(Options(5));
+  Frames(120);  // through the warm-up
+  ASSERT_FALSE(Brindle::AIManager::Instance()->FrontAITypes().empty());
+  Brindle::JokerDataSO* hint = Brindle::Assets::Joker("HintJokerDataSO");
+  ASSERT_NE(hint, nullptr);
+  const int count = hint->JokerCount();
+  ASSERT_GT(count, 0);
+
+  BotJokerSettings settings;
+  settings.stallFrames = 120;  // nobody taps for two seconds
+  BotJokers jokers(settings);
+  const int64_t tapsBefore = app->Pointer().Taps();
+  for (int f = 0; f < 200; ++f) {
+    jokers.Tick(app->Pointer(), app->Watch());
+    app->Frame(1.0 / 60.0);
+  }
+  EXPECT_EQ(jokers.Uses(), 1);
+  EXPECT_EQ(hint->JokerCount(), count - 1);
+  EXPECT_EQ(app->Pointer().Taps() - tapsBefore, 1) << "one press, on the hint";
+  EXPECT_GE(app->Watch()->Served(), 1);
+  for (std::string_view other : {"BackJokerDataSO", "ShuffleJokerDataSO", "TimeJokerDataSO"}) {
+    EXPECT_EQ(Brindle::Assets::Joker(other)->JokerCount(), 2) << other;
+  }
+}
 
 TEST_F(LevelsTest, ABotThatIsNotStuckLeavesTheJokersAlone) {
   Boot(Options(5));
