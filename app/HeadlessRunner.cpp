@@ -39,6 +39,7 @@ std::string HeadlessRunner::LevelLine() const {
 int HeadlessRunner::Run() {
   const AppOptions& o = app_.Options();
   int64_t limit = -1;  // -1: until the level ends or a stop signal
+  bool toScriptEnd = false;
   if (o.benchFrames) {
     limit = *o.benchFrames;
   } else if (o.frames) {
@@ -47,6 +48,8 @@ int HeadlessRunner::Run() {
     limit = static_cast<int64_t>(std::llround(*o.seconds * 60.0));
   } else if (app_.Pointer().Replaying() && app_.ReplayScript().frames) {
     limit = *app_.ReplayScript().frames;
+    // A recording of several levels (--levels) goes on through them: play every recorded frame.
+    toScriptEnd = true;
   }
   // The monkey plays on through won and lost levels (it finds the panels' buttons).
   const bool monkey = o.monkeyFrames.has_value();
@@ -71,7 +74,7 @@ int HeadlessRunner::Run() {
       continue;
     }
     const LevelWatch* watch = app_.Watch();
-    if (!watch || monkey) continue;
+    if (!watch || monkey || toScriptEnd) continue;
     if (watch->Outcome() != LevelOutcome::Playing) break;
     if (capped && watch->LevelSeconds() >= kBotLevelCapSeconds) break;
   }

@@ -4,7 +4,8 @@
 // frames), --frames N or --bench-frames N (timed, figures printed), for the
 // frames of a --replay script, or until SIGINT/SIGTERM when no limit is given.
 // The run also stops at the end of the frame in which the level is won (OnWin)
-// or lost (OnLose); with --bot and no limit it stops at the latest after
+// or lost (OnLose), except in a replay, which plays every recorded frame (so a
+// recording of several levels replays them all); with --bot and no limit it stops at the latest after
 // kBotLevelCapSeconds of the level's game time. It then prints one line per
 // level on stdout ("level N: won after T s, C served, K taps"; "lost" or
 // "playing" likewise), makes the final durable save, writes the --record

@@ -237,6 +237,38 @@ TEST_F(LevelsTest, TheRunEndsAfterNLinesAndAnOpenLevelGetsItsLineAtTheEnd) {
   EXPECT_EQ(Parse(lines[1]).outcome, "playing");
 }
 
+TEST_F(LevelsTest, ARecordingOfSeveralLevelsReplaysThemAll) {
+  AppOptions o = Options(3);
+  o.bot = true;
+  o.levels = 2;
+  o.recordPath = (dir / "levels.json").string();
+  o.dumpStatePath = (dir / "played.json").string();
+  Boot(o);
+  ASSERT_EQ(HeadlessRunner(*app).Run(), 0);
+  ASSERT_EQ(lines.size(), 2u);
+  app.reset();
+  Brindle::EventManager::ResetForTests();
+  Brindle::ObjectPool::ResetForTests();
+  Brindle::InstanceCaches::ResetAll();
+  Brindle::ContentLoader::Reset();
+  engine::sdk::ResetForTests();
+  ::ResetLoginOverlayForTests(false);
+
+  AppOptions r;
+  r.headless = true;
+  r.dataDir = (dir / "replayed").string();
+  r.replayPath = o.recordPath;
+  r.dumpStatePath = (dir / "replayed.json").string();
+  Boot(r);
+  ASSERT_EQ(HeadlessRunner(*app).Run(), 0);
+  engine::Json played = ReadJson(o.dumpStatePath);
+  engine::Json replayed = ReadJson(r.dumpStatePath);
+  EXPECT_EQ(played["levelCount"], 3);
+  for (const char* key : {"levelCount", "totalMoney", "frames", "taps", "jokers", "slots", "rows", "belt"}) {
+    EXPECT_EQ(played[key], replayed[key]) << key;
+  }
+}
+
 TEST(LevelSequenceLine, NamesLevelOutcomeTimeServedTapsAndWholeCoins) {
   EXPECT_EQ(LevelSequence::Line(3, LevelOutcome::Won, 40.25, 5, 17, 180.4),
             "level 3: won after 40.2 s, 5 served, 17 taps, coins 180");
