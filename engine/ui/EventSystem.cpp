@@ -7,14 +7,50 @@
 
 namespace engine::ui {
 
+namespace {
+
+// The working EventSystem is asked for several times a frame; the scan over
+// every component is done again only when an EventSystem was enabled,
+// disabled or destroyed since (g_generation), or the cached one stopped
+// qualifying. An earlier one can only take over by being enabled, which bumps
+// the generation.
+uint64_t g_generation = 1;
+uint64_t g_cachedGeneration = 0;
+Ref<EventSystem> g_cached;
+
+}  // namespace
+
 EventSystem* EventSystem::Current() {
   Engine* engine = Engine::TryGet();
   if (engine == nullptr || !engine->HasActiveScene()) return nullptr;
-  for (EventSystem* e : engine->ActiveScene().FindObjectsOfType<EventSystem>()) {
-    if (e->IsActiveAndEnabled()) return e;
+  Scene& scene = engine->ActiveScene();
+  if (g_cachedGeneration == g_generation) {
+    EventSystem* e = g_cached.Get();
+    if (e != nullptr && &e->Owner().GetScene() == &scene && !e->Owner().IsDestroyPending() &&
+        e->IsActiveAndEnabled()) {
+      return e;
+    }
   }
-  return nullptr;
+  EventSystem* found = nullptr;
+  for (const auto& o : scene.Objects()) {
+    if (o->IsDestroyPending() || !o->ActiveInHierarchy()) continue;
+    for (const auto& c : o->Components()) {
+      auto* e = dynamic_cast<EventSystem*>(c.get());
+      if (e != nullptr && e->IsActiveAndEnabled()) {
+        found = e;
+        break;
+      }
+    }
+    if (found != nullptr) break;
+  }
+  g_cached.Reset(found);
+  g_cachedGeneration = found != nullptr ? g_generation : 0;
+  return found;
 }
+
+void EventSystem::OnEnable() { ++g_generation; }
+
+void EventSystem::OnDestroy() { ++g_generation; }
 
 void EventSystem::Update() {
   if (Current() != this) return;
@@ -44,7 +80,10 @@ void EventSystem::Update() {
   }
 }
 
-void EventSystem::OnDisable() { ReleasePressed(); }
+void EventSystem::OnDisable() {
+  ++g_generation;
+  ReleasePressed();
+}
 
 void EventSystem::ReleasePressed() {
   if (Button* b = pressed_.Get()) {

@@ -8,7 +8,8 @@
 // nothing, when the front-most target is not a button); a release over that
 // same button clicks it (Button::Click, which needs it interactable). Sliding
 // off and back on before the release still clicks, as on a phone. A press that
-// starts off the UI never clicks anything.
+// starts off the UI never clicks anything. Current() is cached and scanned
+// again only after an EventSystem is enabled, disabled or destroyed.
 #include "engine/core/Component.h"
 #include "engine/core/Object.h"
 
@@ -29,7 +30,9 @@ class EventSystem final : public Component {
   Button* PressedButton() const { return pressed_.Get(); }
 
   void Update() override;
+  void OnEnable() override;
   void OnDisable() override;
+  void OnDestroy() override;
 
  private:
   void ReleasePressed();
