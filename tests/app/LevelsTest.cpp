@@ -195,7 +195,8 @@ TEST_P(LevelsRewardTest, EachWinCreditsItsRewardAndTheSaveAndDumpMatchTheLastLin
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, LevelsRewardTest,
-                         ::testing::Values(RewardCase{false, 5, 30.0f}, RewardCase{true, 3, 90.0f}));
+                         ::testing::Values(RewardCase{false, 5, 30.0f}, RewardCase{true, 3, 90.0f}),
+                         [](const auto& info) { return info.param.watchAds ? "WatchingAdverts" : "Plain"; });
 
 TEST_F(LevelsTest, ALostLevelIsRestartedThroughItsButtonAndCountsAsPlayed) {
   AppOptions o = Options(4);
@@ -299,7 +300,8 @@ TEST_P(LevelsFlagTest, LevelsNeedTheBotAndNoMonkey) {
 INSTANTIATE_TEST_SUITE_P(Cases, LevelsFlagTest,
                          ::testing::Values(LevelsFlagCase{{"--levels", "3"}, 2},
                                            LevelsFlagCase{{"--levels", "3", "--bot", "--monkey", "100"}, 2},
-                                           LevelsFlagCase{{"--levels", "3", "--bot"}, 0}));
+                                           LevelsFlagCase{{"--levels", "3", "--bot"}, 0}),
+                         [](const auto& info) { return "Case" + std::to_string(info.index); });
 
 // ---- jokers ----
 
@@ -396,7 +398,13 @@ INSTANTIATE_TEST_SUITE_P(Cases, BotJokersStuckTest,
                          ::testing::Values(StuckCase{2, 0.0f, true, 0, 1, 0.0f},
                                            StuckCase{0, 1000.0f, true, 1, 2, 900.0f},
                                            StuckCase{0, 100.0f, true, 1, 2, 0.0f},
-                                           StuckCase{0, 99.0f, false, 0, 0, 99.0f}));
+                                           StuckCase{0, 99.0f, false, 0, 0, 99.0f}),
+                         [](const auto& info) {
+                           const StuckCase& c = info.param;
+                           if (c.backCount > 0) return std::string("Held");
+                           return std::string(c.used ? "BoughtWith" : "NotAffordableWith") +
+                                  std::to_string(static_cast<int>(c.coins)) + "Coins";
+                         });
 
 TEST_F(LevelsTest, AStalledLevelGetsTheHintWhichServesAFrontCustomerWithoutAnItemTap) {
   Boot(Options(5));
