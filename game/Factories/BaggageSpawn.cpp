@@ -1,10 +1,6 @@
 #include "game/Factories/BaggageSpawn.h"
 
-#include <map>
-
-#include "game/Data/GameData.h"
-#include "game/Manager/GameManager.h"
-#include "game/Manager/ObjectPool.h"
+#include "game/Factories/SpawnFromTable.h"
 #include "game/SO/BaggageSO.h"
 
 namespace Brindle {
@@ -14,18 +10,9 @@ GameManager* BaggageSpawn::manager() const { return GameManager::Instance(); }
 void BaggageSpawn::SpawnBaggage(BaggageType baggageType, engine::Vec3 spawnPosition, engine::Quat Rotation,
                                 const std::vector<std::any>& data) {
   (void)data;
-  SetFactoryProduct(nullptr);
-  GameManager* gm = manager();
-  if (!gm || !gm->data) return;
-  // Rebuilt on every spawn and read afresh, so an edited table shows at the next spawn.
-  std::map<BaggageType, engine::Ref<engine::GameObject>> templates;
-  for (BaggageType kind : kAllBaggageKinds) {
-    const BaggageSO* table = gm->data->AllSo.BaggageSO;
-    templates[kind] = table ? table->Template(kind) : engine::Ref<engine::GameObject>();
-  }
-  auto it = templates.find(baggageType);
-  if (it == templates.end() || !it->second) return;
-  SetFactoryProduct(ObjectPool::SpawnObjects(*it->second, spawnPosition, Rotation, PoolType::None));
+  SetFactoryProduct(SpawnFromTable(
+      manager(), [](const GameData& record) { return record.AllSo.BaggageSO; }, baggageType, spawnPosition,
+      Rotation));
 }
 
 }  // namespace Brindle
