@@ -10,6 +10,7 @@
 #include "engine/core/Transform.h"
 #include "engine/input/Input.h"
 #include "engine/ui/EventSystem.h"
+#include "engine/ui/LayoutStamp.h"
 #include "engine/ui/UiSystem.h"
 
 namespace engine::ui {
@@ -23,6 +24,18 @@ Vec2 SafeScreen() {
 }
 
 }  // namespace
+
+Canvas::Canvas() { LayoutStamp::Bump(); }
+
+Canvas::Canvas(const Canvas& other)
+    : Component(other),
+      referenceResolution(other.referenceResolution),
+      matchWidthOrHeight(other.matchWidthOrHeight),
+      sortingOrder(other.sortingOrder) {
+  LayoutStamp::Bump();
+}
+
+Canvas::~Canvas() { LayoutStamp::Bump(); }
 
 float Canvas::ScaleFactor() const {
   Vec2 reference = referenceResolution;
@@ -51,6 +64,8 @@ void Canvas::Start() {
                "add an object with an EventSystem component.");
 }
 
-void Canvas::LateUpdate() { RelayoutTree(Owner()); }
+void Canvas::LateUpdate() {
+  if (!LayoutIsCurrent(Owner().GetScene())) RelayoutTree(Owner());
+}
 
 }  // namespace engine::ui

@@ -9,7 +9,8 @@
 // screen pixels are world × ScaleFactor(). Canvases draw in `sortingOrder`
 // (lower first, ties in creation order). A Canvas under another Canvas is a
 // plain full-size container of the outer one. Each LateUpdate (after tweens)
-// it re-lays out its RectTransforms so anchors follow a resized screen.
+// it re-lays out its RectTransforms when the screen, a canvas or a rect changed
+// since the frame's layout, so anchors follow a resized screen.
 // A scene with buttons also needs one EventSystem; a Canvas that finds none
 // when it starts logs a warning saying so.
 #include "engine/core/Component.h"
@@ -26,6 +27,11 @@ class Canvas final : public Component {
   /// logarithmic blend of the two.
   float matchWidthOrHeight = 0.5f;
   int sortingOrder = 0;
+
+  // Making, copying or destroying one changes the layout (LayoutStamp).
+  Canvas();
+  Canvas(const Canvas& other);
+  ~Canvas() override;
 
   /// Screen pixels per canvas unit, always positive.
   float ScaleFactor() const;

@@ -3,6 +3,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/LayoutStamp.h"
 
 namespace engine::ui {
 
@@ -18,7 +19,24 @@ UiRect LocalRectOf(const GameObject& object) {
   return UiRect{};
 }
 
+RectTransform::RectTransform() { LayoutStamp::Bump(); }
+
+RectTransform::RectTransform(const RectTransform& other)
+    : Component(other),
+      anchorMin_(other.anchorMin_),
+      anchorMax_(other.anchorMax_),
+      pivot_(other.pivot_),
+      sizeDelta_(other.sizeDelta_),
+      appliedReference_(other.appliedReference_),
+      appliedParent_(other.appliedParent_),
+      applied_(other.applied_) {
+  LayoutStamp::Bump();
+}
+
+RectTransform::~RectTransform() { LayoutStamp::Bump(); }
+
 void RectTransform::SetLayout(const RectLayout& layout) {
+  LayoutStamp::Bump();
   anchorMin_ = layout.anchorMin;
   anchorMax_ = layout.anchorMax;
   pivot_ = layout.pivot;
@@ -27,24 +45,28 @@ void RectTransform::SetLayout(const RectLayout& layout) {
 }
 
 void RectTransform::SetAnchorMin(Vec2 v) {
+  LayoutStamp::Bump();
   Vec2 kept = AnchoredPosition();
   anchorMin_ = v;
   SetAnchoredPosition(kept);
 }
 
 void RectTransform::SetAnchorMax(Vec2 v) {
+  LayoutStamp::Bump();
   Vec2 kept = AnchoredPosition();
   anchorMax_ = v;
   SetAnchoredPosition(kept);
 }
 
 void RectTransform::SetPivot(Vec2 v) {
+  LayoutStamp::Bump();
   Vec2 kept = AnchoredPosition();
   pivot_ = v;
   SetAnchoredPosition(kept);
 }
 
 void RectTransform::SetSizeDelta(Vec2 v) {
+  LayoutStamp::Bump();
   Vec2 kept = AnchoredPosition();
   sizeDelta_ = v;
   SetAnchoredPosition(kept);

@@ -12,7 +12,7 @@
 // the Transform's local position and writing it moves the Transform. When the
 // anchor reference point moves (the screen or a parent is resized, anchors or
 // pivot change) Relayout() keeps anchoredPosition, as a HUD corner should stay
-// in its corner; the UI calls it each frame (ui::UpdateLayout). Reparenting
+// in its corner; the UI calls it each frame it may have moved (ui::UpdateLayout). Reparenting
 // keeps the Transform placement as it is. Bad values (NaN, negative sizes) are
 // kept as given: a negative size draws and hits nothing.
 #include <cstdint>
@@ -34,6 +34,11 @@ struct RectLayout {
 
 class RectTransform final : public Component {
  public:
+  // Making, copying or destroying one changes the layout (LayoutStamp).
+  RectTransform();
+  RectTransform(const RectTransform& other);
+  ~RectTransform() override;
+
   /// Applies every field of `layout`, anchoredPosition last.
   void SetLayout(const RectLayout& layout);
 

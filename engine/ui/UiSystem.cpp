@@ -14,6 +14,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/LayoutStamp.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 
@@ -55,19 +56,30 @@ enum class UiKind { Other, Canvas, Rect, Image, Text, Button };
 
 // Which UI kind a component's dynamic type is. A dynamic_cast per component
 // per pass dominated the frame cost, so each distinct type is classified once
-// and remembered by the address of its type_info (main thread only).
+// and remembered by the address of its type_info (main thread only); a small
+// direct-mapped table in front of the map answers the usual types at once.
 UiKind KindOf(Component& c) {
+  struct Slot {
+    const std::type_info* type = nullptr;
+    UiKind kind = UiKind::Other;
+  };
+  static Slot recent[64];
   static std::unordered_map<const std::type_info*, UiKind> kinds;
   const std::type_info* type = &typeid(c);
-  auto it = kinds.find(type);
-  if (it != kinds.end()) return it->second;
+  Slot& slot = recent[(reinterpret_cast<uintptr_t>(type) >> 4) & 63];
+  if (slot.type == type) return slot.kind;
   UiKind kind = UiKind::Other;
-  if (dynamic_cast<Canvas*>(&c)) kind = UiKind::Canvas;
-  else if (dynamic_cast<RectTransform*>(&c)) kind = UiKind::Rect;
-  else if (dynamic_cast<Image*>(&c)) kind = UiKind::Image;
-  else if (dynamic_cast<Text*>(&c)) kind = UiKind::Text;
-  else if (dynamic_cast<Button*>(&c)) kind = UiKind::Button;
-  kinds.emplace(type, kind);
+  if (auto it = kinds.find(type); it != kinds.end()) {
+    kind = it->second;
+  } else {
+    if (dynamic_cast<Canvas*>(&c)) kind = UiKind::Canvas;
+    else if (dynamic_cast<RectTransform*>(&c)) kind = UiKind::Rect;
+    else if (dynamic_cast<Image*>(&c)) kind = UiKind::Image;
+    else if (dynamic_cast<Text*>(&c)) kind = UiKind::Text;
+    else if (dynamic_cast<Button*>(&c)) kind = UiKind::Button;
+    kinds.emplace(type, kind);
+  }
+  slot = Slot{type, kind};
   return kind;
 }
 
@@ -148,6 +160,29 @@ void RelayoutWalk(GameObject& object, const UiRect& parentRect) {
   if (parts.rect) parts.rect->RelayoutIn(parentRect);
   UiRect rect = RectIn(parts, parentRect);
   for (Transform* child : object.GetTransform().Children()) RelayoutWalk(child->Owner(), rect);
+}
+
+// What the last full layout saw: the stamp, the scene, every canvas with its
+// size and every rect with its parent. While all still hold, a layout pass
+// would move nothing.
+struct LayoutWatch {
+  const Scene* scene = nullptr;
+  uint64_t stamp = 0;
+  struct CanvasSeen {
+    Ref<Canvas> canvas;
+    Vec2 size;
+  };
+  struct RectSeen {
+    Ref<RectTransform> rect;
+    const Transform* parent;
+  };
+  std::vector<CanvasSeen> canvases;
+  std::vector<RectSeen> rects;
+};
+
+LayoutWatch& Watch() {
+  static LayoutWatch watch;
+  return watch;
 }
 
 bool CatchesPointer(const UiParts& p) {
@@ -280,13 +315,36 @@ void RelayoutTree(GameObject& root) {
   RelayoutWalk(root, parent ? LocalRectOf(parent->Owner()) : UiRect{});
 }
 
+bool LayoutIsCurrent(const Scene& scene) {
+  const LayoutWatch& w = Watch();
+  if (w.scene != &scene || w.stamp != LayoutStamp::Current()) return false;
+  for (const auto& seen : w.canvases) {
+    const Canvas* c = seen.canvas.Get();
+    if (c == nullptr || c->CanvasSize() != seen.size) return false;
+  }
+  for (const auto& seen : w.rects) {
+    const RectTransform* r = seen.rect.Get();
+    if (r == nullptr || r->GetTransform().Parent() != seen.parent) return false;
+  }
+  return true;
+}
+
 void UpdateLayout(Scene& scene) {
+  if (LayoutIsCurrent(scene)) return;
+  LayoutWatch& w = Watch();
+  w.canvases.clear();
+  w.rects.clear();
   for (const auto& o : scene.Objects()) {
+    const UiParts parts = PartsOf(*o);
+    if (parts.rect) w.rects.push_back({Ref<RectTransform>(parts.rect), o->GetTransform().Parent()});
+    if (!parts.canvas) continue;
+    w.canvases.push_back({Ref<Canvas>(parts.canvas), parts.canvas->CanvasSize()});
     if (o->IsDestroyPending()) continue;
     // Nested canvases are laid out with their outermost one.
-    const Canvas* c = PartsOf(*o).canvas;
-    if (c && CanvasOf(*o) == c) RelayoutTree(*o);
+    if (CanvasOf(*o) == parts.canvas) RelayoutTree(*o);
   }
+  w.scene = &scene;
+  w.stamp = LayoutStamp::Current();
 }
 
 }  // namespace engine::ui

@@ -50,8 +50,13 @@ Button* ButtonAt(const Scene& scene, Vec2 screenPoint);
 bool PointerOverUI();
 
 /// Re-lays out every RectTransform under every Canvas of the scene (inactive
-/// ones too), so anchored positions survive a resized screen.
+/// ones too), so anchored positions survive a resized screen. Skipped while
+/// LayoutIsCurrent(scene).
 void UpdateLayout(Scene& scene);
+/// True when the last UpdateLayout was for this scene and since then no
+/// RectTransform or Canvas was made, copied, destroyed, re-anchored, resized or
+/// reparented, and no canvas changed size (screen size or its own settings).
+bool LayoutIsCurrent(const Scene& scene);
 /// The same for one object and its descendants.
 void RelayoutTree(GameObject& root);
 
