@@ -24,7 +24,10 @@ Vec2 SafeScreen() {
 Camera* Camera::Main() {
   Engine* engine = Engine::TryGet();
   if (engine == nullptr || !engine->HasActiveScene()) return nullptr;
-  for (GameObject* o : engine->ActiveScene().FindGameObjectsWithTag("MainCamera")) {
+  // Asked several times a frame: walk the objects in place rather than
+  // collecting the tagged ones into a new list each time.
+  for (const auto& o : engine->ActiveScene().Objects()) {
+    if (o->IsDestroyPending() || !o->CompareTag("MainCamera") || !o->ActiveInHierarchy()) continue;
     if (Camera* c = o->GetComponent<Camera>(); c && c->Enabled()) return c;
   }
   return nullptr;
