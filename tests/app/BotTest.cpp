@@ -23,6 +23,7 @@
 #include "game/Manager/ObjectPool.h"
 #include "game/Slot/Slot.h"
 #include "game/Slot/SlotManager.h"
+#include "support/AppProcess.h"
 #include "support/ScenePointer.h"
 
 namespace brindle {
@@ -34,29 +35,10 @@ using Brindle::BaggageType;
 // GameApp builds its own engine, so these tests hold none themselves.
 class BotTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    engine::Log::SetConsole(false);
-    engine::Log::ClearMemory();
-    engine::Paths::Reset();
-    Brindle::EventManager::ResetForTests();
-    Brindle::ObjectPool::ResetForTests();
-    Brindle::InstanceCaches::ResetAll();
-    Brindle::ContentLoader::Reset();
-    static int counter = 0;
-    dir = fs::temp_directory_path() / ("brindle-bot-" + std::to_string(::getpid()) + "-" + std::to_string(++counter));
-    fs::remove_all(dir);
-    fs::create_directories(dir);
-  }
+  void SetUp() override { dir = testsupport::BeginAppTest("brindle-bot"); }
   void TearDown() override {
     app.reset();
-    Brindle::EventManager::ResetForTests();
-    Brindle::ObjectPool::ResetForTests();
-    Brindle::InstanceCaches::ResetAll();
-    Brindle::ContentLoader::Reset();
-    Brindle::Assets::Unload();
-    engine::Paths::Reset();
-    std::error_code ec;
-    fs::remove_all(dir, ec);
+    testsupport::EndAppTest(dir);
   }
 
   void Boot(int level, uint64_t seed, bool bot) {

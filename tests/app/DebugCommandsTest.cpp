@@ -15,6 +15,7 @@
 #include "game/Manager/InstanceManager.h"
 #include "game/Manager/ObjectPool.h"
 #include "game/Manager/UIManager.h"
+#include "support/AppProcess.h"
 
 namespace brindle {
 namespace {
@@ -24,15 +25,7 @@ namespace fs = std::filesystem;
 class DebugCommandsTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    engine::Log::SetConsole(false);
-    engine::Log::ClearMemory();
-    engine::Paths::Reset();
-    Brindle::EventManager::ResetForTests();
-    Brindle::ObjectPool::ResetForTests();
-    Brindle::InstanceCaches::ResetAll();
-    dir = fs::temp_directory_path() / ("brindle-debugcommands-" + std::to_string(::getpid()));
-    fs::remove_all(dir);
-    fs::create_directories(dir);
+    dir = testsupport::BeginAppTest("brindle-debugcommands");
     options.headless = true;
     options.dataDir = (dir / "data").string();
     options.seed = 5;
@@ -42,13 +35,7 @@ class DebugCommandsTest : public ::testing::Test {
   }
   void TearDown() override {
     app.reset();
-    Brindle::EventManager::ResetForTests();
-    Brindle::ObjectPool::ResetForTests();
-    Brindle::InstanceCaches::ResetAll();
-    Brindle::Assets::Unload();
-    engine::Paths::Reset();
-    std::error_code ec;
-    fs::remove_all(dir, ec);
+    testsupport::EndAppTest(dir);
   }
   void Seconds(double s) {
     for (int i = 0; i < static_cast<int>(s * 60.0 + 0.5); ++i) app->Frame(1.0 / 60.0);

@@ -17,6 +17,7 @@
 #include "game/Manager/GameManager.h"
 #include "game/Manager/InstanceManager.h"
 #include "game/Manager/ObjectPool.h"
+#include "support/AppProcess.h"
 
 namespace brindle {
 namespace {
@@ -27,28 +28,14 @@ namespace fs = std::filesystem;
 class GameAppTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    engine::Log::SetConsole(false);
-    engine::Log::ClearMemory();
-    engine::Paths::Reset();
-    Brindle::EventManager::ResetForTests();
-    Brindle::ObjectPool::ResetForTests();
-    Brindle::InstanceCaches::ResetAll();
-    static int counter = 0;
-    dir = fs::temp_directory_path() / ("brindle-gameapp-" + std::to_string(::getpid()) + "-" + std::to_string(++counter));
-    fs::remove_all(dir);
-    fs::create_directories(dir);
+    dir = testsupport::BeginAppTest("brindle-gameapp");
     options.headless = true;
     options.dataDir = (dir / "data").string();
     options.seed = 3;
   }
   void TearDown() override {
     app.reset();
-    Brindle::EventManager::ResetForTests();
-    Brindle::ObjectPool::ResetForTests();
-    Brindle::Assets::Unload();
-    engine::Paths::Reset();
-    std::error_code ec;
-    fs::remove_all(dir, ec);
+    testsupport::EndAppTest(dir);
   }
   engine::Json Saved() {
     auto json = engine::ParseJson(engine::ReadFile(dir / "data" / "GameData.txt").value_or(""));

@@ -39,6 +39,7 @@
 #include "game/SO/JokerData/JokerDataSO.h"
 #include "game/Slot/Slot.h"
 #include "game/Slot/SlotManager.h"
+#include "support/AppProcess.h"
 #include "support/ScenePointer.h"
 
 namespace brindle {
@@ -69,32 +70,10 @@ ParsedLine Parse(const std::string& line) {
 // GameApp builds its own engine, so these tests hold none themselves.
 class LevelsTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    engine::Log::SetConsole(false);
-    engine::Log::ClearMemory();
-    engine::Paths::Reset();
-    engine::sdk::ResetForTests();
-    Brindle::EventManager::ResetForTests();
-    Brindle::ObjectPool::ResetForTests();
-    Brindle::InstanceCaches::ResetAll();
-    Brindle::ContentLoader::Reset();
-    ::ResetLoginOverlayForTests(false);
-    static int counter = 0;
-    dir = fs::temp_directory_path() /
-          ("brindle-levels-" + std::to_string(::getpid()) + "-" + std::to_string(++counter));
-    fs::remove_all(dir);
-    fs::create_directories(dir);
-  }
+  void SetUp() override { dir = testsupport::BeginAppTest("brindle-levels"); }
   void TearDown() override {
     app.reset();
-    Brindle::EventManager::ResetForTests();
-    Brindle::ObjectPool::ResetForTests();
-    Brindle::InstanceCaches::ResetAll();
-    Brindle::ContentLoader::Reset();
-    Brindle::Assets::Unload();
-    engine::Paths::Reset();
-    std::error_code ec;
-    fs::remove_all(dir, ec);
+    testsupport::EndAppTest(dir);
   }
 
   AppOptions Options(uint64_t seed) const {

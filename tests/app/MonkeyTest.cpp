@@ -21,6 +21,7 @@
 #include "game/Manager/EventManager.h"
 #include "game/Manager/InstanceManager.h"
 #include "game/Manager/ObjectPool.h"
+#include "support/AppProcess.h"
 
 namespace brindle {
 namespace {
@@ -36,30 +37,10 @@ int FramesPerRun() {
 // GameApp builds its own engine, so these tests hold none themselves.
 class MonkeyTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    engine::Log::SetConsole(false);
-    ResetProcess();
-    static int counter = 0;
-    dir = fs::temp_directory_path() / ("brindle-monkey-" + std::to_string(::getpid()) + "-" + std::to_string(++counter));
-    fs::remove_all(dir);
-    fs::create_directories(dir);
-  }
-  void TearDown() override {
-    ResetProcess();
-    Brindle::Assets::Unload();
-    std::error_code ec;
-    fs::remove_all(dir, ec);
-  }
-  static void ResetProcess() {
-    engine::Log::ClearMemory();
-    engine::Paths::Reset();
-    engine::sdk::ResetForTests();
-    Brindle::EventManager::ResetForTests();
-    Brindle::ObjectPool::ResetForTests();
-    Brindle::InstanceCaches::ResetAll();
-    // Each run starts as a fresh process would: its first scene shows the login overlay.
-    ::ResetLoginOverlayForTests(false);
-  }
+  void SetUp() override { dir = testsupport::BeginAppTest("brindle-monkey"); }
+  void TearDown() override { testsupport::EndAppTest(dir); }
+  // Each run starts as a fresh process would: its first scene shows the login overlay.
+  static void ResetProcess() { testsupport::ResetAppProcessState(); }
 
   struct Outcome {
     int64_t presses = 0;
