@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <nlohmann/detail/conversions/to_chars.hpp>
 #include <cmath>
 #include <cstdlib>
 #include <limits>
@@ -128,7 +129,68 @@ Json SaveManager::ToJson(const GameData& d) {
   return j;
 }
 
-std::string SaveManager::Serialize(const GameData& gameData) { return engine::DumpJson(ToJson(gameData)); }
+namespace {
+
+// The text ToJson + DumpJson give, written straight into `out`: the same
+// members in the same order, numbers formatted exactly as the JSON writer does
+// (floats through the same shortest decimal, non-finite ones as null).
+void AppendFloat(std::string& out, float value) {
+  const double d = FloatJson(value).get<double>();
+  if (!std::isfinite(d)) {
+    out += "null";
+    return;
+  }
+  char buf[64];
+  char* end = nlohmann::detail::to_chars(buf, buf + sizeof(buf), d);
+  out.append(buf, end);
+}
+
+template <class Int>
+void AppendInt(std::string& out, Int value) {
+  char buf[32];
+  const auto res = std::to_chars(buf, buf + sizeof(buf), value);
+  out.append(buf, res.ptr);
+}
+
+template <class T>
+void AppendLink(std::string& out, const char* member, const T* asset, bool last) {
+  out += '"';
+  out += member;
+  out += "\":{\"instanceID\":";
+  AppendInt(out, asset ? asset->instanceId : 0);
+  out += last ? "}" : "},";
+}
+
+}  // namespace
+
+void SaveManager::SerializeInto(const GameData& d, std::string& out) {
+  out.clear();
+  out += "{\"totalMoney\":";
+  AppendFloat(out, d.totalMoney);
+  out += ",\"levelCount\":";
+  AppendInt(out, d.levelCount);
+  out += ",\"winMoney\":";
+  AppendFloat(out, d.winMoney);
+  out += ",\"conveyorSpeed\":";
+  AppendFloat(out, d.conveyorSpeed);
+  out += ",\"AllJokerButtonSO\":{";
+  AppendLink(out, "BackJokerDataSO", d.AllJokerButtonSO.BackJokerDataSO, false);
+  AppendLink(out, "HintJokerDataSO", d.AllJokerButtonSO.HintJokerDataSO, false);
+  AppendLink(out, "ShuffleJokerDataSO", d.AllJokerButtonSO.ShuffleJokerDataSO, false);
+  AppendLink(out, "TimeJokerDataSO", d.AllJokerButtonSO.TimeJokerDataSO, true);
+  out += "},\"AllSo\":{";
+  AppendLink(out, "AISO", d.AllSo.AISO, false);
+  AppendLink(out, "BaggageSO", d.AllSo.BaggageSO, false);
+  AppendLink(out, "LevelDataSO", d.AllSo.LevelDataSO, false);
+  AppendLink(out, "ParticleSO", d.AllSo.ParticleSO, true);
+  out += "}}";
+}
+
+std::string SaveManager::Serialize(const GameData& gameData) {
+  std::string out;
+  SerializeInto(gameData, out);
+  return out;
+}
 
 void SaveManager::Apply(GameData& d, const Json& j) {
   if (!j.is_object()) {
@@ -222,7 +284,10 @@ bool SaveManager::SaveData(GameData* gameData, bool durable) {
   std::string dirError;
   const std::filesystem::path dir = engine::Paths::DataDir(&dirError);
   std::string error;
-  if (!engine::WriteFileAtomic(dir / kFileName, Serialize(*gameData), durable, &error)) {
+  // Written ten times a second: the text goes into one buffer kept between saves.
+  static std::string text;
+  SerializeInto(*gameData, text);
+  if (!engine::WriteFileAtomic(dir / kFileName, text, durable, &error)) {
     if (!g_lastWriteFailed) {
       engine::Log::Error(std::string("Could not save ") + (dir / kFileName).string() + ": " +
                          (error.empty() ? dirError : error) + "; the previous save file is kept");

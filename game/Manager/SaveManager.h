@@ -38,6 +38,8 @@ class SaveManager {
   /// The record as the file holds it.
   static engine::Json ToJson(const GameData& gameData);
   static std::string Serialize(const GameData& gameData);
+  /// The same text into `out` (replacing what it held), reusing its storage.
+  static void SerializeInto(const GameData& gameData, std::string& out);
   /// Overwrites fields from a parsed file's members (the rules of LoadData), logging each fault.
   static void Apply(GameData& gameData, const engine::Json& json);
 };
