@@ -1,6 +1,7 @@
 #include "engine/physics/PhysicsWorld.h"
 
 #include <algorithm>
+#include <cmath>
 #include <limits>
 
 #include "engine/core/GameObject.h"
@@ -290,8 +291,10 @@ bool World::Raycast(const Ray& ray, float maxDistance, uint32_t layerMask, Rayca
     if ((layerMask & LayerBit(c->Owner().Layer())) == 0) continue;
     // Shapes are computed afresh: transforms may have moved since the last
     // step. A bounding sphere turns most misses away before the exact shape.
-    Mat4 m = c->GetTransform().LocalToWorldMatrix();
-    float scale = std::max({glm::length(Vec3(m[0])), glm::length(Vec3(m[1])), glm::length(Vec3(m[2]))});
+    // The longest axis needs one square root: the root of the largest square.
+    const Mat4& m = c->GetTransform().LocalToWorldMatrix();
+    const Vec3 ax(m[0]), ay(m[1]), az(m[2]);
+    float scale = std::sqrt(std::max({glm::dot(ax, ax), glm::dot(ay, ay), glm::dot(az, az)}));
     if (!RayMaySphere(ray.origin, dir, limit, Vec3(m * Vec4(c->center, 1.0f)), c->LocalBoundingRadius() * scale)) {
       continue;
     }
