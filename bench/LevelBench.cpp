@@ -14,7 +14,7 @@
 #include <memory>
 #include <string>
 
-#include "AllocCounter.h"
+#include "support/AllocationCounter.h"
 #include "app/GameApp.h"
 #include "app/LevelWatch.h"
 #include "engine/core/Log.h"
@@ -154,9 +154,12 @@ void BM_BusyLevelFrame(benchmark::State& state) {
   }
   rig.Frames(600);  // warm: every pool, list and schedule has reached its size
 
-  const size_t allocsBefore = benchsupport::AllocationCount();
-  for (auto _ : state) rig.app->Frame(kFrame);
-  const size_t allocs = benchsupport::AllocationCount() - allocsBefore;
+  size_t allocs = 0;
+  {
+    testsupport::AllocationCounter counter;
+    for (auto _ : state) rig.app->Frame(kFrame);
+    allocs = counter.Count();
+  }
   state.counters["allocsPerFrame"] =
       benchmark::Counter(static_cast<double>(allocs) / static_cast<double>(state.iterations()));
   state.counters["objects"] = static_cast<double>(scene.ObjectCount());
