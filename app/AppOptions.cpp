@@ -46,6 +46,8 @@ ParseResult ParseAppOptions(int argc, const char* const* argv, AppOptions& o) {
   app.add_option("--level", o.level, "Start at level N (saved as the current level)")->check(CLI::Range(1, 1000000));
   app.add_option("--levels", o.levels, "With --bot: play N levels in a row through the panels' buttons, then stop")->check(CLI::Range(1, 1000000));
   app.add_flag("--bot", o.bot, "Let the built-in player play");
+  bool noJokers = false;
+  app.add_flag("--bot-without-jokers", noJokers, "The built-in player never uses or buys jokers");
   app.add_option("--record", o.recordPath, "Record the input script to FILE")->type_name("FILE");
   app.add_option("--replay", o.replayPath, "Replay the input script FILE")->type_name("FILE");
   app.add_option("--dump-state", o.dumpStatePath, "Write the final game state to FILE as JSON")->type_name("FILE");
@@ -82,6 +84,7 @@ ParseResult ParseAppOptions(int argc, const char* const* argv, AppOptions& o) {
     result.message = "brindle: " + what + " (run brindle --help for the flags)";
     return result;
   }
+  o.botJokers = !noJokers;
   if (o.watchAds && o.noAds) {
     result.exit = true;
     result.exitCode = 2;

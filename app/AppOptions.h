@@ -17,6 +17,7 @@ struct AppOptions {
   std::optional<int> level;         // --level: start at this level number
   std::optional<int> levels;        // --levels: play this many levels (bot)
   bool bot = false;                 // --bot: a scripted player taps for you
+  bool botJokers = true;            // --bot-without-jokers clears it: the bot never uses or buys jokers
   std::string recordPath;           // --record: write the input script here
   std::string replayPath;           // --replay: play an input script
   std::string dumpStatePath;        // --dump-state: write the final state here

@@ -159,14 +159,15 @@ class CrashSafetyTest : public ::testing::Test {
       std::error_code ec;
       const size_t logOffset = fs::exists(log) ? static_cast<size_t>(fs::file_size(log, ec)) : 0;
 
-      // Every third run has no monkey: nothing is bought, so the coins never drop.
+      // Every third run has no monkey and a bot that leaves the jokers alone:
+      // nothing is bought, so the coins never drop.
       const bool buys = k % 3 != 0;
       const std::string seed = std::to_string(chain * 100 + k);
       std::vector<std::string> args{"--headless", "--bot", "--data-dir", data.string(), "--seed", seed};
       if (buys) {
         args.insert(args.end(), {"--monkey", "100000000"});
       } else {
-        args.insert(args.end(), {"--levels", "1000", "--seconds", "100000"});
+        args.insert(args.end(), {"--bot-without-jokers", "--levels", "1000", "--seconds", "100000"});
       }
       // Early kills land in the boot and warm-up, later ones among saves and advances.
       const int delayMs = k % 4 == 0 ? std::uniform_int_distribution<int>(0, 120)(rng)
