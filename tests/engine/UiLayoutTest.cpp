@@ -13,31 +13,15 @@
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/UiSystem.h"
+#include "UiTestScene.h"
 
 using namespace engine;
 using namespace engine::ui;
 
 namespace {
 
-class UiLayoutTest : public ::testing::Test {
+class UiLayoutTest : public testsupport::UiTestScene {
  public:
-  void SetUp() override {
-    Log::SetConsole(false);
-    engine = std::make_unique<Engine>();
-    Input::SetScreenSize(Vec2(1080.0f, 1920.0f));
-    engine->RegisterScene(0, "Test", [](engine::Scene&) {});
-    engine->LoadSceneNow(0);
-    canvasObject = &Scene().CreateObject("Canvas");
-    canvas = &canvasObject->AddComponent<Canvas>();
-    Scene().CreateObject("EventSystem").AddComponent<EventSystem>();
-  }
-  void TearDown() override {
-    engine.reset();
-    Input::SetScreenSize(Vec2(1080.0f, 1920.0f));
-  }
-  engine::Scene& Scene() { return engine->ActiveScene(); }
-  void Step() { engine->Step(1.0 / 60.0); }
-
   // A 100 x 100 box pinned 50 units in from the top-right corner of `parent`.
   RectTransform& MakeCorner(const std::string& name, Transform* parent) {
     GameObject& o = Scene().CreateObject(name, parent);
@@ -45,10 +29,6 @@ class UiLayoutTest : public ::testing::Test {
     r.SetLayout(RectLayout{{1, 1}, {1, 1}, {1, 1}, {100, 100}, {-50, -50}});
     return r;
   }
-
-  std::unique_ptr<Engine> engine;
-  GameObject* canvasObject = nullptr;
-  Canvas* canvas = nullptr;
 };
 
 TEST_F(UiLayoutTest, IsCurrentUntilSomethingChanges) {

@@ -16,6 +16,7 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UiSystem.h"
+#include "UiTestScene.h"
 
 using namespace engine;
 using namespace engine::ui;
@@ -27,24 +28,8 @@ void ExpectNear(Vec2 a, Vec2 b, float tolerance, const std::string& what = "") {
   EXPECT_NEAR(a.y, b.y, tolerance) << what;
 }
 
-class UiFixture : public ::testing::Test {
+class UiFixture : public testsupport::UiTestScene {
  protected:
-  void SetUp() override {
-    Log::SetConsole(false);
-    engine = std::make_unique<Engine>();
-    Input::SetScreenSize(Vec2(1080.0f, 1920.0f));
-    engine->RegisterScene(0, "Test", [](engine::Scene&) {});
-    engine->LoadSceneNow(0);
-    canvasObject = &Scene().CreateObject("Canvas");
-    canvas = &canvasObject->AddComponent<Canvas>();
-    Scene().CreateObject("EventSystem").AddComponent<EventSystem>();
-  }
-  void TearDown() override {
-    engine.reset();
-    Input::SetScreenSize(Vec2(1080.0f, 1920.0f));
-  }
-  engine::Scene& Scene() { return engine->ActiveScene(); }
-
   GameObject& MakeRect(const std::string& name, const RectLayout& layout, GameObject* parent = nullptr) {
     GameObject& o = Scene().CreateObject(name, &(parent ? parent : canvasObject)->GetTransform());
     o.AddComponent<RectTransform>().SetLayout(layout);
@@ -64,9 +49,6 @@ class UiFixture : public ::testing::Test {
   void Release(Vec2 p) { Input::QueueUp(p); engine->Step(1.0 / 60.0); }
   void Tap(Vec2 p) { Press(p); Release(p); }
 
-  std::unique_ptr<Engine> engine;
-  GameObject* canvasObject = nullptr;
-  Canvas* canvas = nullptr;
 };
 
 // --- canvas and layout ---------------------------------------------------

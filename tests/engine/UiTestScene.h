@@ -1,0 +1,40 @@
+#pragma once
+// UiTestScene: a fresh engine with an empty live scene holding one Canvas and
+// an EventSystem, on a 1080 x 1920 screen (restored afterwards), for UI tests.
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+#include "engine/input/Input.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/EventSystem.h"
+
+namespace testsupport {
+
+class UiTestScene : public ::testing::Test {
+ public:
+  void SetUp() override {
+    engine::Log::SetConsole(false);
+    engine = std::make_unique<engine::Engine>();
+    engine::Input::SetScreenSize(engine::Vec2(1080.0f, 1920.0f));
+    engine->RegisterScene(0, "Test", [](engine::Scene&) {});
+    engine->LoadSceneNow(0);
+    canvasObject = &Scene().CreateObject("Canvas");
+    canvas = &canvasObject->AddComponent<engine::ui::Canvas>();
+    Scene().CreateObject("EventSystem").AddComponent<engine::ui::EventSystem>();
+  }
+  void TearDown() override {
+    engine.reset();
+    engine::Input::SetScreenSize(engine::Vec2(1080.0f, 1920.0f));
+  }
+  engine::Scene& Scene() { return engine->ActiveScene(); }
+  void Step() { engine->Step(1.0 / 60.0); }
+
+  std::unique_ptr<engine::Engine> engine;
+  engine::GameObject* canvasObject = nullptr;
+  engine::ui::Canvas* canvas = nullptr;
+};
+
+}  // namespace testsupport
