@@ -177,11 +177,12 @@ void GameApp::Frame(double realSeconds) {
   ++frame_;
   if (checkInvariants_ && broken_.empty()) broken_ = Brindle::CheckInvariants(invariants_);
   // A level advance saves the record within the frame; saying so afterwards lets a
-  // crash test (or a person reading the log) know what the file must hold from now on.
+  // crash test (or a person reading the log) know what the file must hold from now on;
+  // the coins are written exactly, as a fractional count-up value may have been saved.
   if (const Brindle::GameData* data = Brindle::Assets::Data(); data && data->levelCount != lastLevel_) {
     if (lastLevel_ > 0) {
       char line[96];
-      std::snprintf(line, sizeof line, "level %d reached with %.0f coins", data->levelCount,
+      std::snprintf(line, sizeof line, "level %d reached with %.9g coins", data->levelCount,
                     static_cast<double>(data->totalMoney));
       engine::Log::Info(line);
     }
