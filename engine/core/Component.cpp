@@ -5,7 +5,7 @@
 
 namespace engine {
 
-Component::Component(const Component& other) : Object(other), enabled_(other.enabled_) {}
+Component::Component(const Component& other) : Object(other), enabled_(other.enabled_), runs_(other.runs_) {}
 
 Component::~Component() = default;
 

@@ -13,10 +13,12 @@
 //    frame after tweens.
 //  - OnDestroy: once when the object or component goes (after OnDisable).
 // Templates (objects of a scene that is not live) never get callbacks.
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <type_traits>
 
 #include "engine/core/Object.h"
 
@@ -80,6 +82,14 @@ class Component : public Object {
   bool IsAwake() const { return awake_; }
   bool IsStarted() const { return started_; }
 
+  /// Which per-step callbacks the component's class overrides (kRuns* bits).
+  /// The scene calls only those; a component made outside AddComponent runs all.
+  static constexpr uint8_t kRunsFixedUpdate = 1;
+  static constexpr uint8_t kRunsUpdate = 2;
+  static constexpr uint8_t kRunsLateUpdate = 4;
+  static constexpr uint8_t kRunsAll = kRunsFixedUpdate | kRunsUpdate | kRunsLateUpdate;
+  uint8_t RunsCallbacks() const { return runs_; }
+
  private:
   friend class GameObject;
   friend class Scene;
@@ -92,6 +102,19 @@ class Component : public Object {
   bool started_ = false;
   bool enabledState_ = false;  // last OnEnable/OnDisable sent
   bool destroyed_ = false;     // OnDestroy sent
+  uint8_t runs_ = kRunsAll;
 };
+
+/// The kRuns* bits of class T: a callback counts when T or a base between it
+/// and Component declares it (naming it then gives a member of that class).
+template <class T>
+constexpr uint8_t CallbacksOf() {
+  using Plain = void (Component::*)();
+  uint8_t bits = 0;
+  if constexpr (!std::is_same_v<decltype(&T::FixedUpdate), Plain>) bits |= Component::kRunsFixedUpdate;
+  if constexpr (!std::is_same_v<decltype(&T::Update), Plain>) bits |= Component::kRunsUpdate;
+  if constexpr (!std::is_same_v<decltype(&T::LateUpdate), Plain>) bits |= Component::kRunsLateUpdate;
+  return bits;
+}
 
 }  // namespace engine

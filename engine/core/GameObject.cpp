@@ -34,7 +34,9 @@ void GameObject::SetActive(bool active) {
 void GameObject::Attach(std::unique_ptr<Component> c) {
   c->owner_ = this;
   Component& ref = *c;
+  runs_ |= c->runs_;
   components_.push_back(std::move(c));
+  ForgetLookups();
   if (scene_->IsBuilding()) {
     scene_->NoteNewObject(*this);
     return;
@@ -78,6 +80,15 @@ void GameObject::RemoveDestroyedComponents() {
                                      return c->destroyed_ && c.get() != transform_;
                                    }),
                     components_.end());
+  RecountCallbacks();
+  ForgetLookups();
+}
+
+void GameObject::RecountCallbacks() {
+  runs_ = 0;
+  for (size_t k = 1; k < components_.size(); ++k) {
+    if (!components_[k]->destroyed_) runs_ |= components_[k]->runs_;
+  }
 }
 
 }  // namespace engine

@@ -6,7 +6,9 @@
 // Layer is 0..31 (out-of-range values are clamped). Active state: ActiveSelf
 // is the object's own flag, ActiveInHierarchy also needs every parent active.
 // Changing either sends OnEnable/OnDisable to the components concerned.
+#include <array>
 #include <cassert>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <type_traits>
@@ -48,6 +50,7 @@ class GameObject final : public Object {
     static_assert(std::is_base_of_v<Component, T>);
     auto c = std::make_unique<T>(std::forward<Args>(args)...);
     T& ref = *c;
+    c->runs_ = CallbacksOf<T>();
     if constexpr (std::is_copy_constructible_v<T>) {
       c->cloneFn_ = [](const Component& src) -> std::unique_ptr<Component> {
         return std::make_unique<T>(static_cast<const T&>(src));
@@ -60,11 +63,23 @@ class GameObject final : public Object {
   /// First component of type T (or derived) on this object, or nullptr.
   template <class T>
   T* GetComponent() const {
+    // Behaviours ask for the same few types every frame: the last answers
+    // (misses too) are kept until the component list changes.
+    const void* key = &LookupKey<T>::id;
+    for (const Lookup& l : lookups_) {
+      if (l.key == key) return static_cast<T*>(l.found);
+    }
+    T* found = nullptr;
     for (const auto& c : components_) {
       if (c->destroyed_) continue;
-      if (auto* t = dynamic_cast<T*>(c.get())) return t;
+      if (auto* t = dynamic_cast<T*>(c.get())) {
+        found = t;
+        break;
+      }
     }
-    return nullptr;
+    lookups_[nextLookup_] = {key, found};
+    nextLookup_ = static_cast<uint8_t>((nextLookup_ + 1) % kLookups);
+    return found;
   }
 
   /// This object first, then its children depth-first in order. Inactive
@@ -84,9 +99,24 @@ class GameObject final : public Object {
   /// state of this object's and its children's components changed.
   void RefreshActiveState(bool recursive = true);
   void RefreshComponent(Component& c);
+  /// Forgets the remembered GetComponent answers (the component list changed).
+  void ForgetLookups() const { lookups_ = {}; }
+  /// The kRuns* bits of the components still here: the scene skips objects without the bit.
+  uint8_t RunsCallbacks() const { return runs_; }
 
  private:
   friend class Scene;
+  template <class T>
+  struct LookupKey {
+    static constexpr char id = 0;
+  };
+  struct Lookup {
+    const void* key = nullptr;
+    void* found = nullptr;
+  };
+  static constexpr uint8_t kLookups = 4;
+  void RecountCallbacks();
+
   Scene* scene_;
   std::string name_;
   std::string tag_ = "Untagged";
@@ -94,6 +124,9 @@ class GameObject final : public Object {
   bool activeSelf_ = true;
   Transform* transform_ = nullptr;
   std::vector<std::unique_ptr<Component>> components_;
+  mutable std::array<Lookup, kLookups> lookups_{};
+  mutable uint8_t nextLookup_ = 0;
+  uint8_t runs_ = 0;
 };
 
 template <class T>

@@ -127,6 +127,7 @@ void Scene::SendDestroyCallbacks(GameObject& object) {
       c.OnDisable();
     }
     c.destroyed_ = true;
+    object.ForgetLookups();
     if (c.awake_ && &c != object.transform_) c.OnDestroy();
   }
   for (size_t i = 0; i < object.transform_->children_.size(); ++i) {
@@ -163,6 +164,7 @@ void Scene::FlushDestroys() {
         c->OnDisable();
       }
       c->destroyed_ = true;
+      c->Owner().ForgetLookups();
       if (c->awake_) c->OnDestroy();
       c->Owner().RemoveDestroyedComponents();
     }
@@ -197,20 +199,23 @@ void Scene::RunStarts() {
   }
 }
 
-#define BRINDLE_FOR_EACH_RUNNING(CALL)                                          \
+// Objects and components whose classes do not override the callback are
+// passed over without a call.
+#define BRINDLE_FOR_EACH_RUNNING(CALL, BIT)                                     \
   size_t objectCount = objects_.size();                                         \
   for (size_t i = 0; i < objectCount && i < objects_.size(); ++i) {             \
     GameObject& o = *objects_[i];                                               \
+    if ((o.runs_ & (BIT)) == 0) continue;                                       \
     size_t compCount = o.components_.size();                                    \
     for (size_t k = 1; k < compCount && k < o.components_.size(); ++k) {        \
       Component& c = *o.components_[k];                                         \
-      if (c.enabledState_ && c.started_ && !c.destroyed_) c.CALL();             \
+      if ((c.runs_ & (BIT)) && c.enabledState_ && c.started_ && !c.destroyed_) c.CALL(); \
     }                                                                           \
   }
 
-void Scene::RunFixedUpdate() { BRINDLE_FOR_EACH_RUNNING(FixedUpdate) }
-void Scene::RunUpdate() { BRINDLE_FOR_EACH_RUNNING(Update) }
-void Scene::RunLateUpdate() { BRINDLE_FOR_EACH_RUNNING(LateUpdate) }
+void Scene::RunFixedUpdate() { BRINDLE_FOR_EACH_RUNNING(FixedUpdate, Component::kRunsFixedUpdate) }
+void Scene::RunUpdate() { BRINDLE_FOR_EACH_RUNNING(Update, Component::kRunsUpdate) }
+void Scene::RunLateUpdate() { BRINDLE_FOR_EACH_RUNNING(LateUpdate, Component::kRunsLateUpdate) }
 
 #undef BRINDLE_FOR_EACH_RUNNING
 

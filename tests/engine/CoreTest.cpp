@@ -128,6 +128,72 @@ TEST_F(CoreTest, DestroyIsDeferredAndRefsReadEmptyAfterTheFrame) {
   EXPECT_LT(dis, des);
 }
 
+// A class that overrides only Update, one that inherits it, and one with no per-frame callback.
+struct UpdateOnly : Component {
+  void Update() override { if (g_events) g_events->push_back("U:Update"); }
+};
+struct InheritsUpdate : UpdateOnly {};
+struct Quiet : Component {};
+
+TEST_F(CoreTest, OnlyTheCallbacksAClassOverridesAreRun) {
+  EXPECT_EQ(CallbacksOf<Quiet>(), 0);
+  EXPECT_EQ(CallbacksOf<UpdateOnly>(), Component::kRunsUpdate);
+  EXPECT_EQ(CallbacksOf<InheritsUpdate>(), Component::kRunsUpdate);
+  EXPECT_EQ(CallbacksOf<Recorder>(), Component::kRunsAll);
+
+  Scene& s = LoadEmpty();
+  GameObject& quiet = s.CreateObject("Quiet");
+  quiet.AddComponent<Quiet>();
+  EXPECT_EQ(quiet.RunsCallbacks(), 0);
+  GameObject& o = s.CreateObject("Mixed");
+  o.AddComponent<Quiet>();
+  o.AddComponent<InheritsUpdate>();
+  EXPECT_EQ(o.RunsCallbacks(), Component::kRunsUpdate);
+  // A copy keeps its class's bits, so it updates like the original.
+  s.Instantiate(o, Vec3(0.0f), QuatIdentity());
+  engine->Step(1.0 / 60.0);
+  EXPECT_EQ(CountOf("U:Update"), 2u);
+  // A component added later to a quiet object is called from the next frame on.
+  quiet.AddComponent<Recorder>("Q");
+  events.clear();
+  engine->Step(0.03);
+  EXPECT_GT(CountOf("Q:FixedUpdate"), 0u);
+  EXPECT_EQ(CountOf("Q:Update"), 1u);
+  EXPECT_EQ(CountOf("Q:LateUpdate"), 1u);
+  // Once its only updating component is gone, the object drops the bit.
+  Destroy(*o.GetComponent<InheritsUpdate>());
+  engine->Step(1.0 / 60.0);
+  EXPECT_EQ(o.RunsCallbacks(), 0);
+}
+
+TEST_F(CoreTest, GetComponentFollowsComponentsAddedAndDestroyed) {
+  Scene& s = LoadEmpty();
+  GameObject& o = s.CreateObject("Item");
+  // A miss is remembered only until a component arrives.
+  EXPECT_EQ(o.GetComponent<Recorder>(), nullptr);
+  auto& first = o.AddComponent<Recorder>("1");
+  EXPECT_EQ(o.GetComponent<Recorder>(), &first);
+  auto& second = o.AddComponent<Recorder>("2");
+  EXPECT_EQ(o.GetComponent<Recorder>(), &first);
+  // A base-class lookup finds the same component as the derived one.
+  EXPECT_EQ(o.GetComponent<Component>(), &o.GetTransform());
+  // Destroyed during the frame: already not found, and after the flush the next one is.
+  Destroy(first);
+  engine->Step(1.0 / 60.0);
+  EXPECT_EQ(o.GetComponent<Recorder>(), &second);
+  // Asking for more types than are remembered still answers each correctly.
+  auto& quiet = o.AddComponent<Quiet>();
+  auto& upd = o.AddComponent<UpdateOnly>();
+  for (int round = 0; round < 3; ++round) {
+    EXPECT_EQ(o.GetComponent<Recorder>(), &second);
+    EXPECT_EQ(o.GetComponent<Quiet>(), &quiet);
+    EXPECT_EQ(o.GetComponent<UpdateOnly>(), &upd);
+    EXPECT_EQ(o.GetComponent<InheritsUpdate>(), nullptr);
+    EXPECT_EQ(o.GetComponent<Linker>(), nullptr);
+    EXPECT_NE(o.GetComponent<Transform>(), nullptr);
+  }
+}
+
 TEST_F(CoreTest, DestroyingOneComponentKeepsTheObject) {
   Scene& s = LoadEmpty();
   GameObject& o = s.CreateObject("Item");
