@@ -67,6 +67,53 @@ bool WriteFileAtomic(const std::filesystem::path& path, std::string_view content
   return true;
 }
 
+RewrittenFile::~RewrittenFile() { Close(); }
+
+void RewrittenFile::Close() {
+  if (fd_ >= 0) ::close(fd_);
+  fd_ = -1;
+}
+
+bool RewrittenFile::Replace(const std::filesystem::path& path, std::string_view contents, bool durable,
+                            std::string* error) {
+  Close();
+  if (!WriteFileAtomic(path, contents, durable, error)) return false;
+  // Kept open for the next writes; if that fails they simply replace the file again.
+  int fd = ::open(path.c_str(), O_WRONLY | O_CLOEXEC);
+  struct stat st {};
+  if (fd >= 0 && ::fstat(fd, &st) == 0) {
+    fd_ = fd;
+    path_ = path;
+    device_ = static_cast<unsigned long long>(st.st_dev);
+    inode_ = static_cast<unsigned long long>(st.st_ino);
+  } else if (fd >= 0) {
+    ::close(fd);
+  }
+  return true;
+}
+
+bool RewrittenFile::Write(const std::filesystem::path& path, std::string_view contents, bool durable,
+                          std::string* error) {
+  if (durable || fd_ < 0 || contents.size() > kMaxInPlace || path.native() != path_.native()) {
+    return Replace(path, contents, durable, error);
+  }
+  // The same file as the one held open, still a regular file, and exactly as
+  // long as the new text: otherwise replace it.
+  struct stat st {};
+  if (::stat(path_.c_str(), &st) != 0 || !S_ISREG(st.st_mode) ||
+      static_cast<unsigned long long>(st.st_dev) != device_ || static_cast<unsigned long long>(st.st_ino) != inode_ ||
+      st.st_size < 0 || static_cast<size_t>(st.st_size) != contents.size()) {
+    return Replace(path, contents, durable, error);
+  }
+  ssize_t n;
+  do {
+    n = ::pwrite(fd_, contents.data(), contents.size(), 0);
+  } while (n < 0 && errno == EINTR);
+  if (n == static_cast<ssize_t>(contents.size())) return true;
+  // Not expected for an overwrite within the file; the atomic path leaves one whole text.
+  return Replace(path, contents, durable, error);
+}
+
 std::optional<std::string> ReadFile(const std::filesystem::path& path, size_t maxBytes, std::string* error) {
   std::error_code ec;
   auto status = std::filesystem::status(path, ec);

@@ -8,6 +8,7 @@ namespace engine {
 namespace {
 std::filesystem::path g_dataDir;
 std::filesystem::path g_assetsDir;
+unsigned g_version = 1;
 
 std::filesystem::path ResolveDataDir() {
   if (!g_dataDir.empty()) return g_dataDir;
@@ -18,7 +19,12 @@ std::filesystem::path ResolveDataDir() {
 }
 }  // namespace
 
-void Paths::SetDataDir(const std::filesystem::path& dir) { g_dataDir = dir; }
+void Paths::SetDataDir(const std::filesystem::path& dir) {
+  g_dataDir = dir;
+  ++g_version;
+}
+
+unsigned Paths::Version() { return g_version; }
 
 std::filesystem::path Paths::DataDir(std::string* error) {
   std::filesystem::path dir = ResolveDataDir();
@@ -35,6 +41,7 @@ void Paths::SetAssetsDir(const std::filesystem::path& dir) { g_assetsDir = dir; 
 std::filesystem::path Paths::AssetsDir() { return g_assetsDir.empty() ? std::filesystem::path("assets") : g_assetsDir; }
 
 void Paths::Reset() {
+  ++g_version;
   g_dataDir.clear();
   g_assetsDir.clear();
 }

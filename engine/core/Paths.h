@@ -19,6 +19,9 @@ class Paths {
   static std::filesystem::path AssetsDir();
   /// Forgets overrides (tests).
   static void Reset();
+  /// Changes whenever SetDataDir or Reset is called, so callers may keep a
+  /// path built from DataDir() until it does.
+  static unsigned Version();
 };
 
 }  // namespace engine

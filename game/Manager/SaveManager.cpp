@@ -281,15 +281,30 @@ void SaveManager::LoadData(GameData* gameData) {
 
 bool SaveManager::SaveData(GameData* gameData, bool durable) {
   if (!gameData) return false;
-  std::string dirError;
-  const std::filesystem::path dir = engine::Paths::DataDir(&dirError);
-  std::string error;
-  // Written ten times a second: the text goes into one buffer kept between saves.
+  // Written ten times a second: the text goes into one buffer kept between
+  // saves, the path is built again only when the data directory is set anew,
+  // and the file is rewritten in place while it stays the one we wrote.
   static std::string text;
+  static std::filesystem::path path;
+  static unsigned pathVersion = 0;
+  static engine::RewrittenFile file;
   SerializeInto(*gameData, text);
-  if (!engine::WriteFileAtomic(dir / kFileName, text, durable, &error)) {
+  std::string dirError;
+  if (pathVersion != engine::Paths::Version() || path.empty()) {
+    path = engine::Paths::DataDir(&dirError) / kFileName;
+    pathVersion = engine::Paths::Version();
+  }
+  std::string error;
+  bool ok = file.Write(path, text, durable, &error);
+  if (!ok) {
+    // The directory may have gone: make it again and try once more.
+    engine::Paths::DataDir(&dirError);
+    error.clear();
+    ok = file.Write(path, text, durable, &error);
+  }
+  if (!ok) {
     if (!g_lastWriteFailed) {
-      engine::Log::Error(std::string("Could not save ") + (dir / kFileName).string() + ": " +
+      engine::Log::Error(std::string("Could not save ") + path.string() + ": " +
                          (error.empty() ? dirError : error) + "; the previous save file is kept");
     }
     g_lastWriteFailed = true;

@@ -10,8 +10,11 @@
 // speed outside (0, kMaxConveyorSpeed]), or a link naming no
 // asset of its type keeps the field's current value and logs one line each; a
 // levelCount outside 1..number of levels is brought into range (logged).
-// SaveData replaces the file atomically (temporary file + rename), so a kill
-// leaves the old or the new file; `durable` also syncs it to storage. A failed
+// SaveData rewrites the whole file so that a kill leaves the old or the new
+// text: the first write (and a durable one, which also syncs it to storage)
+// replaces it through a temporary file and a rename, as does one whose text
+// changed length; the others overwrite it in place in one write
+// (engine::RewrittenFile). A failed
 // write keeps the old file and logs one line (repeats stay quiet until a save
 // succeeds again). A null record is ignored. Main thread, synchronous.
 #include <filesystem>

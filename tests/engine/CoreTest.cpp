@@ -2,6 +2,8 @@
 // routines, random, log, files and input.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -455,6 +457,56 @@ TEST_F(FileTest, FailedWriteKeepsTheOldFileAndSaysWhy) {
   EXPECT_FALSE(ReadFile(dir / "adir", 100, &error).has_value());
   EXPECT_NE(error.find("not a regular file"), std::string::npos);
   EXPECT_FALSE(ReadFile(p, 2, &error).has_value());
+}
+
+TEST_F(FileTest, RewrittenFileOverwritesInPlaceOnlyWhileItIsTheSameFileOfTheSameLength) {
+  auto p = dir / "GameData.txt";
+  auto inode = [&] {
+    struct stat st {};
+    return ::stat(p.c_str(), &st) == 0 ? static_cast<unsigned long long>(st.st_ino) : 0ull;
+  };
+  RewrittenFile file;
+  ASSERT_TRUE(file.Write(p, "{\"a\":1}", false));
+  const auto first = inode();
+  // Same length: the same file, new text.
+  ASSERT_TRUE(file.Write(p, "{\"a\":2}", false));
+  EXPECT_EQ(*ReadFile(p), "{\"a\":2}");
+  EXPECT_EQ(inode(), first);
+  // Shorter, longer or durable: replaced whole, never a tail of the old text.
+  struct Case {
+    const char* text;
+    bool durable;
+  };
+  for (const Case& c : {Case{"{}", false}, Case{"{\"long\":12345}", false}, Case{"{\"long\":54321}", true}}) {
+    ASSERT_TRUE(file.Write(p, c.text, c.durable)) << c.text;
+    EXPECT_EQ(*ReadFile(p), c.text);
+  }
+  EXPECT_FALSE(std::filesystem::exists(dir / "GameData.txt.tmp"));
+  // Someone else replaced the file: the next write lands in the new one, not the old inode.
+  { std::ofstream(dir / "other") << "{\"long\":99999}"; }
+  std::filesystem::rename(dir / "other", p);
+  ASSERT_TRUE(file.Write(p, "{\"long\":11111}", false));
+  EXPECT_EQ(*ReadFile(p), "{\"long\":11111}");
+  // Removed: written again.
+  std::filesystem::remove(p);
+  ASSERT_TRUE(file.Write(p, "{\"long\":22222}", false));
+  EXPECT_EQ(*ReadFile(p), "{\"long\":22222}");
+  // Another path: that file gets the text, the first keeps its own.
+  auto q = dir / "Other.txt";
+  ASSERT_TRUE(file.Write(q, "{\"long\":33333}", false));
+  EXPECT_EQ(*ReadFile(q), "{\"long\":33333}");
+  EXPECT_EQ(*ReadFile(p), "{\"long\":22222}");
+}
+
+TEST_F(FileTest, RewrittenFileThatCannotBeReplacedKeepsTheOldText) {
+  auto p = dir / "GameData.txt";
+  RewrittenFile file;
+  ASSERT_TRUE(file.Write(p, "old", false));
+  std::filesystem::create_directory(dir / "GameData.txt.tmp");  // the temporary cannot be made
+  std::string error;
+  EXPECT_FALSE(file.Write(p, "longer", false, &error));
+  EXPECT_NE(error.find("GameData.txt.tmp"), std::string::npos) << error;
+  EXPECT_EQ(*ReadFile(p), "old");
 }
 
 TEST_F(FileTest, DataDirPrefersTheOverrideAndIsCreated) {
