@@ -7,6 +7,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Paths.h"
 #include "engine/core/Random.h"
+#include "engine/input/Input.h"
 #include "game/Content/GameScenes.h"
 #include "game/Data/Assets.h"
 #include "game/Data/GameData.h"
@@ -108,6 +109,8 @@ bool GameApp::Boot(const AppOptions& options, std::string* error) {
 #endif
 
   engine_ = std::make_unique<engine::Engine>();
+  // A replay's events are pixels of the recorded screen: headless keeps that size, a window sets its own.
+  if (replay_.screen) engine::Input::SetScreenSize(*replay_.screen);
 
 #ifdef BRINDLE_HAS_SDK
   engine::sdk::OfflineSettings sdk;
@@ -115,7 +118,8 @@ bool GameApp::Boot(const AppOptions& options, std::string* error) {
   if (options_.complianceCode) sdk.complianceCode = *options_.complianceCode;
   if (options_.adSeconds) sdk.adSeconds = static_cast<float>(*options_.adSeconds);
   if (options_.noAds) sdk.adsAvailable = false;
-  sdk.headless = options_.headless;
+  // A replay shows the prompts the way the recorded run did, so its taps on them land again.
+  sdk.headless = options_.replayPath.empty() ? options_.headless : !replay_.promptsShown;
   if (options_.monkeyFrames && !options_.adSeconds && !options_.noAds && !options_.watchAds) {
     Monkey::ChooseAdverts(seed_, sdk);
   }
@@ -139,6 +143,7 @@ bool GameApp::Boot(const AppOptions& options, std::string* error) {
 
   start_ = InputScript{};
   start_.seed = seed_;
+  start_.promptsShown = options_.replayPath.empty() ? !options_.headless : replay_.promptsShown;
   if (const Brindle::GameData* data = Brindle::Assets::Data()) {
     start_.level = data->levelCount;
     start_.totalMoney = data->totalMoney;
@@ -193,6 +198,7 @@ void GameApp::Frame(double realSeconds) {
 bool GameApp::SaveRecording(std::string* error) const {
   InputScript script = start_;
   script.frames = frame_;
+  script.screen = engine::Input::ScreenSize();
   script.events = pointer_.Recorded().events;
   return script.Save(options_.recordPath, error);
 }

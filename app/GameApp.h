@@ -19,7 +19,9 @@
 // frame's findings. A frame that changes the record's level logs "level N
 // reached with M coins" after it (the advance has saved the file by then).
 // --replay FILE is read in Boot: its seed and level replace the flags' (a flag
-// that contradicts the file is refused), and a bad file is refused.
+// that contradicts the file is refused), and a bad file is refused; the
+// script's screen size becomes the input's, and its prompts are shown the way
+// the recorded run showed them. The recording notes the screen size at its end.
 #include <cstdint>
 #include <functional>
 #include <memory>

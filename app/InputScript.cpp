@@ -10,6 +10,8 @@ namespace {
 
 // Scripts are small; a file far beyond any real session is refused, not parsed.
 constexpr size_t kMaxScriptBytes = 64u << 20;
+// Far beyond any real display; a larger screen is a broken file.
+constexpr double kMaxScreenPixels = 32768.0;
 
 bool Fail(std::string* error, const std::string& what) {
   if (error) *error = what;
@@ -61,6 +63,8 @@ engine::Json InputScript::ToJson() const {
   if (totalMoney) j["totalMoney"] = *totalMoney;
   if (conveyorSpeed) j["conveyorSpeed"] = *conveyorSpeed;
   if (frames) j["frames"] = *frames;
+  if (screen) j["screen"] = {{"width", screen->x}, {"height", screen->y}};
+  if (promptsShown) j["promptsShown"] = true;
   engine::Json list = engine::Json::array();
   for (const ScriptEvent& e : events) {
     list.push_back({{"frame", e.frame},
@@ -107,6 +111,26 @@ bool InputScript::FromJson(const engine::Json& j, InputScript& out, std::string*
     int64_t frames = 0;
     if (!ReadWhole(j["frames"], "frames", 0, frames, error)) return false;
     s.frames = frames;
+  }
+
+  if (j.contains("screen")) {
+    const engine::Json& screen = j["screen"];
+    if (!screen.is_object() || !screen.contains("width") || !screen.contains("height")) {
+      return Fail(error, "\"screen\" must be an object with \"width\" and \"height\"");
+    }
+    double width = 0.0, height = 0.0;
+    if (!ReadFinite(screen["width"], "width", width, error) || !ReadFinite(screen["height"], "height", height, error)) {
+      return false;
+    }
+    if (width < 1.0 || height < 1.0 || width > kMaxScreenPixels || height > kMaxScreenPixels) {
+      return Fail(error, "\"screen\" must be 1 to " + std::to_string(static_cast<int>(kMaxScreenPixels)) +
+                             " pixels each way");
+    }
+    s.screen = engine::Vec2{static_cast<float>(width), static_cast<float>(height)};
+  }
+  if (j.contains("promptsShown")) {
+    if (!j["promptsShown"].is_boolean()) return Fail(error, "\"promptsShown\" must be true or false");
+    s.promptsShown = j["promptsShown"].get<bool>();
   }
 
   if (!j.contains("events")) return Fail(error, "\"events\" is missing");

@@ -12,13 +12,16 @@ void PointerChannel::Replay(InputScript script) {
 
 void PointerChannel::BeginFrame(int64_t frame) {
   frame_ = frame;
-  if (!replaying_) return;
-  // Events of frames already passed (a script read into a later run) are dropped, not bunched up.
-  while (next_ < replay_.events.size() && replay_.events[next_].frame < frame) ++next_;
-  while (next_ < replay_.events.size() && replay_.events[next_].frame == frame) {
-    Send(replay_.events[next_].pointer);
-    ++next_;
+  if (replaying_) {
+    // Events of frames already passed (a script read into a later run) are dropped, not bunched up.
+    while (next_ < replay_.events.size() && replay_.events[next_].frame < frame) ++next_;
+    while (next_ < replay_.events.size() && replay_.events[next_].frame == frame) {
+      Send(replay_.events[next_].pointer);
+      ++next_;
+    }
   }
+  for (const engine::PointerEvent& event : posted_) Send(event);
+  posted_.clear();
 }
 
 void PointerChannel::Send(engine::PointerEvent event) {

@@ -4,9 +4,13 @@
 // while recording, appends it to the script stamped with the current frame;
 // it also counts presses (the run's taps) and knows whether a finger is down. BeginFrame(frame) is called once
 // per GameApp::Frame before the step: it sets the stamp and, when replaying,
-// queues every scripted event of that frame, in script order. Replay events
-// are recorded too, so recording a replay copies the script.
+// queues every scripted event of that frame, in script order, then the events
+// Posted since the last frame. Post is for input that arrives between frames
+// (the window's mouse and touch): it waits for the next BeginFrame, so it is
+// stamped with the frame whose step reads it and a recording replays it there.
+// Replay events are recorded too, so recording a replay copies the script.
 #include <cstdint>
+#include <vector>
 
 #include "app/InputScript.h"
 #include "engine/input/Input.h"
@@ -22,6 +26,8 @@ class PointerChannel {
 
   void BeginFrame(int64_t frame);
   void Send(engine::PointerEvent event);
+  /// Holds `event` until the next BeginFrame, which sends it after the script's events.
+  void Post(engine::PointerEvent event) { posted_.push_back(event); }
   void Down(engine::Vec2 at) { Send({engine::PointerAction::Down, at}); }
   void Up(engine::Vec2 at) { Send({engine::PointerAction::Up, at}); }
   void Move(engine::Vec2 at) { Send({engine::PointerAction::Move, at}); }
@@ -44,6 +50,7 @@ class PointerChannel {
   InputScript replay_;
   size_t next_ = 0;
   InputScript recorded_;
+  std::vector<engine::PointerEvent> posted_;
 };
 
 }  // namespace brindle

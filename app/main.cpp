@@ -57,6 +57,13 @@ int main(int argc, char** argv) {
       window.frames = static_cast<int>(std::lround(*options.seconds * 60.0));
     }
     if (options.benchFrames) window.benchFrames = *options.benchFrames;
+    // A recording is replayed at 1/60 s a frame, so it is made (and watched) that way too.
+    window.fixedStep = !options.recordPath.empty() || !options.replayPath.empty();
+    // A replay's window has the recorded screen's size, so its taps land where they were made.
+    if (const auto& screen = app.ReplayScript().screen) {
+      window.width = static_cast<int>(screen->x);
+      window.height = static_cast<int>(screen->y);
+    }
     code = brindle::RunWindow(app, window);
     app.Shutdown();
     return code;

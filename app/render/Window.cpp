@@ -20,6 +20,17 @@ engine::Vec2 TouchToInputPixels(engine::Vec2 n, engine::Vec2 drawableSize) {
   return {n.x * drawableSize.x, (1.0f - n.y) * drawableSize.y};
 }
 
+namespace {
+
+WindowEvent Event(WindowEventKind kind, int key = 0) {
+  WindowEvent e;
+  e.kind = kind;
+  e.key = key;
+  return e;
+}
+
+}  // namespace
+
 Window::~Window() { Close(); }
 
 bool Window::Open(const WindowSettings& settings, std::string* error) {
@@ -58,7 +69,8 @@ bool Window::Open(const WindowSettings& settings, std::string* error) {
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
   SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
   SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
-  Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+  Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI;
+  if (settings.resizable) flags |= SDL_WINDOW_RESIZABLE;
   if (settings.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
   int w = settings.width > 0 ? settings.width : 720;
   int h = settings.height > 0 ? settings.height : 1280;
@@ -128,12 +140,17 @@ std::vector<WindowEvent> Window::PollEvents() {
   RefreshSize();
   const engine::Vec2 windowSize(static_cast<float>(windowWidth_), static_cast<float>(windowHeight_));
   const engine::Vec2 drawable(static_cast<float>(drawableWidth_), static_cast<float>(drawableHeight_));
+  auto pointer = [&out](engine::PointerAction action, engine::Vec2 at) {
+    WindowEvent event = Event(WindowEventKind::Pointer);
+    event.pointer = {action, at};
+    out.push_back(event);
+  };
   SDL_Event e;
   while (SDL_PollEvent(&e)) {
     switch (e.type) {
-      case SDL_QUIT: out.push_back({WindowEventKind::Quit}); break;
+      case SDL_QUIT: out.push_back(Event(WindowEventKind::Quit)); break;
       case SDL_KEYDOWN:
-        if (!e.key.repeat) out.push_back({WindowEventKind::Key, static_cast<int>(e.key.keysym.sym)});
+        if (!e.key.repeat) out.push_back(Event(WindowEventKind::Key, static_cast<int>(e.key.keysym.sym)));
         break;
       case SDL_MOUSEBUTTONDOWN:
       case SDL_MOUSEBUTTONUP:
@@ -141,39 +158,39 @@ std::vector<WindowEvent> Window::PollEvents() {
         {
           engine::Vec2 p = WindowToInputPixels({static_cast<float>(e.button.x), static_cast<float>(e.button.y)},
                                                windowSize, drawable);
-          if (e.type == SDL_MOUSEBUTTONDOWN) engine::Input::QueueDown(p);
-          else engine::Input::QueueUp(p);
+          pointer(e.type == SDL_MOUSEBUTTONDOWN ? engine::PointerAction::Down : engine::PointerAction::Up, p);
         }
         break;
       case SDL_MOUSEMOTION:
         if (e.motion.which == SDL_TOUCH_MOUSEID) break;
-        engine::Input::QueueMove(WindowToInputPixels(
-            {static_cast<float>(e.motion.x), static_cast<float>(e.motion.y)}, windowSize, drawable));
+        pointer(engine::PointerAction::Move,
+                WindowToInputPixels({static_cast<float>(e.motion.x), static_cast<float>(e.motion.y)}, windowSize,
+                                    drawable));
         break;
       case SDL_FINGERDOWN:
         // Only the first finger is the pointer; later fingers are ignored until it lifts.
         if (touchActive_) break;
         touchActive_ = true;
         activeFinger_ = static_cast<long long>(e.tfinger.fingerId);
-        engine::Input::QueueDown(TouchToInputPixels({e.tfinger.x, e.tfinger.y}, drawable));
+        pointer(engine::PointerAction::Down, TouchToInputPixels({e.tfinger.x, e.tfinger.y}, drawable));
         break;
       case SDL_FINGERMOTION:
         if (touchActive_ && static_cast<long long>(e.tfinger.fingerId) == activeFinger_) {
-          engine::Input::QueueMove(TouchToInputPixels({e.tfinger.x, e.tfinger.y}, drawable));
+          pointer(engine::PointerAction::Move, TouchToInputPixels({e.tfinger.x, e.tfinger.y}, drawable));
         }
         break;
       case SDL_FINGERUP:
         if (touchActive_ && static_cast<long long>(e.tfinger.fingerId) == activeFinger_) {
-          engine::Input::QueueUp(TouchToInputPixels({e.tfinger.x, e.tfinger.y}, drawable));
+          pointer(engine::PointerAction::Up, TouchToInputPixels({e.tfinger.x, e.tfinger.y}, drawable));
           touchActive_ = false;
         }
         break;
       case SDL_WINDOWEVENT:
         switch (e.window.event) {
-          case SDL_WINDOWEVENT_FOCUS_LOST: out.push_back({WindowEventKind::FocusLost}); break;
-          case SDL_WINDOWEVENT_FOCUS_GAINED: out.push_back({WindowEventKind::FocusGained}); break;
-          case SDL_WINDOWEVENT_MINIMIZED: out.push_back({WindowEventKind::Minimised}); break;
-          case SDL_WINDOWEVENT_RESTORED: out.push_back({WindowEventKind::Restored}); break;
+          case SDL_WINDOWEVENT_FOCUS_LOST: out.push_back(Event(WindowEventKind::FocusLost)); break;
+          case SDL_WINDOWEVENT_FOCUS_GAINED: out.push_back(Event(WindowEventKind::FocusGained)); break;
+          case SDL_WINDOWEVENT_MINIMIZED: out.push_back(Event(WindowEventKind::Minimised)); break;
+          case SDL_WINDOWEVENT_RESTORED: out.push_back(Event(WindowEventKind::Restored)); break;
           default: break;
         }
         break;

@@ -2,18 +2,21 @@
 // Window: the SDL2 window with its OpenGL ES 3.0 context, and the bridge from
 // SDL's events to the engine's pointer input.
 //
-// Open creates a resizable, high-DPI aware window (portrait 720 × 1280 by
+// Open creates a (by default resizable) high-DPI aware window (portrait 720 × 1280 by
 // default) and an ES 3.0 context with vsync. SDL quietly falls back to its
 // offscreen driver when there is no display; Open refuses that unless
 // `allowOffscreen` (pictures and benchmarks) or the user asked for it with
 // SDL_VIDEODRIVER, so a player without a display gets one clear message.
-// PollEvents feeds mouse and first-touch events to engine::Input in drawable
-// pixels with the origin at the bottom-left (SDL's are top-left), keeps
-// Input::SetScreenSize current, and returns the other events as WindowEvents.
+// PollEvents keeps Input::SetScreenSize current and returns SDL's events as
+// WindowEvents; mouse and first-touch events come back as Pointer events in
+// drawable pixels with the origin at the bottom-left (SDL's are top-left).
+// The window feeds no input itself: the caller routes pointer events (the game
+// through its PointerChannel, so a recording sees them).
 #include <string>
 #include <vector>
 
 #include "engine/core/Math.h"
+#include "engine/input/Input.h"
 
 struct SDL_Window;
 
@@ -25,14 +28,16 @@ struct WindowSettings {
   bool fullscreen = false;
   bool vsync = true;
   bool allowOffscreen = false;
+  bool resizable = true;
   std::string title = "Brindle";
 };
 
-enum class WindowEventKind { Quit, Key, FocusLost, FocusGained, Minimised, Restored };
+enum class WindowEventKind { Quit, Key, FocusLost, FocusGained, Minimised, Restored, Pointer };
 
 struct WindowEvent {
   WindowEventKind kind = WindowEventKind::Quit;
-  int key = 0;  // SDL keycode for Key
+  int key = 0;                    // SDL keycode for Key
+  engine::PointerEvent pointer;  // for Pointer
 };
 
 /// A point in window coordinates (SDL's, origin top-left) in engine input pixels.

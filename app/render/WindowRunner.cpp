@@ -80,14 +80,17 @@ int RunWindowLoop(FrameSource& source, const WindowOptions& opts) {
   const bool capture = !opts.screenshotPath.empty();
   const bool bench = opts.benchFrames > 0;
   const int frameLimit = bench ? opts.benchFrames : (capture && opts.frames <= 0 ? 60 : opts.frames);
-  const bool fixedStep = capture || bench;
+  const bool fixedStep = capture || bench || opts.fixedStep;
+  const bool offscreenAllowed = capture || bench;
 
   WindowSettings ws;
   ws.width = opts.width;
   ws.height = opts.height;
   ws.fullscreen = opts.fullscreen;
-  ws.vsync = !fixedStep;  // timed and captured runs go as fast as they can
-  ws.allowOffscreen = fixedStep;
+  ws.vsync = !offscreenAllowed;  // timed and captured runs go as fast as they can
+  ws.allowOffscreen = offscreenAllowed;
+  // A recording's positions are pixels of one screen size: it stays put while recording or replaying.
+  ws.resizable = !opts.fixedStep;
   Window window;
   std::string error;
   if (!window.Open(ws, &error)) {
@@ -113,7 +116,7 @@ int RunWindowLoop(FrameSource& source, const WindowOptions& opts) {
   engine::audio::SetMasterVolume(audioSettings.volume);
   engine::audio::SetMuted(audioSettings.muted);
   auto sound = std::make_shared<SoundDevice>();
-  if (!fixedStep) {
+  if (!offscreenAllowed) {
     if (sound->Open(&error)) engine::audio::SetBackend(sound);
     else engine::Log::Warning("brindle: playing without sound: " + error);
   }
@@ -129,7 +132,7 @@ int RunWindowLoop(FrameSource& source, const WindowOptions& opts) {
   engine::ui::UiDrawList uiList;
 
   auto setPaused = [&](bool on) {
-    if (fixedStep || on == paused) return;
+    if (offscreenAllowed || on == paused) return;
     paused = on;
     if (on) {
       pausedTimeScale = engine::Time::TimeScale();
@@ -144,13 +147,17 @@ int RunWindowLoop(FrameSource& source, const WindowOptions& opts) {
     for (const WindowEvent& e : window.PollEvents()) {
       switch (e.kind) {
         case WindowEventKind::Quit: quit = true; break;
+        case WindowEventKind::Pointer:
+          if (source.pointer) source.pointer(e.pointer);
+          else engine::Input::QueuePointer(e.pointer);
+          break;
         case WindowEventKind::FocusLost:
         case WindowEventKind::Minimised: setPaused(true); break;
         case WindowEventKind::FocusGained:
         case WindowEventKind::Restored: setPaused(false); break;
         case WindowEventKind::Key:
           if (e.key == SDLK_ESCAPE) quit = true;
-          else if (e.key == SDLK_F11) window.ToggleFullscreen();
+          else if (e.key == SDLK_F11 && !opts.fixedStep) window.ToggleFullscreen();
           else if (e.key == SDLK_F1) showDebug = !showDebug;
           else if (e.key == SDLK_m) {
             audioSettings.muted = !audioSettings.muted;
@@ -198,7 +205,7 @@ int RunWindowLoop(FrameSource& source, const WindowOptions& opts) {
     window.Swap();
     if (firstFrameMs < 0.0) firstFrameMs = MillisecondsSince(kProcessStart);
     if (bench) stats.Add(MillisecondsSince(frameStart), scene.DrawCalls() + ui.DrawCalls(), stepMs);
-    if (last_frame) quit = true;
+    if (last_frame || (source.finished && source.finished())) quit = true;
   }
 
   if (bench) {
@@ -207,7 +214,7 @@ int RunWindowLoop(FrameSource& source, const WindowOptions& opts) {
     std::fflush(stdout);
   }
   if (engine::Time::TimeScale() == 0.0f && paused) engine::Time::SetTimeScale(pausedTimeScale);
-  if (source.shutdown) source.shutdown();
+  if (source.shutdown && !source.shutdown()) exitCode = 1;
   // The device goes with this function: hand engine audio back its counting backend first.
   engine::audio::SetBackend(nullptr);
   sound->Close();
@@ -229,12 +236,37 @@ int RunGallery(const WindowOptions& opts) {
 }
 
 #ifdef BRINDLE_HAS_GAME_APP
-int RunWindow(GameApp& app, const WindowOptions& opts) {
-  render::FrameSource source;
+namespace render {
+
+FrameSource GameFrameSource(GameApp& app) {
+  FrameSource source;
   source.frame = [&app](double dt) { app.Frame(dt); };
   source.engine = [&app]() -> engine::Engine& { return app.GetEngine(); };
-  source.shutdown = [&app]() { app.Shutdown(); };
+  source.pointer = [&app](const engine::PointerEvent& e) { app.Pointer().Post(e); };
+  source.finished = [&app]() { return app.Levels() && app.Levels()->Done(); };
+  source.shutdown = [&app]() {
+    if (LevelSequence* sequence = app.Levels()) {
+      // As headless: each finished level has its line; a level cut short gets one now.
+      sequence->Finish(app.Pointer(), app.Watch());
+      if (!sequence->StopReason().empty()) std::fprintf(stderr, "brindle: %s\n", sequence->StopReason().c_str());
+    }
+    app.Shutdown();
+    if (app.Options().recordPath.empty()) return true;
+    std::string error;
+    if (app.SaveRecording(&error)) return true;
+    std::fprintf(stderr, "brindle: cannot write the recording %s: %s\n", app.Options().recordPath.c_str(),
+                 error.c_str());
+    return false;
+  };
+  source.botPlaying = app.Options().bot;
   source.debugCommands = app.DebugCommands();
+  return source;
+}
+
+}  // namespace render
+
+int RunWindow(GameApp& app, const WindowOptions& opts) {
+  render::FrameSource source = render::GameFrameSource(app);
   return render::RunWindowLoop(source, opts);
 }
 #endif

@@ -15,6 +15,8 @@ TEST(InputScript, SavedScriptLoadsBackUnchanged) {
   s.totalMoney = 120.5;
   s.conveyorSpeed = 1.25;
   s.frames = 400;
+  s.screen = engine::Vec2{720.0f, 1280.0f};
+  s.promptsShown = true;
   s.events = {{0, {engine::PointerAction::Move, {1.5f, 2.25f}}},
               {12, {engine::PointerAction::Down, {540.125f, 900.0f}}},
               {12, {engine::PointerAction::Up, {540.125f, 901.0f}}},
@@ -30,6 +32,8 @@ TEST(InputScript, SavedScriptLoadsBackUnchanged) {
   EXPECT_EQ(back.events[2].frame, 12);
   EXPECT_EQ(back.events[2].pointer.action, engine::PointerAction::Up);
   EXPECT_EQ(back.events[1].pointer.position, (engine::Vec2{540.125f, 900.0f}));
+  EXPECT_EQ(back.screen, (engine::Vec2{720.0f, 1280.0f}));
+  EXPECT_TRUE(back.promptsShown);
 }
 
 TEST(InputScript, OptionalFieldsMayBeLeftOut) {
@@ -41,6 +45,8 @@ TEST(InputScript, OptionalFieldsMayBeLeftOut) {
   EXPECT_FALSE(s.frames);
   EXPECT_FALSE(s.totalMoney);
   EXPECT_FALSE(s.conveyorSpeed);
+  EXPECT_FALSE(s.screen);
+  EXPECT_FALSE(s.promptsShown);
   EXPECT_TRUE(s.events.empty());
 }
 

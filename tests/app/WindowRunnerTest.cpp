@@ -1,0 +1,195 @@
+// The game's window loop on SDL's offscreen driver (Mesa llvmpipe, no display):
+// mouse clicks pushed as SDL events reach the game through its PointerChannel,
+// so a windowed --record replays headless to the same state; --levels N ends
+// the window run after the N-th level, as it does headless.
+#include "app/render/WindowRunner.h"
+
+#include <gtest/gtest.h>
+
+#include <SDL2/SDL.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/ButtonPress.h"
+#include "app/GameApp.h"
+#include "app/HeadlessRunner.h"
+#include "app/InputScript.h"
+#include "app/StateDump.h"
+#include "engine/core/Json.h"
+#include "engine/input/Input.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/UiSystem.h"
+#include "support/AppProcess.h"
+#include "support/ScenePointer.h"
+
+namespace brindle {
+namespace {
+
+namespace fs = std::filesystem;
+
+// Pushes a left click at `at` (engine pixels, origin bottom-left) as the window system would.
+void PushClick(engine::Vec2 at) {
+  const float height = engine::Input::ScreenSize().y;  // the offscreen window's size is its drawable size
+  for (Uint32 type : {SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP}) {
+    SDL_Event e{};
+    e.type = type;
+    e.button.which = 0;
+    e.button.button = SDL_BUTTON_LEFT;
+    e.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
+    e.button.clicks = 1;
+    e.button.x = static_cast<Sint32>(at.x);
+    e.button.y = static_cast<Sint32>(height - at.y);
+    ASSERT_EQ(SDL_PushEvent(&e), 1) << SDL_GetError();
+  }
+}
+
+class WindowRunnerTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir = testsupport::BeginAppTest("brindle-window");
+    setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    window.width = 360;
+    window.height = 640;
+  }
+  void TearDown() override {
+    app.reset();
+    testsupport::EndAppTest(dir);
+  }
+  AppOptions Options(const std::string& data) const {
+    AppOptions o;
+    o.headless = false;
+    o.dataDir = (dir / data).string();
+    o.seed = 5;
+    o.level = 1;
+    return o;
+  }
+  void Boot(const AppOptions& o) {
+    app = std::make_unique<GameApp>();
+    std::string error;
+    ASSERT_TRUE(app->Boot(o, &error)) << error;
+  }
+
+  std::unique_ptr<GameApp> app;
+  WindowOptions window;
+  fs::path dir;
+};
+
+TEST_F(WindowRunnerTest, ClicksRecordedInTheWindowReplayHeadlessToTheSameState) {
+  AppOptions o = Options("played");
+  o.recordPath = (dir / "clicks.json").string();
+  Boot(o);
+  render::FrameSource source = render::GameFrameSource(*app);
+  // Every second a click: on "sign in" while the window's prompt is up, else on the first item a
+  // finger can reach. The window reads it in the next frame.
+  constexpr int64_t kFrames = 8 * 60;
+  std::vector<int64_t> clickFrames;
+  bool signedIn = false;
+  const auto step = source.frame;
+  source.frame = [&](double dt) {
+    const int64_t frame = app->FrameIndex();
+    step(dt);
+    if (frame % 60 != 59 || frame + 1 >= kFrames) return;
+    engine::GameObject* prompt = app->GetEngine().ActiveScene().Find("SignIn");
+    auto* signIn = prompt ? prompt->GetComponent<engine::ui::Button>() : nullptr;
+    if (ButtonPress::Pressable(signIn)) {
+      PushClick(engine::ui::ScreenRectOf(signIn->Owner()).Center());
+      signedIn = true;
+    } else {
+      const std::vector<Brindle::Baggage*> riding = testsupport::Riding();
+      if (riding.empty()) return;
+      PushClick(testsupport::PointOf(riding.front()->Owner()));
+    }
+    clickFrames.push_back(frame + 1);
+  };
+  window.frames = kFrames;
+  window.fixedStep = true;
+  ASSERT_EQ(render::RunWindowLoop(source, window), 0);
+  ASSERT_TRUE(signedIn) << "a window run shows the sign-in prompt";
+  ASSERT_GE(clickFrames.size(), 3u) << "the belt showed items to click";
+
+  // Each click is in the script, stamped with the frame whose step read it.
+  InputScript script;
+  std::string error;
+  ASSERT_TRUE(InputScript::Load(o.recordPath, script, &error)) << error;
+  std::vector<int64_t> downs;
+  for (const ScriptEvent& e : script.events) {
+    if (e.pointer.action == engine::PointerAction::Down) downs.push_back(e.frame);
+  }
+  EXPECT_EQ(downs, clickFrames);
+  EXPECT_EQ(app->Pointer().Taps(), static_cast<int64_t>(clickFrames.size()));
+  ASSERT_EQ(script.frames, kFrames);
+  const engine::Json played = StateDump::Game();
+  EXPECT_FALSE(played["allBaggage"].empty()) << "the clicks put items into the slots";
+
+  app.reset();
+  testsupport::ResetAppProcessState();
+  AppOptions r;
+  r.headless = true;
+  r.dataDir = (dir / "replayed").string();
+  r.replayPath = o.recordPath;
+  Boot(r);
+  HeadlessRunner runner(*app);
+  ASSERT_EQ(runner.Run(), 0);
+  EXPECT_EQ(runner.FramesRun(), kFrames);
+  EXPECT_EQ(app->Pointer().Taps(), static_cast<int64_t>(clickFrames.size()));
+  EXPECT_EQ(StateDump::Game(), played);
+  EXPECT_EQ(engine::Input::ScreenSize(), (engine::Vec2{360.0f, 640.0f})) << "the replay took the recorded screen";
+}
+
+TEST_F(WindowRunnerTest, AnUnwritableRecordingEndsTheRunWithCodeOne) {
+  AppOptions o = Options("played");
+  o.recordPath = (dir / "missing" / "dir" / "clicks.json").string();
+  fs::create_directories(dir / "missing");
+  // A file where the folder should be: the script cannot be written.
+  std::FILE* f = std::fopen((dir / "missing" / "dir").c_str(), "w");
+  ASSERT_NE(f, nullptr);
+  std::fclose(f);
+  Boot(o);
+  render::FrameSource source = render::GameFrameSource(*app);
+  window.frames = 5;
+  window.fixedStep = true;
+  EXPECT_EQ(render::RunWindowLoop(source, window), 1);
+}
+
+class WindowLevelsTest : public WindowRunnerTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(WindowLevelsTest, TheWindowStopsInTheFrameTheNthLevelGetsItsLine) {
+  const int levels = GetParam();
+  AppOptions o = Options("data");
+  o.bot = true;
+  o.levels = levels;
+  o.seed = 3;
+  Boot(o);
+  std::vector<std::string> lines;
+  app->Levels()->SetSink([&lines](const std::string& line) { lines.push_back(line); });
+  render::FrameSource source = render::GameFrameSource(*app);
+  int64_t framesRun = 0, doneAt = -1;
+  const auto step = source.frame;
+  source.frame = [&](double dt) {
+    step(dt);
+    ++framesRun;
+    if (doneAt < 0 && app->Levels()->Done()) doneAt = framesRun;
+  };
+  const int kLimit = 1500 * levels;  // a guard only: a bot level takes far fewer frames
+  window.frames = kLimit;
+  window.fixedStep = true;
+  ASSERT_EQ(render::RunWindowLoop(source, window), 0);
+  ASSERT_GT(doneAt, 0) << "the sequence finished within " << kLimit << " frames";
+  EXPECT_EQ(framesRun, doneAt);
+  EXPECT_TRUE(app->Levels()->StopReason().empty()) << app->Levels()->StopReason();
+  ASSERT_EQ(lines.size(), static_cast<size_t>(levels));
+  for (size_t i = 0; i < lines.size(); ++i) {
+    EXPECT_EQ(lines[i].rfind("level " + std::to_string(i + 1) + ": won", 0), 0u) << lines[i];
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Levels, WindowLevelsTest, ::testing::Values(1, 2),
+                         [](const auto& info) { return std::to_string(info.param) + "Levels"; });
+
+}  // namespace
+}  // namespace brindle
