@@ -219,29 +219,31 @@ bool SceneRenderer::Init(std::string* error) {
 
 CameraView SceneRenderer::ComputeCamera(const engine::Scene& scene, int width, int height) const {
   CameraView cam;
-  float aspect = height > 0 ? static_cast<float>(width) / static_cast<float>(height) : 1.0f;
-  float fov = settings_.fieldOfViewDegrees, nearPlane = 0.1f, farPlane = 200.0f;
   engine::GameObject* camObject = scene.FindWithTag("MainCamera");
   if (camObject) {
     engine::Transform& t = camObject->GetTransform();
     cam.position = t.Position();
     cam.rotation = t.Rotation();
     if (auto* c = camObject->GetComponent<engine::Camera>()) {
-      // The same clamps as engine::Camera, with the aspect of this viewport.
-      fov = std::isnan(c->fieldOfView) ? 60.0f : glm::clamp(c->fieldOfView, 1.0f, 179.0f);
-      nearPlane = c->nearClipPlane > 0.0f ? c->nearClipPlane : 0.01f;
-      farPlane = c->farClipPlane > nearPlane ? c->farClipPlane : nearPlane + 1.0f;
+      // The camera's own matrices, the ones its picking inverts: what is drawn
+      // at a pixel is what a tap there selects. Its aspect is the input
+      // screen's, which the window keeps equal to the drawable.
+      cam.view = c->ViewMatrix();
+      cam.projection = c->ProjectionMatrix();
       cam.hasBackground = true;
       cam.background = glm::clamp(c->backgroundColor, Vec4(0.0f), Vec4(1.0f));
+      return cam;
     }
   } else {
     // No camera in the scene: look at the origin from above and behind.
     cam.position = Vec3(0.0f, 12.0f, -10.0f);
     cam.rotation = engine::EulerToQuat(Vec3(50.0f, 0.0f, 0.0f));
   }
+  // Nothing to pick with (no engine::Camera): a plain perspective over this viewport.
+  const float aspect = height > 0 ? static_cast<float>(width) / static_cast<float>(height) : 1.0f;
   Mat4 cameraToWorld = glm::translate(Mat4(1.0f), cam.position) * glm::mat4_cast(cam.rotation);
   cam.view = kMirrorZ * glm::inverse(cameraToWorld);
-  cam.projection = glm::perspective(glm::radians(fov), aspect, nearPlane, farPlane);
+  cam.projection = glm::perspective(glm::radians(settings_.fieldOfViewDegrees), aspect, 0.1f, 200.0f);
   return cam;
 }
 

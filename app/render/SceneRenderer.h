@@ -8,7 +8,8 @@
 // each engine::render::ParticlePuff as small flying balls. All parts of one
 // shape go in one instanced call: a full scene costs about one draw call per
 // shape, plus the blob shadows and the background. The camera is the object
-// tagged "MainCamera" (its engine::Camera settings when it has one). Nothing is
+// tagged "MainCamera"; with an engine::Camera its ViewMatrix and
+// ProjectionMatrix are used as they are, so drawing and tap picking agree. Nothing is
 // kept across frames but GPU buffers and a small per-object animation record,
 // keyed by instance id and dropped when the object is gone.
 //

@@ -226,3 +226,81 @@ TEST_F(RendererTest, TextTooWideForItsRectShrinksToFit) {
   EXPECT_LE(last, 262);
   EXPECT_GT(last - first, 120) << "and still fills its width";
 }
+
+namespace {
+
+struct CameraCase {
+  const char* name;
+  engine::Vec3 position;
+  engine::Vec3 euler;
+  float fieldOfView;
+  std::vector<engine::Vec3> items;  // where a small red box stands, one picture each
+};
+
+class RendererCameraTest : public RendererTest, public ::testing::WithParamInterface<CameraCase> {};
+
+}  // namespace
+
+// What the renderer draws at a pixel is what a tap there picks: the item's
+// projected point shows the item, and the camera's ray through it meets it.
+TEST_P(RendererCameraTest, AnItemIsDrawnWhereTheCameraProjectsIt) {
+  const CameraCase c = GetParam();
+  engine_.RegisterScene(0, "Lens", [&](engine::Scene& s) {
+    engine::GameObject& camera = s.CreateObject("Main Camera");
+    camera.SetTag("MainCamera");
+    camera.GetTransform().SetPosition(c.position);
+    camera.GetTransform().SetEulerAngles(c.euler);
+    auto& lens = camera.AddComponent<engine::Camera>();
+    lens.fieldOfView = c.fieldOfView;
+    lens.backgroundColor = {0.1f, 0.2f, 0.5f, 1.0f};
+    engine::GameObject& item = s.CreateObject("Item");
+    auto& model = item.AddComponent<engine::render::Model>();
+    engine::render::ModelPart part;
+    part.shape = engine::render::Shape::Box;
+    part.size = engine::Vec3(0.5f);
+    part.color = {1.0f, 0.0f, 0.0f, 1.0f};
+    model.parts.push_back(part);
+    model.castShadow = false;
+  });
+  engine_.LoadSceneNow(0);
+  const engine::Scene& s = engine_.ActiveScene();
+  engine::Camera* lens = s.FindWithTag("MainCamera")->GetComponent<engine::Camera>();
+  engine::GameObject* item = s.Find("Item");
+  ASSERT_NE(lens, nullptr);
+  ASSERT_NE(item, nullptr);
+
+  const CameraView view = scene_.ComputeCamera(s, kWidth, kHeight);
+  EXPECT_EQ(view.view, lens->ViewMatrix());
+  EXPECT_EQ(view.projection, lens->ProjectionMatrix());
+
+  for (const engine::Vec3& at : c.items) {
+    SCOPED_TRACE(testing::Message() << "item at " << at.x << "," << at.y << "," << at.z);
+    item->GetTransform().SetPosition(at);
+    scene_.Render(s, kWidth, kHeight, 1.0f / 60.0f);
+    const std::vector<uint8_t> px = ReadFramebuffer(kWidth, kHeight);
+    const engine::Vec3 sp = lens->WorldToScreenPoint(at);
+    const int x = static_cast<int>(sp.x), y = kHeight - 1 - static_cast<int>(sp.y);
+    ASSERT_TRUE(sp.z > 0.0f && x >= 0 && x < kWidth && y >= 0 && y < kHeight) << "on screen";
+    const Rgb drawn = At(px, x, y);
+    EXPECT_GT(drawn.r, drawn.g + 60) << "red at the projected point " << x << "," << y;
+    EXPECT_GT(drawn.r, drawn.b + 60) << "red at the projected point " << x << "," << y;
+    // A point well beside it is the background.
+    const int side = x < kWidth / 2 ? x + kWidth / 4 : x - kWidth / 4;
+    EXPECT_LT(Diff(At(px, side, y), {26, 51, 128}), 12) << "background at " << side << "," << y;
+    // The tap ray through that pixel passes through the box.
+    const engine::Ray ray = lens->ScreenPointToRay({sp.x, sp.y});
+    const engine::Vec3 toItem = at - ray.origin;
+    const float miss = glm::length(toItem - ray.direction * glm::dot(toItem, ray.direction));
+    EXPECT_LT(miss, 0.05f);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cameras, RendererCameraTest,
+    ::testing::Values(CameraCase{"LookingDown", {0.0f, 10.0f, -10.0f}, {45.0f, 0.0f, 0.0f}, 60.0f,
+                                 {{0.0f, 0.0f, 0.0f}, {2.5f, 0.0f, 1.0f}, {-3.0f, 1.0f, -2.0f}}},
+                      CameraCase{"TurnedAndNarrow", {3.0f, 4.0f, -8.0f}, {20.0f, -15.0f, 0.0f}, 35.0f,
+                                 {{1.0f, 1.0f, 0.0f}, {0.0f, 0.0f, 2.0f}}},
+                      CameraCase{"LevelAndWide", {0.0f, 0.0f, -6.0f}, {0.0f, 0.0f, 0.0f}, 90.0f,
+                                 {{-2.5f, 3.0f, 0.0f}, {2.5f, -3.0f, 0.0f}}}),
+    [](const auto& info) { return std::string(info.param.name); });
