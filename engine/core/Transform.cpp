@@ -66,6 +66,7 @@ void Transform::DetachFromParent() {
   auto& siblings = parent_->children_;
   siblings.erase(std::remove(siblings.begin(), siblings.end(), this), siblings.end());
   parent_ = nullptr;
+  ++hierarchyVersion_;
   MarkDirty();
 }
 
@@ -89,6 +90,7 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
   if (parent) {
     parent_ = parent;
     parent->children_.push_back(this);
+    ++hierarchyVersion_;
   }
   if (worldPositionStays) {
     SetPosition(worldPos);

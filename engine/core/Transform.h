@@ -6,6 +6,7 @@
 // SetParent(p, worldPositionStays = true) keeps the world placement by default;
 // with false the local values are kept and the world placement follows the new
 // parent. Reparenting refreshes the active state of the subtree.
+#include <cstdint>
 #include <string_view>
 #include <vector>
 
@@ -78,6 +79,14 @@ class Transform final : public Component {
   size_t SiblingIndex() const;
   void SetSiblingIndex(size_t index);
 
+  // Change counters for caches of world-space data (the physics keeps shapes).
+  /// Changes whenever this world matrix may have changed: this transform, a
+  /// parent or the chain of parents moved or was rebuilt. Read it together
+  /// with LocalToWorldMatrix(): a change is counted once per fresh matrix.
+  uint32_t WorldVersion() const { return worldVersion_; }
+  /// Changes whenever any transform anywhere changes its parent.
+  static uint32_t HierarchyVersion() { return hierarchyVersion_; }
+
  private:
   friend class Scene;
   friend class GameObject;
@@ -87,10 +96,13 @@ class Transform final : public Component {
   void MarkDirty() {
     if (worldDirty_) return;
     worldDirty_ = true;
+    ++worldVersion_;
     for (Transform* c : children_) c->MarkDirty();
   }
 
   mutable bool worldDirty_ = true;
+  uint32_t worldVersion_ = 0;
+  static inline uint32_t hierarchyVersion_ = 0;
   mutable Mat4 cachedWorld_{1.0f};
 
   Vec3 localPosition_{0.0f};

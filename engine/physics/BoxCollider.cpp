@@ -4,7 +4,7 @@
 
 namespace engine {
 
-BoxCollider::BoxCollider(const BoxColliderDesc& desc) : size(desc.size) {
+BoxCollider::BoxCollider(const BoxColliderDesc& desc) : Collider(physics::ShapeKind::Box), size(desc.size) {
   center = desc.center;
   isTrigger = desc.isTrigger;
 }

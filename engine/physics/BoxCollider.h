@@ -15,7 +15,7 @@ struct BoxColliderDesc {
 
 class BoxCollider final : public Collider {
  public:
-  BoxCollider() = default;
+  BoxCollider() : Collider(physics::ShapeKind::Box) {}
   explicit BoxCollider(const BoxColliderDesc& desc);
 
   Vec3 size{1.0f};

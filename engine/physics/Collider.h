@@ -18,7 +18,7 @@ namespace physics { class World; }
 
 class Collider : public Component {
  public:
-  Collider() = default;
+  explicit Collider(physics::ShapeKind kind) : kind_(kind) {}
   Collider(const Collider& other);
   ~Collider() override;
 
@@ -46,13 +46,31 @@ class Collider : public Component {
 
  private:
   friend class physics::World;
-  // Registration and per-step working state, owned by the World. None of it
-  // is copied: a copy is a new collider that registers on its own.
+  // The local settings the cached shape depends on besides `center`: the
+  // box's size, or the sphere's radius in x.
+  Vec3 ShapeSettings() const;
+  /// Brings shape_, bounds_ and rayRadius_ up to date when the Transform's
+  /// world matrix or the shape's settings changed since they were made.
+  void UpdateShape();
+
+  // Registration and working state, owned by the World. None of it is
+  // copied: a copy is a new collider that registers on its own.
+  physics::ShapeKind kind_;
   physics::World* world_ = nullptr;
   size_t index_ = 0;
+  const Transform* transform_ = nullptr;  // the owner's, set on joining
+  // The world shape cache and what it was made from.
+  bool shapeKnown_ = false;
+  uint32_t shapeVersion_ = 0;
+  Vec3 shapeCenter_{0.0f};
+  Vec3 shapeSettings_{0.0f};
   physics::WorldShape shape_;
   physics::Aabb bounds_;
-  Rigidbody* body_ = nullptr;  // valid during one World::Step only
+  float rayRadius_ = 0.0f;  // a sphere around shape_.center holding the shape
+  // The body found for this collider; good while bodyKnown_ (the World
+  // forgets it when bodies or the hierarchy change).
+  Rigidbody* body_ = nullptr;
+  bool bodyKnown_ = false;
 };
 
 }  // namespace engine

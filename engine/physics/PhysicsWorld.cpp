@@ -60,7 +60,11 @@ void World::AddCollider(Collider& c) {
   if (c.world_) c.world_->RemoveCollider(c);
   c.world_ = this;
   c.index_ = colliders_.size();
+  c.transform_ = &c.GetTransform();
+  c.body_ = nullptr;
+  c.bodyKnown_ = false;
   colliders_.push_back(&c);
+  sweepStale_ = true;
 }
 
 void World::RemoveCollider(Collider& c) {
@@ -72,6 +76,15 @@ void World::RemoveCollider(Collider& c) {
   colliders_.pop_back();
   c.world_ = nullptr;
   c.body_ = nullptr;
+  c.bodyKnown_ = false;
+  sweepStale_ = true;
+  // Pairs still to be delivered never name a collider that left.
+  if (dispatching_) {
+    for (Pair& p : pairs_) {
+      if (p.a == &c) p.a = nullptr;
+      if (p.b == &c) p.b = nullptr;
+    }
+  }
 }
 
 void World::AddBody(Rigidbody& b) {
@@ -80,6 +93,7 @@ void World::AddBody(Rigidbody& b) {
   b.world_ = this;
   b.index_ = bodies_.size();
   bodies_.push_back(&b);
+  bodiesChanged_ = true;
 }
 
 void World::RemoveBody(Rigidbody& b) {
@@ -90,6 +104,7 @@ void World::RemoveBody(Rigidbody& b) {
   last->index_ = i;
   bodies_.pop_back();
   b.world_ = nullptr;
+  bodiesChanged_ = true;
   // A collider may still point at this body from the current step.
   for (Collider* c : colliders_) {
     if (c->body_ == &b) c->body_ = nullptr;
@@ -117,20 +132,30 @@ Rigidbody* World::FindBody(const Collider& c) const {
 }
 
 void World::RefreshShapes() {
-  bodyOwners_.clear();
+  // Which body a collider belongs to changes only with the set of bodies or
+  // with the hierarchy; otherwise last step's answers stand.
+  const uint32_t hierarchy = Transform::HierarchyVersion();
+  const bool relink = bodiesChanged_ || hierarchy != hierarchySeen_;
+  if (relink) {
+    bodyOwners_.clear();
+    for (Rigidbody* b : bodies_) bodyOwners_.push_back({&b->Owner(), b});
+    std::sort(bodyOwners_.begin(), bodyOwners_.end(), [](const BodyOwner& x, const BodyOwner& y) {
+      return std::less<>()(x.owner, y.owner);
+    });
+    bodiesChanged_ = false;
+    hierarchySeen_ = hierarchy;
+  }
   for (Rigidbody* b : bodies_) {
-    bodyOwners_.push_back({&b->Owner(), b});
     b->hasSolid_ = false;
     b->moved_ = false;
   }
-  std::sort(bodyOwners_.begin(), bodyOwners_.end(), [](const BodyOwner& x, const BodyOwner& y) {
-    return std::less<>()(x.owner, y.owner);
-  });
   solids_.clear();
   for (Collider* c : colliders_) {
-    c->shape_ = c->ComputeWorldShape();
-    c->bounds_ = c->shape_.Bounds();
-    c->body_ = FindBody(*c);
+    c->UpdateShape();
+    if (relink || !c->bodyKnown_) {
+      c->body_ = FindBody(*c);
+      c->bodyKnown_ = true;
+    }
     if (c->isTrigger) continue;
     solids_.push_back({c->bounds_, c->body_});
     if (Rigidbody* b = c->body_) {
@@ -235,50 +260,76 @@ void World::MoveBodies(float dt) {
   }
   if (!anyMoved) return;
   for (Collider* c : colliders_) {
-    if (c->body_ && c->body_->moved_) {
-      c->shape_ = c->ComputeWorldShape();
-      c->bounds_ = c->shape_.Bounds();
-    }
+    if (c->body_ && c->body_->moved_) c->UpdateShape();
   }
 }
 
 void World::FindTriggerPairs() {
   pairs_.clear();
-  sweepOrder_.clear();
-  for (uint32_t i = 0; i < colliders_.size(); ++i) sweepOrder_.push_back(i);
-  // Sort and sweep along x; ties broken by index so the order is reproducible.
-  std::sort(sweepOrder_.begin(), sweepOrder_.end(), [this](uint32_t x, uint32_t y) {
-    float ax = colliders_[x]->bounds_.min.x;
-    float ay = colliders_[y]->bounds_.min.x;
+  const uint32_t n = static_cast<uint32_t>(colliders_.size());
+  // What the sweep reads, side by side in collider order.
+  sweep_.resize(n);
+  for (uint32_t i = 0; i < n; ++i) {
+    const Collider* c = colliders_[i];
+    sweep_[i] = {c->bounds_, c->body_, c->isTrigger};
+  }
+  // Sweep along x in order of bounds.min.x, ties broken by index so the order
+  // is reproducible. Shapes move little between steps, so last step's order
+  // is nearly sorted: an insertion sort on it is close to linear.
+  auto before = [this](uint32_t x, uint32_t y) {
+    float ax = sweep_[x].bounds.min.x;
+    float ay = sweep_[y].bounds.min.x;
     return ax < ay || (ax == ay && x < y);
-  });
-  const size_t n = sweepOrder_.size();
-  for (size_t i = 0; i < n; ++i) {
-    Collider* a = colliders_[sweepOrder_[i]];
-    for (size_t j = i + 1; j < n; ++j) {
-      Collider* b = colliders_[sweepOrder_[j]];
-      if (b->bounds_.min.x > a->bounds_.max.x) break;
-      if (!a->isTrigger && !b->isTrigger) continue;
-      if (!a->body_ && !b->body_) continue;
-      if (a->body_ == b->body_) continue;
-      if (!a->bounds_.Overlaps(b->bounds_)) continue;
-      if (!ShapesOverlap(a->shape_, b->shape_)) continue;
-      pairs_.push_back({Ref<Collider>(a), Ref<Collider>(b)});
+  };
+  if (sweepStale_ || sweepOrder_.size() != n) {
+    sweepOrder_.clear();
+    for (uint32_t i = 0; i < n; ++i) sweepOrder_.push_back(i);
+    std::sort(sweepOrder_.begin(), sweepOrder_.end(), before);
+    sweepStale_ = false;
+  } else {
+    for (uint32_t i = 1; i < n; ++i) {
+      const uint32_t key = sweepOrder_[i];
+      uint32_t j = i;
+      while (j > 0 && before(key, sweepOrder_[j - 1])) {
+        sweepOrder_[j] = sweepOrder_[j - 1];
+        --j;
+      }
+      sweepOrder_[j] = key;
+    }
+  }
+  for (uint32_t i = 0; i < n; ++i) {
+    const uint32_t ia = sweepOrder_[i];
+    const SweepEntry& a = sweep_[ia];
+    for (uint32_t j = i + 1; j < n; ++j) {
+      const uint32_t ib = sweepOrder_[j];
+      const SweepEntry& b = sweep_[ib];
+      if (b.bounds.min.x > a.bounds.max.x) break;
+      if (!a.isTrigger && !b.isTrigger) continue;
+      if (!a.body && !b.body) continue;
+      if (a.body == b.body) continue;
+      if (!a.bounds.Overlaps(b.bounds)) continue;
+      Collider* ca = colliders_[ia];
+      Collider* cb = colliders_[ib];
+      if (!ShapesOverlap(ca->shape_, cb->shape_)) continue;
+      pairs_.push_back({ca, cb});
     }
   }
 }
 
 void World::DispatchTriggers() {
-  for (const Pair& p : pairs_) {
-    Collider* a = p.a.Get();
-    Collider* b = p.b.Get();
-    if (!a || !b || !a->IsInWorld() || !b->IsInWorld()) continue;
+  // RemoveCollider clears a leaving collider out of pairs_ meanwhile.
+  dispatching_ = true;
+  for (size_t k = 0; k < pairs_.size(); ++k) {
+    Collider* a = pairs_[k].a;
+    Collider* b = pairs_[k].b;
+    if (!a || !b) continue;
     DeliverToSide(*a, a->body_, *b);
-    a = p.a.Get();
-    b = p.b.Get();
-    if (!a || !b || !a->IsInWorld() || !b->IsInWorld()) continue;
+    a = pairs_[k].a;
+    b = pairs_[k].b;
+    if (!a || !b) continue;
     DeliverToSide(*b, b->body_, *a);
   }
+  dispatching_ = false;
 }
 
 bool World::Raycast(const Ray& ray, float maxDistance, uint32_t layerMask, RaycastHit& hit) const {
@@ -288,18 +339,14 @@ bool World::Raycast(const Ray& ray, float maxDistance, uint32_t layerMask, Rayca
   RayContact bestContact;
   float limit = maxDistance;
   for (Collider* c : colliders_) {
+    // Transforms may have moved since the last step: the cached shape is
+    // brought up to date first (it is redone only for what moved). A bounding
+    // sphere turns most misses away before the layer and the exact shape.
+    c->UpdateShape();
+    if (!RayMaySphere(ray.origin, dir, limit, c->shape_.center, c->rayRadius_)) continue;
     if ((layerMask & LayerBit(c->Owner().Layer())) == 0) continue;
-    // Shapes are computed afresh: transforms may have moved since the last
-    // step. A bounding sphere turns most misses away before the exact shape.
-    // The longest axis needs one square root: the root of the largest square.
-    const Mat4& m = c->GetTransform().LocalToWorldMatrix();
-    const Vec3 ax(m[0]), ay(m[1]), az(m[2]);
-    float scale = std::sqrt(std::max({glm::dot(ax, ax), glm::dot(ay, ay), glm::dot(az, az)}));
-    if (!RayMaySphere(ray.origin, dir, limit, Vec3(m * Vec4(c->center, 1.0f)), c->LocalBoundingRadius() * scale)) {
-      continue;
-    }
     RayContact contact;
-    if (!RayShape(ray.origin, dir, limit, c->ComputeWorldShape(m), contact)) continue;
+    if (!RayShape(ray.origin, dir, limit, c->shape_, contact)) continue;
     if (!best || contact.distance < bestContact.distance) {
       best = c;
       bestContact = contact;

@@ -64,9 +64,17 @@ class World {
   void RemoveBody(Rigidbody& b);
 
  private:
+  // A pair found by a step; a side is cleared when its collider leaves the
+  // world while the pairs are being delivered.
   struct Pair {
-    Ref<Collider> a;
-    Ref<Collider> b;
+    Collider* a;
+    Collider* b;
+  };
+  // What the trigger sweep reads of a collider, kept in one array.
+  struct SweepEntry {
+    Aabb bounds;
+    const Rigidbody* body;
+    bool isTrigger;
   };
   struct BodyOwner {
     const GameObject* owner;
@@ -103,9 +111,14 @@ class World {
   std::vector<uint32_t> seekers_;
   std::vector<uint32_t> activeSolids_;
   std::vector<uint32_t> activeSeekers_;
-  std::vector<uint32_t> sweepOrder_;
+  std::vector<SweepEntry> sweep_;
+  std::vector<uint32_t> sweepOrder_;  // last step's order, re-sorted each step
   std::vector<Pair> pairs_;
   bool stepping_ = false;
+  bool dispatching_ = false;
+  bool sweepStale_ = true;     // colliders joined or left since the last sort
+  bool bodiesChanged_ = true;  // bodies joined or left since the last lookup
+  uint32_t hierarchySeen_ = 0;
 };
 
 }  // namespace engine::physics

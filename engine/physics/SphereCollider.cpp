@@ -4,7 +4,7 @@
 
 namespace engine {
 
-SphereCollider::SphereCollider(const SphereColliderDesc& desc) : radius(desc.radius) {
+SphereCollider::SphereCollider(const SphereColliderDesc& desc) : Collider(physics::ShapeKind::Sphere), radius(desc.radius) {
   center = desc.center;
   isTrigger = desc.isTrigger;
 }

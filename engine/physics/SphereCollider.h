@@ -15,7 +15,7 @@ struct SphereColliderDesc {
 
 class SphereCollider final : public Collider {
  public:
-  SphereCollider() = default;
+  SphereCollider() : Collider(physics::ShapeKind::Sphere) {}
   explicit SphereCollider(const SphereColliderDesc& desc);
 
   float radius = 0.5f;
