@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Time.h"
@@ -72,15 +73,32 @@ void SplineFollower::Update() {
     }
     percent_ = std::clamp(d / length, 0.0, 1.0);
   }
-  Apply(path->Evaluate(percent_));
+  Apply(path->Evaluate(percent_, tableHint_));
 }
 
 void SplineFollower::Apply(const SplineSample& sample) {
   Transform& t = GetTransform();
-  t.SetPosition(sample.position);
+  PlaceAt(t, sample.position);
   if (applyRotation) t.SetRotation(LookRotation(sample.direction) * rotationOffset);
   // The path drives the object: a falling body must not carry speed over.
   if (Rigidbody* rb = GetComponent<Rigidbody>(); rb && !rb->isKinematic) rb->velocity = Vec3(0.0f);
+}
+
+void SplineFollower::PlaceAt(Transform& t, Vec3 position) {
+  const Transform* parent = t.Parent();
+  if (!parent) {
+    t.SetPosition(position);
+    return;
+  }
+  // Riders on a still parent (the belt's segments) would otherwise invert the
+  // same matrix every frame.
+  const Mat4& world = parent->LocalToWorldMatrix();
+  if (!haveParentInverse_ || std::memcmp(&world, &parentWorld_, sizeof(Mat4)) != 0) {
+    parentWorld_ = world;
+    parentInverse_ = glm::inverse(world);
+    haveParentInverse_ = true;
+  }
+  t.SetLocalPosition(Vec3(parentInverse_ * Vec4(position, 1.0f)));
 }
 
 }  // namespace engine::spline

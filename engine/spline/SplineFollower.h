@@ -9,6 +9,9 @@
 // on it has its velocity zeroed each time. At an end of an open path the
 // follower stops there (EndBehavior::Stop) or starts over from the other end
 // (Loop); on a closed path Loop runs round and round.
+// Per frame it keeps two small caches of its own: where in the path's length
+// table it stood last, and the inverse of its parent's world matrix (reused
+// while that matrix stays the same, bit for bit).
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
 #include "engine/spline/SplinePath.h"
@@ -51,9 +54,16 @@ class SplineFollower final : public Component {
 
  private:
   void Apply(const SplineSample& sample);
+  /// Sets the world position as Transform::SetPosition does, with the parent's
+  /// inverse matrix taken from the cache.
+  void PlaceAt(Transform& t, Vec3 position);
 
   Ref<SplinePath> path_;
   double percent_ = 0.0;
+  size_t tableHint_ = 0;
+  bool haveParentInverse_ = false;
+  Mat4 parentWorld_{1.0f};
+  Mat4 parentInverse_{1.0f};
 };
 
 }  // namespace engine::spline

@@ -67,21 +67,8 @@ Vec3 SplinePath::CurvePoint(double u) const {
                  (-p0 + 3.0f * p1 - 3.0f * p2 + p3) * t3);
 }
 
-Vec3 SplinePath::CurveTangent(double u) const {
-  int spans = SpanCount();
-  long span = std::clamp(static_cast<long>(std::floor(u)), 0L, static_cast<long>(spans - 1));
-  float t = static_cast<float>(std::clamp(u - static_cast<double>(span), 0.0, 1.0));
-  Vec3 p1 = ControlPoint(span);
-  Vec3 p2 = ControlPoint(span + 1);
-  if (mode_ == SplineMode::Straight) return p2 - p1;
-  Vec3 p0 = ControlPoint(span - 1);
-  Vec3 p3 = ControlPoint(span + 2);
-  return 0.5f * ((p2 - p0) + 2.0f * (2.0f * p0 - 5.0f * p1 + 4.0f * p2 - p3) * t +
-                 3.0f * (-p0 + 3.0f * p1 - 3.0f * p2 + p3) * t * t);
-}
-
 void SplinePath::EnsureTable() const {
-  Mat4 m = GetTransform().LocalToWorldMatrix();
+  const Mat4& m = GetTransform().LocalToWorldMatrix();
   if (!dirty_ && m == cachedMatrix_) return;
   cachedMatrix_ = m;
   dirty_ = false;
@@ -108,32 +95,77 @@ double SplinePath::Length() const {
   return cumulative_.back();
 }
 
-double SplinePath::ParameterAt(double distance) const {
-  // cumulative_[k] is the length up to parameter k / samples.
+double SplinePath::ParameterAt(double distance, size_t* hint) const {
+  // cumulative_[k] is the length up to parameter k / samples; k is the last
+  // entry not beyond the distance. A rider moves a little each frame, so the
+  // entry it found last time, or the next one, is nearly always right.
   double length = cumulative_.back();
   double d = std::clamp(distance, 0.0, length);
-  auto it = std::upper_bound(cumulative_.begin(), cumulative_.end(), d);
-  size_t k = it == cumulative_.begin() ? 0 : static_cast<size_t>(it - cumulative_.begin()) - 1;
-  if (k + 1 >= cumulative_.size()) return static_cast<double>(cumulative_.size() - 1) / SamplesPerSpan();
+  const size_t n = cumulative_.size();
+  size_t k = 0;
+  if (hint && *hint + 1 < n && cumulative_[*hint] <= d && cumulative_[*hint + 1] > d) {
+    k = *hint;
+  } else if (hint && *hint + 2 < n && cumulative_[*hint + 1] <= d && cumulative_[*hint + 2] > d) {
+    k = *hint + 1;
+  } else {
+    auto it = std::upper_bound(cumulative_.begin(), cumulative_.end(), d);
+    k = it == cumulative_.begin() ? 0 : static_cast<size_t>(it - cumulative_.begin()) - 1;
+  }
+  if (hint) *hint = k;
+  if (k + 1 >= n) return static_cast<double>(n - 1) / SamplesPerSpan();
   double span = cumulative_[k + 1] - cumulative_[k];
   double f = span > 0.0 ? (d - cumulative_[k]) / span : 0.0;
   return (static_cast<double>(k) + f) / SamplesPerSpan();
 }
 
-SplineSample SplinePath::EvaluateAtDistance(double distance) const {
-  EnsureTable();
+void SplinePath::SpanPoints(long span, Vec3 (&p)[4]) const {
+  if (!closed_) {
+    for (long j = 0; j < 4; ++j) p[j] = ControlPoint(span - 1 + j);
+    return;
+  }
+  // span is in [0, n - 1] with n >= 2, so one wrap either way is enough.
+  const long n = static_cast<long>(worldPoints_.size());
+  for (long j = 0; j < 4; ++j) {
+    long i = span - 1 + j;
+    if (i < 0) i += n;
+    if (i >= n) i -= n;
+    p[j] = worldPoints_[static_cast<size_t>(i)];
+  }
+}
+
+SplineSample SplinePath::SampleAt(double distance, size_t* hint) const {
   SplineSample s;
   double length = cumulative_.back();
   s.distance = std::clamp(distance, 0.0, length);
   s.percent = length > 0.0 ? s.distance / length : 0.0;
-  if (SpanCount() == 0) {
+  const int spans = SpanCount();
+  if (spans == 0) {
     s.position = worldPoints_.empty() ? GetTransform().Position() : worldPoints_[0];
     s.direction = GetTransform().Forward();
     return s;
   }
-  double u = ParameterAt(s.distance);
-  s.position = CurvePoint(u);
-  Vec3 dir = NormalizedOrZero(CurveTangent(u));
+  // The point and the tangent of one parameter share its span and control points.
+  const double u = ParameterAt(s.distance, hint);
+  const long span = std::clamp(static_cast<long>(std::floor(u)), 0L, static_cast<long>(spans - 1));
+  const float t = static_cast<float>(std::clamp(u - static_cast<double>(span), 0.0, 1.0));
+  Vec3 tangent;
+  if (mode_ == SplineMode::Straight) {
+    const Vec3 p1 = ControlPoint(span);
+    const Vec3 p2 = ControlPoint(span + 1);
+    s.position = p1 + (p2 - p1) * t;
+    tangent = p2 - p1;
+  } else {
+    Vec3 p[4];
+    SpanPoints(span, p);
+    const Vec3 &p0 = p[0], &p1 = p[1], &p2 = p[2], &p3 = p[3];
+    const float t2 = t * t;
+    const float t3 = t2 * t;
+    s.position = 0.5f * ((2.0f * p1) + (p2 - p0) * t + (2.0f * p0 - 5.0f * p1 + 4.0f * p2 - p3) * t2 +
+                         (-p0 + 3.0f * p1 - 3.0f * p2 + p3) * t3);
+    tangent = 0.5f * ((p2 - p0) + 2.0f * (2.0f * p0 - 5.0f * p1 + 4.0f * p2 - p3) * t +
+                      3.0f * (-p0 + 3.0f * p1 - 3.0f * p2 + p3) * t * t);
+  }
+  Vec3 dir = NormalizedOrZero(tangent);
   if (dir == Vec3(0.0f)) {
     // Coincident control points: take the chord over a short stretch instead.
     double step = std::max(1e-3, length * 1e-3);
@@ -145,8 +177,20 @@ SplineSample SplinePath::EvaluateAtDistance(double distance) const {
   return s;
 }
 
+SplineSample SplinePath::EvaluateAtDistance(double distance) const {
+  EnsureTable();
+  return SampleAt(distance, nullptr);
+}
+
 SplineSample SplinePath::Evaluate(double percent) const {
-  return EvaluateAtDistance(PercentToDistance(percent));
+  size_t hint = 0;
+  return Evaluate(percent, hint);
+}
+
+SplineSample SplinePath::Evaluate(double percent, size_t& hint) const {
+  EnsureTable();
+  if (!(percent >= 0.0)) percent = 0.0;  // also NaN
+  return SampleAt(std::min(percent, 1.0) * cumulative_.back(), &hint);
 }
 
 double SplinePath::PercentToDistance(double percent) const {

@@ -52,6 +52,10 @@ class SplinePath final : public Component {
   Vec3 EvaluatePosition(double percent) const { return Evaluate(percent).position; }
   Vec3 EvaluateDirection(double percent) const { return Evaluate(percent).direction; }
   SplineSample EvaluateAtDistance(double distance) const;
+  /// Evaluate for a caller that walks the path a little each frame: `hint`
+  /// remembers where in the length table the last answer lay, so the next
+  /// look-up starts there. Any value is accepted (a stale one costs a search).
+  SplineSample Evaluate(double percent, size_t& hint) const;
   double PercentToDistance(double percent) const;
   double DistanceToPercent(double distance) const;
 
@@ -63,11 +67,15 @@ class SplinePath final : public Component {
   void EnsureTable() const;
   Vec3 ControlPoint(long index) const;
   Vec3 CurvePoint(double u) const;
-  Vec3 CurveTangent(double u) const;
   int SpanCount() const;
   int SamplesPerSpan() const { return mode_ == SplineMode::Smooth ? kSmoothSamples : 1; }
-  /// Curve parameter (span index + fraction) at a distance along the path.
-  double ParameterAt(double distance) const;
+  /// Curve parameter (span index + fraction) at a distance along the path;
+  /// `hint` (may be null) is the table entry to try first and gets the one found.
+  double ParameterAt(double distance, size_t* hint = nullptr) const;
+  /// The sample at `distance` (clamped); the table must be current.
+  SplineSample SampleAt(double distance, size_t* hint) const;
+  /// The four control points around span `span` (p0 before its start, p3 after its end).
+  void SpanPoints(long span, Vec3 (&p)[4]) const;
 
   std::vector<Vec3> points_;
   bool closed_ = false;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -141,6 +142,77 @@ TEST_F(SplineTest, DistanceAndPercentRoundTrip) {
   EXPECT_EQ(p.DistanceToPercent(length * 3.0), 1.0);
   EXPECT_EQ(p.PercentToDistance(2.0), length);
   EXPECT_EQ(p.PercentToDistance(std::nan("")), 0.0);
+}
+
+TEST_F(SplineTest, HintedEvaluationGivesTheSameSampleWhateverTheHint) {
+  // The hint only says where to start looking: every answer must equal the
+  // one found by a plain search of the table, bit for bit.
+  struct PathCase {
+    const char* name;
+    std::vector<Vec3> points;
+    bool closed;
+    SplineMode mode;
+  };
+  const PathCase paths[] = {
+      {"closed smooth circle", Circle(24, 3.0f), true, SplineMode::Smooth},
+      {"open smooth", {{0, 0, 0}, {1, 0, 0}, {1.5f, 0, 3}, {10, 0, 4}}, false, SplineMode::Smooth},
+      {"straight with a repeated point", {{0, 0, 0}, {5, 0, 0}, {5, 0, 0}, {5, 0, 5}}, false, SplineMode::Straight},
+      {"closed straight of two points", {{0, 0, 0}, {0, 0, 4}}, true, SplineMode::Straight},
+  };
+  // Small steps both ways, a wrap round, exact ends, jumps and bad input.
+  std::vector<double> percents;
+  for (int k = 0; k <= 300; ++k) percents.push_back(k / 300.0);
+  for (int k = 300; k >= 0; k -= 7) percents.push_back(k / 300.0);
+  for (double pct : {0.999, 0.001, 0.5, 0.5, 1.0, 0.0, 0.25, 0.75, -3.0, 4.0, std::nan("")}) percents.push_back(pct);
+
+  for (const PathCase& c : paths) {
+    SplinePath& p = MakePath(c.points, c.closed, c.mode);
+    size_t carried = 0;
+    for (double pct : percents) {
+      const SplineSample want = p.EvaluateAtDistance(p.PercentToDistance(pct));
+      for (size_t start : {carried, size_t{0}, size_t{1}, size_t{5000}, SIZE_MAX - 1, SIZE_MAX}) {
+        size_t hint = start;
+        const SplineSample got = p.Evaluate(pct, hint);
+        EXPECT_EQ(got.position, want.position) << c.name << " at " << pct << " hint " << start;
+        EXPECT_EQ(got.direction, want.direction) << c.name << " at " << pct << " hint " << start;
+        EXPECT_EQ(got.distance, want.distance) << c.name << " at " << pct << " hint " << start;
+        EXPECT_EQ(got.percent, want.percent) << c.name << " at " << pct << " hint " << start;
+      }
+      p.Evaluate(pct, carried);
+    }
+    // A hint from a longer table stays harmless after the path shrinks.
+    p.SetPoints({{0, 0, 0}, {1, 0, 0}});
+    const SplineSample want = p.EvaluateAtDistance(p.PercentToDistance(0.5));
+    EXPECT_EQ(p.Evaluate(0.5, carried).position, want.position) << c.name;
+  }
+}
+
+TEST_F(SplineTest, RiderUnderAMovingParentStaysOnThePath) {
+  // The rider's object hangs under a parent that moves, turns and scales
+  // between frames (and stands still for some): it must sit on the path each time.
+  SplinePath& p = MakePath(Circle(8, 4.0f), true, SplineMode::Smooth);
+  GameObject& parent = engine->ActiveScene().CreateObject("Carrier");
+  SplineFollower& f = MakeFollower(p, 1.5f, EndBehavior::Loop);
+  f.GetTransform().SetParent(&parent.GetTransform(), true);
+  struct Move {
+    Vec3 position;
+    Vec3 euler;
+    Vec3 scale;
+  };
+  const Move moves[] = {
+      {{0, 0, 0}, {0, 0, 0}, {1, 1, 1}},    {{0, 0, 0}, {0, 0, 0}, {1, 1, 1}},  {{3, 1, -2}, {0, 30, 0}, {1, 1, 1}},
+      {{3, 1, -2}, {0, 30, 0}, {1, 1, 1}},  {{-1, 0, 4}, {10, 0, 20}, {2, 0.5f, 1}},
+      {{-1, 0, 4}, {10, 0, 20}, {2, 0.5f, 1}}, {{0, 0, 0}, {0, 0, 0}, {1, 1, 1}},
+  };
+  for (const Move& m : moves) {
+    Transform& t = parent.GetTransform();
+    t.SetPosition(m.position);
+    t.SetEulerAngles(m.euler);
+    t.SetLocalScale(m.scale);
+    Seconds(0.25);
+    EXPECT_LT(Near(f.GetTransform().Position(), p.EvaluatePosition(f.Percent())), 1e-4f)
+        << m.position.x << " " << m.euler.y << " " << m.scale.x;
+  }
 }
 
 TEST_F(SplineTest, StraightPathEvaluation) {
