@@ -2,6 +2,7 @@
 // trigger stays, and dynamic bodies falling and resting.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -449,4 +450,251 @@ TEST_F(PhysicsTest, DisabledBehavioursStillHearStaysButDisabledCollidersDoNot) {
   zone.GetComponent<BoxCollider>()->SetEnabled(false);
   W().Step(0.02f);
   EXPECT_EQ(stay.CountOf("Zone"), 1u);
+}
+
+// The World keeps world shapes, bounding spheres and body links between casts
+// and steps. Every change that moves a shape must be seen by the very next
+// ray cast and the very next step, even right after both have run.
+TEST_F(PhysicsTest, CachedShapesFollowEveryChangeAtOnce) {
+  struct Case {
+    const char* name;
+    // Builds the target somewhere that does not reach x = 10.
+    std::function<GameObject&()> make;
+    // Afterwards the target covers x = 10.
+    std::function<void(GameObject&)> change;
+  };
+  const Case cases[] = {
+      {"moved", [&]() -> GameObject& { return BoxAt("Target", Vec3(0, 0, 0), Vec3(1), true); },
+       [](GameObject& t) { t.GetTransform().SetPosition(Vec3(10, 0, 0)); }},
+      {"rotated", [&]() -> GameObject& { return BoxAt("Target", Vec3(0, 0, 0), Vec3(1, 1, 24), true); },
+       [](GameObject& t) { t.GetTransform().SetEulerAngles(Vec3(0, 90, 0)); }},
+      {"rescaled", [&]() -> GameObject& { return BoxAt("Target", Vec3(5, 0, 0), Vec3(1), true); },
+       [](GameObject& t) { t.GetTransform().SetLocalScale(Vec3(12, 1, 1)); }},
+      {"reparented",
+       [&]() -> GameObject& {
+         GameObject& holder = S().CreateObject("Holder");
+         holder.GetTransform().SetPosition(Vec3(10, 0, 0));
+         return BoxAt("Target", Vec3(0, 0, 0), Vec3(1), true);
+       },
+       [&](GameObject& t) { t.GetTransform().SetParent(&S().Find("Holder")->GetTransform(), false); }},
+      {"parent moved",
+       [&]() -> GameObject& {
+         GameObject& holder = S().CreateObject("Holder");
+         GameObject& t = BoxAt("Target", Vec3(0, 0, 0), Vec3(1), true);
+         t.GetTransform().SetParent(&holder.GetTransform());
+         return t;
+       },
+       [&](GameObject& t) { t.GetTransform().Parent()->SetPosition(Vec3(10, 0, 0)); }},
+      {"box resized", [&]() -> GameObject& { return BoxAt("Target", Vec3(5, 0, 0), Vec3(1), true); },
+       [](GameObject& t) { t.GetComponent<BoxCollider>()->size = Vec3(12, 1, 1); }},
+      {"centre shifted", [&]() -> GameObject& { return BoxAt("Target", Vec3(0, 0, 0), Vec3(1), true); },
+       [](GameObject& t) { t.GetComponent<BoxCollider>()->center = Vec3(10, 0, 0); }},
+      {"sphere grown", [&]() -> GameObject& { return BallAt("Target", Vec3(5, 0, 0), 0.5f, true); },
+       [](GameObject& t) { t.GetComponent<SphereCollider>()->radius = 6.0f; }},
+  };
+  for (const auto& c : cases) {
+    engine->LoadSceneNow(0);
+    GameObject& probe = BallAt("Probe", Vec3(10, 0, 0), 0.1f);
+    probe.AddComponent<Rigidbody>(RigidbodyDesc{.isKinematic = true});
+    auto& stay = probe.AddComponent<StayCounter>();
+    GameObject& target = c.make();
+    const Collider* targetCollider = target.GetComponent<Collider>();
+
+    // Warm every cache: a cast and a step with the target elsewhere.
+    physics::RaycastHit hit;
+    ASSERT_TRUE(physics::Raycast(Down(10), physics::kInfinity, physics::kAllLayers, hit)) << c.name;
+    EXPECT_NE(hit.collider, targetCollider) << c.name;
+    W().Step(0.02f);
+    EXPECT_EQ(stay.CountOf("Target"), 0u) << c.name;
+
+    c.change(target);
+    ASSERT_TRUE(physics::Raycast(Down(10), physics::kInfinity, physics::kAllLayers, hit)) << c.name;
+    EXPECT_EQ(hit.collider, targetCollider) << c.name;
+    EXPECT_NEAR(hit.point.x, 10.0f, 1e-4f) << c.name;
+    W().Step(0.02f);
+    EXPECT_EQ(stay.CountOf("Target"), 1u) << c.name;
+  }
+}
+
+TEST_F(PhysicsTest, LayerChangesAfterACastAreHonoured) {
+  GameObject& box = BoxAt("Box", Vec3(0, 0, 0));
+  const uint32_t notFive = ~physics::LayerBit(5);
+  EXPECT_TRUE(physics::Raycast(Down(0), physics::kInfinity, notFive));
+  box.SetLayer(5);
+  EXPECT_FALSE(physics::Raycast(Down(0), physics::kInfinity, notFive));
+  EXPECT_TRUE(physics::Raycast(Down(0), physics::kInfinity, physics::LayerBit(5)));
+  box.SetLayer(physics::kIgnoreRaycastLayer);
+  EXPECT_FALSE(physics::Raycast(Down(0)));
+}
+
+TEST_F(PhysicsTest, CollidersThatLeaveAreNeverHitAgain) {
+  struct Case {
+    const char* name;
+    std::function<void(GameObject&)> leave;
+  };
+  const Case cases[] = {
+      {"collider disabled", [](GameObject& o) { o.GetComponent<BoxCollider>()->SetEnabled(false); }},
+      {"object deactivated", [](GameObject& o) { o.SetActive(false); }},
+      {"object destroyed", [&](GameObject& o) {
+         S().Destroy(o);
+         engine->Step(1.0 / 60.0);
+       }},
+      {"collider destroyed", [&](GameObject& o) {
+         S().Destroy(*o.GetComponent<BoxCollider>());
+         engine->Step(1.0 / 60.0);
+       }},
+  };
+  for (const auto& c : cases) {
+    engine->LoadSceneNow(0);
+    GameObject& nearBox = BoxAt("Near", Vec3(0, 5, 0));
+    BoxAt("Far", Vec3(0, 0, 0));
+    physics::RaycastHit hit;
+    ASSERT_TRUE(physics::Raycast(Down(0), physics::kInfinity, physics::kAllLayers, hit)) << c.name;
+    ASSERT_EQ(hit.gameObject->Name(), "Near") << c.name;
+    W().Step(0.02f);
+    c.leave(nearBox);
+    ASSERT_TRUE(physics::Raycast(Down(0), physics::kInfinity, physics::kAllLayers, hit)) << c.name;
+    EXPECT_EQ(hit.gameObject->Name(), "Far") << c.name;
+    EXPECT_NEAR(hit.distance, 99.5f, 1e-4f) << c.name;
+  }
+}
+
+// Which body a collider belongs to is kept between steps; it must follow bodies
+// joining and leaving and the hierarchy changing around the collider.
+TEST_F(PhysicsTest, BodyLinksFollowBodiesAndTheHierarchy) {
+  struct Case {
+    const char* name;
+    std::function<void(GameObject& part, GameObject& carrier)> change;
+    bool partHearsAfter;
+    bool carrierHearsAfter;
+  };
+  const Case cases[] = {
+      {"body added to the part", [](GameObject& p, GameObject&) {
+         p.AddComponent<Rigidbody>(RigidbodyDesc{.isKinematic = true});
+       }, true, false},
+      {"part put under the carrier", [](GameObject& p, GameObject& c) {
+         p.GetTransform().SetParent(&c.GetTransform());
+       }, true, true},
+      {"part's parent put under the carrier", [](GameObject& p, GameObject& c) {
+         // The part hangs under a plain holder; the holder goes under the carrier.
+         p.GetTransform().Parent()->SetParent(&c.GetTransform());
+       }, true, true},
+  };
+  for (const auto& c : cases) {
+    engine->LoadSceneNow(0);
+    BoxAt("Zone", Vec3(0, 0, 0), Vec3(2), true);
+    GameObject& carrier = S().CreateObject("Carrier");
+    carrier.GetTransform().SetPosition(Vec3(30, 0, 0));
+    carrier.AddComponent<Rigidbody>(RigidbodyDesc{.isKinematic = true});
+    auto& carrierStay = carrier.AddComponent<StayCounter>();
+    GameObject& holder = S().CreateObject("Holder");
+    GameObject& part = BallAt("Part", Vec3(0.5f, 0, 0));
+    part.GetTransform().SetParent(&holder.GetTransform());
+    auto& partStay = part.AddComponent<StayCounter>();
+
+    W().Step(0.02f);  // no body yet: nothing to report
+    EXPECT_TRUE(partStay.others.empty()) << c.name;
+    c.change(part, carrier);
+    W().Step(0.02f);
+    EXPECT_EQ(partStay.CountOf("Zone"), c.partHearsAfter ? 1u : 0u) << c.name;
+    EXPECT_EQ(carrierStay.CountOf("Zone"), c.carrierHearsAfter ? 1u : 0u) << c.name;
+
+    // The body goes again: the part is back to reporting nothing.
+    for (Rigidbody* b : {part.GetComponent<Rigidbody>(), carrier.GetComponent<Rigidbody>()}) {
+      if (b) b->SetEnabled(false);
+    }
+    partStay.others.clear();
+    carrierStay.others.clear();
+    W().Step(0.02f);
+    EXPECT_TRUE(partStay.others.empty()) << c.name;
+    EXPECT_TRUE(carrierStay.others.empty()) << c.name;
+  }
+}
+
+namespace {
+
+// Records which zone each stay came from, in delivery order, across objects.
+struct OrderLog {
+  std::vector<std::string> zones;
+};
+struct ZoneListener : Component {
+  OrderLog* log = nullptr;
+  void OnTriggerStay(Collider&) override { log->zones.push_back(Owner().Name()); }
+};
+
+}  // namespace
+
+// Pairs are delivered in order of the shapes' positions along x, whatever
+// order they had in the step before.
+TEST_F(PhysicsTest, StaysFollowTheCurrentOrderAfterShapesOvertakeEachOther) {
+  OrderLog log;
+  const std::vector<std::string> names = {"Z0", "Z1", "Z2", "Z3", "Z4"};
+  std::vector<GameObject*> zones;
+  for (size_t i = 0; i < names.size(); ++i) {
+    GameObject& zone = BoxAt(names[i], Vec3(4.0f * static_cast<float>(i), 0, 0), Vec3(1), true);
+    zone.AddComponent<ZoneListener>().log = &log;
+    GameObject& ball = BallAt("Ball", Vec3(0.0f), 0.2f);
+    ball.AddComponent<Rigidbody>(RigidbodyDesc{.isKinematic = true});
+    ball.GetTransform().SetParent(&zone.GetTransform(), false);
+    zones.push_back(&zone);
+  }
+  W().Step(0.02f);
+  EXPECT_EQ(log.zones, names);
+
+  // Shuffle them along x.
+  const int places[] = {3, 4, 0, 2, 1};
+  std::vector<std::string> expected(names.size());
+  for (size_t i = 0; i < zones.size(); ++i) {
+    zones[i]->GetTransform().SetPosition(Vec3(4.0f * static_cast<float>(places[i]), 0, 0));
+    expected[static_cast<size_t>(places[i])] = names[i];
+  }
+  log.zones.clear();
+  W().Step(0.02f);
+  EXPECT_EQ(log.zones, expected);
+}
+
+namespace {
+
+// A trigger that sends every body it touches away, the way `leave` says.
+struct Evictor : Component {
+  std::function<void(Collider&)> leave;
+  int calls = 0;
+  void OnTriggerStay(Collider& other) override {
+    ++calls;
+    leave(other);
+  }
+};
+
+}  // namespace
+
+TEST_F(PhysicsTest, APairIsNotDeliveredFurtherOnceOneSideLeaves) {
+  struct Case {
+    const char* name;
+    std::function<void(Collider&)> leave;
+  };
+  const Case cases[] = {
+      {"collider disabled", [](Collider& c) { c.SetEnabled(false); }},
+      {"object deactivated", [](Collider& c) { c.Owner().SetActive(false); }},
+      {"body's object deactivated", [](Collider& c) { c.AttachedRigidbody()->Owner().SetActive(false); }},
+  };
+  for (const auto& c : cases) {
+    engine->LoadSceneNow(0);
+    GameObject& zone = BoxAt("Zone", Vec3(0, 0, 0), Vec3(4), true);
+    auto& evictor = zone.AddComponent<Evictor>();
+    evictor.leave = c.leave;
+    std::vector<StayCounter*> heard;
+    for (int i = 0; i < 3; ++i) {
+      GameObject& carrier = S().CreateObject("Carrier");
+      carrier.AddComponent<Rigidbody>(RigidbodyDesc{.isKinematic = true});
+      heard.push_back(&carrier.AddComponent<StayCounter>());
+      GameObject& v = BallAt("Victim", Vec3(static_cast<float>(i) - 1.0f, 0, 0));
+      v.GetTransform().SetParent(&carrier.GetTransform());
+      heard.push_back(&v.AddComponent<StayCounter>());
+    }
+    W().Step(0.02f);
+    // The zone comes first along x, so its side runs first and the victim's
+    // side (and its body's) never hears of the pair.
+    EXPECT_EQ(evictor.calls, 3) << c.name;
+    for (const StayCounter* s : heard) EXPECT_TRUE(s->others.empty()) << c.name;
+  }
 }
