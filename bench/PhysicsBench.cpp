@@ -1,9 +1,11 @@
 // Physics at the scale of a busy level: 200 colliders (a ring of trigger
-// belt segments, items with bodies resting on a floor, some static boxes).
+// belt segments, items with bodies riding them, some static boxes), and ray
+// casts the way items cast them: short, from each item, between moves.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
 #include <memory>
+#include <vector>
 
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
@@ -27,7 +29,9 @@ struct BusyScene {
   std::unique_ptr<Engine> engine;
 
   // `rides` segments each carrying one item; 80 rides make 200 colliders.
-  BusyScene(bool dynamicItems, int rides = 80) {
+  // Items are balls, or turned boxes overlapping the neighbouring segments
+  // as well as their own (the game's items are boxes).
+  BusyScene(bool dynamicItems, int rides = 80, bool boxItems = false) {
     Log::SetConsole(false);
     engine = std::make_unique<Engine>();
     engine->RegisterScene(0, "Bench", [](Scene&) {});
@@ -48,7 +52,14 @@ struct BusyScene {
       seg.AddComponent<BoxCollider>(BoxColliderDesc{.size = Vec3(1.5f, 0.5f, 1.5f), .isTrigger = true});
       GameObject& item = s.CreateObject("Item", &seg.GetTransform());
       item.GetTransform().SetLocalPosition(Vec3(0, 0.25f, 0));
-      item.AddComponent<SphereCollider>(SphereColliderDesc{.radius = 0.5f});
+      if (boxItems) {
+        item.GetTransform().SetLocalEulerAngles(Vec3(0, 30, 0));
+        item.AddComponent<BoxCollider>(BoxColliderDesc{.size = Vec3(1.6f, 0.5f, 1.2f)});
+        segments.emplace_back(seg.GetTransform());
+        items.emplace_back(item.GetTransform());
+      } else {
+        item.AddComponent<SphereCollider>(SphereColliderDesc{.radius = 0.5f});
+      }
       item.AddComponent<Rigidbody>(RigidbodyDesc{.isKinematic = !dynamicItems});
       item.AddComponent<StayTally>();
     }
@@ -60,6 +71,8 @@ struct BusyScene {
     }
     engine->Physics().Step(0.02f);  // settle and size the working lists
   }
+  std::vector<Ref<Transform>> segments;
+  std::vector<Ref<Transform>> items;
 };
 
 void BM_RaycastAmong200(benchmark::State& state) {
@@ -81,6 +94,30 @@ void BM_TriggerPassAmong200(benchmark::State& state) {
   state.SetLabel(state.range(0) ? "dynamic items resting" : "kinematic items");
 }
 BENCHMARK(BM_TriggerPassAmong200)->Arg(0)->Arg(1);
+
+// A belt frame: every segment moves (its item with it), each item casts its
+// short ray up as it goes, then one step. Kinematic box items on turned boxes.
+void BM_MovingBeltFrame(benchmark::State& state) {
+  BusyScene scene(false, 80, true);
+  physics::World& world = scene.engine->Physics();
+  const physics::RaycastHit none;
+  float t = 0.0f;
+  int hits = 0;
+  for (auto _ : state) {
+    t += 0.001f;
+    for (size_t i = 0; i < scene.segments.size(); ++i) {
+      Transform* seg = scene.segments[i].Get();
+      Transform* item = scene.items[i].Get();
+      seg->SetPosition(seg->Position() + Vec3(0.01f * std::sin(t), 0.0f, 0.01f * std::cos(t)));
+      physics::RaycastHit hit = none;
+      hits += physics::Raycast(Ray{item->Position(), item->Up()}, 1.0f, physics::kDefaultRaycastLayers, hit) ? 1 : 0;
+    }
+    world.Step(0.02f);
+  }
+  benchmark::DoNotOptimize(hits);
+  state.counters["colliders"] = static_cast<double>(world.ColliderCount());
+}
+BENCHMARK(BM_MovingBeltFrame);
 
 // Scaling: 2 x rides + 40 colliders, rides dynamic bodies.
 void BM_StepWithDynamicRides(benchmark::State& state) {

@@ -10,12 +10,25 @@ namespace {
 constexpr float kTinyLength = 1e-8f;
 constexpr float kParallel = 1e-6f;
 
+// True when `p` lies in the box (closed). A box holding the other's centre
+// overlaps it, which settles most pairs of an item and its own segment.
+bool HoldsPoint(const WorldShape& box, Vec3 p) {
+  const Vec3 d = p - box.center;
+  return std::fabs(glm::dot(d, box.axes[0])) <= box.halfExtents.x &&
+         std::fabs(glm::dot(d, box.axes[1])) <= box.halfExtents.y &&
+         std::fabs(glm::dot(d, box.axes[2])) <= box.halfExtents.z;
+}
+
 bool BoxBox(const WorldShape& a, const WorldShape& b) {
+  if (HoldsPoint(a, b.center) || HoldsPoint(b, a.center)) return true;
   // Separating axes: three face normals of each box and the nine edge cross
-  // products. R[i][j] expresses b's axis j in a's frame.
+  // products. R[i][j] expresses b's axis j in a's frame. The loops are
+  // unrolled: with every index fixed, the values stay in registers.
   float r[3][3];
   float absR[3][3];
+#pragma GCC unroll 3
   for (int i = 0; i < 3; ++i) {
+#pragma GCC unroll 3
     for (int j = 0; j < 3; ++j) {
       r[i][j] = glm::dot(a.axes[i], b.axes[j]);
       // The epsilon keeps near-parallel edge axes from reading as separating.
@@ -27,23 +40,27 @@ bool BoxBox(const WorldShape& a, const WorldShape& b) {
   const Vec3& ea = a.halfExtents;
   const Vec3& eb = b.halfExtents;
 
+#pragma GCC unroll 3
   for (int i = 0; i < 3; ++i) {
     float ra = ea[i];
     float rb = eb[0] * absR[i][0] + eb[1] * absR[i][1] + eb[2] * absR[i][2];
     if (std::fabs(t[i]) > ra + rb) return false;
   }
+#pragma GCC unroll 3
   for (int j = 0; j < 3; ++j) {
     float ra = ea[0] * absR[0][j] + ea[1] * absR[1][j] + ea[2] * absR[2][j];
     float rb = eb[j];
     float tj = t[0] * r[0][j] + t[1] * r[1][j] + t[2] * r[2][j];
     if (std::fabs(tj) > ra + rb) return false;
   }
+#pragma GCC unroll 3
   for (int i = 0; i < 3; ++i) {
-    int i1 = (i + 1) % 3;
-    int i2 = (i + 2) % 3;
+    const int i1 = i == 2 ? 0 : i + 1;
+    const int i2 = i == 0 ? 2 : i - 1;
+#pragma GCC unroll 3
     for (int j = 0; j < 3; ++j) {
-      int j1 = (j + 1) % 3;
-      int j2 = (j + 2) % 3;
+      const int j1 = j == 2 ? 0 : j + 1;
+      const int j2 = j == 0 ? 2 : j - 1;
       float ra = ea[i1] * absR[i2][j] + ea[i2] * absR[i1][j];
       float rb = eb[j1] * absR[i][j2] + eb[j2] * absR[i][j1];
       float tl = t[i2] * r[i1][j] - t[i1] * r[i2][j];
