@@ -8,6 +8,7 @@
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
 
+#include "app/render/LowDetailMesh.h"
 #include "app/render/ModelLibrary.h"
 #include "engine/anim/Animator.h"
 #include "engine/core/GameObject.h"
@@ -169,10 +170,12 @@ bool AncestorCastsShadow(const engine::GameObject& object) {
 }  // namespace
 
 SceneRenderer::~SceneRenderer() {
-  for (MeshGpu& m : meshes_) {
-    if (m.vao) glDeleteVertexArrays(1, &m.vao);
-    GLuint buffers[] = {m.vertexBuffer, m.indexBuffer, m.instanceBuffer};
-    glDeleteBuffers(3, buffers);
+  for (std::vector<MeshGpu>* list : {&meshes_, &lowMeshes_}) {
+    for (MeshGpu& m : *list) {
+      if (m.vao) glDeleteVertexArrays(1, &m.vao);
+      GLuint buffers[] = {m.vertexBuffer, m.indexBuffer, m.instanceBuffer};
+      glDeleteBuffers(3, buffers);
+    }
   }
   if (backgroundVao_) glDeleteVertexArrays(1, &backgroundVao_);
 }
@@ -189,6 +192,7 @@ bool SceneRenderer::Init(std::string* error) {
   }
   // One slot per Shape value; the last extra slot holds the shadow disc.
   meshes_.assign(static_cast<size_t>(Shape::Disc) + 2, MeshGpu{});
+  lowMeshes_.assign(static_cast<size_t>(Shape::Disc) + 1, MeshGpu{});
   auto upload = [](MeshGpu& gpu, const engine::render::MeshData& data) {
     glGenVertexArrays(1, &gpu.vao);
     glGenBuffers(1, &gpu.vertexBuffer);
@@ -210,7 +214,10 @@ bool SceneRenderer::Init(std::string* error) {
     glBindVertexArray(0);
     gpu.indexCount = static_cast<GLsizei>(data.indices.size());
   };
-  for (Shape s : engine::render::kMeshShapes) upload(Mesh(s), engine::render::BuildShapeMesh(s));
+  for (Shape s : engine::render::kMeshShapes) {
+    upload(Mesh(s), engine::render::BuildShapeMesh(s));
+    if (HasLowDetailMesh(s)) upload(LowMesh(s), BuildLowDetailMesh(s));
+  }
   upload(meshes_.back(), engine::render::BuildShapeMesh(Shape::Disc));
   glGenVertexArrays(1, &backgroundVao_);
   ready_ = true;
@@ -247,13 +254,23 @@ CameraView SceneRenderer::ComputeCamera(const engine::Scene& scene, int width, i
   return cam;
 }
 
+bool SceneRenderer::IsSmallOnScreen(const Mat4& m) const {
+  if (!(lodPixelsPerUnit_ > 0.0f)) return false;
+  const float depth = -(lodView_ * m[3]).z;  // GL eye space looks down -z
+  if (!(depth > 0.01f)) return false;
+  const float radius = 0.5f * std::max({glm::length(Vec3(m[0])), glm::length(Vec3(m[1])), glm::length(Vec3(m[2]))});
+  return radius * lodPixelsPerUnit_ / depth < settings_.lowDetailPixels;
+}
+
 void SceneRenderer::AddPrimitive(Shape shape, const Mat4& m, Vec4 color) {
   Instance inst;
   std::memcpy(inst.model, glm::value_ptr(m), sizeof inst.model);
   glm::mat3 n = glm::inverseTranspose(glm::mat3(m));
   std::memcpy(inst.normal, glm::value_ptr(n), sizeof inst.normal);
   std::memcpy(inst.color, glm::value_ptr(color), sizeof inst.color);
-  MeshGpu& mesh = Mesh(shape);
+  const bool coarse = HasLowDetailMesh(shape) && IsSmallOnScreen(m);
+  if (coarse) ++lowDetailPrimitives_;
+  MeshGpu& mesh = coarse ? LowMesh(shape) : Mesh(shape);
   (color.w < 0.995f ? mesh.transparent : mesh.opaque).push_back(inst);
 }
 
@@ -352,15 +369,18 @@ void SceneRenderer::Upload(MeshGpu& mesh, const std::vector<Instance>& instances
 
 void SceneRenderer::DrawBatches(bool transparent, const CameraView& camera) {
   (void)camera;
-  for (Shape s : engine::render::kMeshShapes) {
-    MeshGpu& mesh = Mesh(s);
-    std::vector<Instance>& list = transparent ? mesh.transparent : mesh.opaque;
-    if (list.empty()) continue;
-    Upload(mesh, list);
-    glBindVertexArray(mesh.vao);
-    glDrawElementsInstanced(GL_TRIANGLES, mesh.indexCount, GL_UNSIGNED_SHORT, nullptr,
-                            static_cast<GLsizei>(list.size()));
-    ++drawCalls_;
+  for (std::vector<MeshGpu>* meshes : {&meshes_, &lowMeshes_}) {
+    for (Shape s : engine::render::kMeshShapes) {
+      MeshGpu& mesh = (*meshes)[static_cast<size_t>(s)];
+      std::vector<Instance>& list = transparent ? mesh.transparent : mesh.opaque;
+      if (list.empty()) continue;
+      Upload(mesh, list);
+      glBindVertexArray(mesh.vao);
+      glDrawElementsInstanced(GL_TRIANGLES, mesh.indexCount, GL_UNSIGNED_SHORT, nullptr,
+                              static_cast<GLsizei>(list.size()));
+      ++drawCalls_;
+      triangles_ += static_cast<long long>(mesh.indexCount / 3) * static_cast<long long>(list.size());
+    }
   }
 }
 
@@ -373,10 +393,16 @@ void SceneRenderer::Render(const engine::Scene& scene, int width, int height, fl
   const CameraView camera = ComputeCamera(scene, width, height);
   const Mat4 viewProjection = camera.projection * camera.view;
 
-  for (MeshGpu& m : meshes_) {
-    m.opaque.clear();
-    m.transparent.clear();
+  for (std::vector<MeshGpu>* meshes : {&meshes_, &lowMeshes_}) {
+    for (MeshGpu& m : *meshes) {
+      m.opaque.clear();
+      m.transparent.clear();
+    }
   }
+  lowDetailPrimitives_ = 0;
+  triangles_ = 0;
+  lodView_ = camera.view;
+  lodPixelsPerUnit_ = settings_.lowDetailPixels > 0.0f ? camera.projection[1][1] * 0.5f * static_cast<float>(height) : 0.0f;
   shadows_.clear();
 
   for (Model* model : scene.FindObjectsOfType<Model>()) {
@@ -480,6 +506,7 @@ void SceneRenderer::Render(const engine::Scene& scene, int width, int height, fl
     glDrawElementsInstanced(GL_TRIANGLES, disc.indexCount, GL_UNSIGNED_SHORT, nullptr,
                             static_cast<GLsizei>(shadows_.size()));
     ++drawCalls_;
+    triangles_ += static_cast<long long>(disc.indexCount / 3) * static_cast<long long>(shadows_.size());
     glDisable(GL_POLYGON_OFFSET_FILL);
   }
   litProgram_.Use();

@@ -7,7 +7,8 @@
 // each visible engine::render::Bubble with the library model it names, and
 // each engine::render::ParticlePuff as small flying balls. All parts of one
 // shape go in one instanced call: a full scene costs about one draw call per
-// shape, plus the blob shadows and the background. The camera is the object
+// shape, plus the blob shadows and the background. Round parts that cover only
+// a few pixels use coarse meshes (LowDetailMesh), one more call per such shape. The camera is the object
 // tagged "MainCamera"; with an engine::Camera its ViewMatrix and
 // ProjectionMatrix are used as they are, so drawing and tap picking agree. Nothing is
 // kept across frames but GPU buffers and a small per-object animation record,
@@ -53,6 +54,9 @@ struct RenderSettings {
   engine::Vec4 backgroundBottom{0.96f, 0.70f, 0.55f, 1.0f};
   float shadowStrength = 0.5f;
   float fieldOfViewDegrees = 50.0f;  // when the camera object carries no Camera component
+  // A round part (sphere, rounded box, dome) whose projected radius is below
+  // this many pixels is drawn with its coarse mesh (0: never).
+  float lowDetailPixels = 10.0f;
 };
 
 class SceneRenderer {
@@ -78,6 +82,9 @@ class SceneRenderer {
   int DrawCalls() const { return drawCalls_; }
   /// Model parts drawn by the last Render.
   int PartsDrawn() const { return partsDrawn_; }
+  /// Primitives the last Render drew with a coarse mesh, and triangles it drew in all.
+  int LowDetailPrimitives() const { return lowDetailPrimitives_; }
+  long long Triangles() const { return triangles_; }
 
  private:
   struct Instance {
@@ -107,6 +114,9 @@ class SceneRenderer {
   void DrawBatches(bool transparent, const CameraView& camera);
   void Upload(MeshGpu& mesh, const std::vector<Instance>& instances);
   MeshGpu& Mesh(engine::render::Shape shape) { return meshes_[static_cast<size_t>(shape)]; }
+  MeshGpu& LowMesh(engine::render::Shape shape) { return lowMeshes_[static_cast<size_t>(shape)]; }
+  /// True when the unit primitive placed by `m` covers fewer than lowDetailPixels.
+  bool IsSmallOnScreen(const engine::Mat4& m) const;
 
   std::string error_;
   bool ready_ = false;
@@ -114,12 +124,17 @@ class SceneRenderer {
   GlProgram litProgram_, shadowProgram_, backgroundProgram_;
   GLuint backgroundVao_ = 0;
   std::vector<MeshGpu> meshes_;
+  std::vector<MeshGpu> lowMeshes_;  // by shape; only the shapes with a coarse form have buffers
+  engine::Mat4 lodView_{1.0f};      // this frame's view, for the on-screen size of parts
+  float lodPixelsPerUnit_ = 0.0f;   // pixels covered by one world unit at depth 1 (0: no coarse meshes)
   std::vector<Instance> shadows_;
   std::vector<engine::render::Primitive> scratch_;
   std::unordered_map<uint64_t, ObjectAnim> anims_;
   uint64_t frame_ = 0;
   int drawCalls_ = 0;
   int partsDrawn_ = 0;
+  int lowDetailPrimitives_ = 0;
+  long long triangles_ = 0;
 };
 
 }  // namespace brindle::render

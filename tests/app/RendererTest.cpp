@@ -304,3 +304,59 @@ INSTANTIATE_TEST_SUITE_P(
                       CameraCase{"LevelAndWide", {0.0f, 0.0f, -6.0f}, {0.0f, 0.0f, 0.0f}, 90.0f,
                                  {{-2.5f, 3.0f, 0.0f}, {2.5f, -3.0f, 0.0f}}}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// A round part far away is drawn with the coarse mesh and covers the same
+// pixels as the full one would; near, it keeps the full mesh.
+TEST_F(RendererTest, SmallRoundPartsUseTheCoarseMeshAndCoverTheSamePixels) {
+  engine_.RegisterScene(0, "Far", [](engine::Scene& s) {
+    engine::GameObject& camera = s.CreateObject("Main Camera");
+    camera.SetTag("MainCamera");
+    camera.GetTransform().SetPosition({0.0f, 0.0f, -10.0f});
+    auto& lens = camera.AddComponent<engine::Camera>();
+    lens.backgroundColor = {0.1f, 0.2f, 0.5f, 1.0f};
+    engine::GameObject& ball = s.CreateObject("Ball");
+    auto& model = ball.AddComponent<engine::render::Model>();
+    engine::render::ModelPart part;
+    part.shape = engine::render::Shape::Sphere;
+    part.color = {1.0f, 0.0f, 0.0f, 1.0f};
+    model.parts.push_back(part);
+    model.castShadow = false;
+  });
+  engine_.LoadSceneNow(0);
+  const engine::Scene& s = engine_.ActiveScene();
+  engine::GameObject* ball = s.Find("Ball");
+  ASSERT_NE(ball, nullptr);
+  auto redPixels = [&](float lowDetailPixels) {
+    scene_.Settings().lowDetailPixels = lowDetailPixels;
+    scene_.Render(s, kWidth, kHeight, 1.0f / 60.0f);
+    const std::vector<uint8_t> px = ReadFramebuffer(kWidth, kHeight);
+    int red = 0;
+    for (int y = 0; y < kHeight; ++y) {
+      for (int x = 0; x < kWidth; ++x) {
+        const Rgb p = At(px, x, y);
+        if (p.r > p.g + 60 && p.r > p.b + 60) ++red;
+      }
+    }
+    return red;
+  };
+  struct Case {
+    float scale;  // the ball's size: 0.3 is about 8 pixels in radius here, 3 about 80
+    bool coarse;
+  };
+  for (Case c : {Case{0.3f, true}, Case{3.0f, false}}) {
+    SCOPED_TRACE(c.scale);
+    ball->GetTransform().SetLocalScale(engine::Vec3(c.scale));
+    const int full = redPixels(0.0f);
+    EXPECT_EQ(scene_.LowDetailPrimitives(), 0) << "0 turns the coarse meshes off";
+    const long long fullTriangles = scene_.Triangles();
+    const int drawn = redPixels(10.0f);
+    EXPECT_EQ(scene_.LowDetailPrimitives(), c.coarse ? 1 : 0);
+    ASSERT_GT(full, 20);
+    if (c.coarse) {
+      EXPECT_LT(scene_.Triangles() * 2, fullTriangles);
+      EXPECT_NEAR(drawn, full, full * 0.15) << "the coarse ball covers about the same pixels";
+    } else {
+      EXPECT_EQ(drawn, full);
+    }
+  }
+}
