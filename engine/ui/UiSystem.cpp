@@ -164,10 +164,13 @@ void RelayoutWalk(GameObject& object, const UiRect& parentRect) {
 
 // What the last full layout saw: the stamp, the scene, every canvas with its
 // size and every rect with its parent. While all still hold, a layout pass
-// would move nothing.
+// would move nothing. `hierarchy` is the transforms' parent-change count at the
+// last time every rect's parent was seen unchanged: while it stays the same no
+// parent can have changed, so the rects need not be visited again.
 struct LayoutWatch {
   const Scene* scene = nullptr;
   uint64_t stamp = 0;
+  uint32_t hierarchy = 0;
   struct CanvasSeen {
     Ref<Canvas> canvas;
     Vec2 size;
@@ -316,22 +319,28 @@ void RelayoutTree(GameObject& root) {
 }
 
 bool LayoutIsCurrent(const Scene& scene) {
-  const LayoutWatch& w = Watch();
+  LayoutWatch& w = Watch();
   if (w.scene != &scene || w.stamp != LayoutStamp::Current()) return false;
   for (const auto& seen : w.canvases) {
     const Canvas* c = seen.canvas.Get();
     if (c == nullptr || c->CanvasSize() != seen.size) return false;
   }
+  const uint32_t hierarchy = Transform::HierarchyVersion();
+  if (hierarchy == w.hierarchy) return true;
   for (const auto& seen : w.rects) {
     const RectTransform* r = seen.rect.Get();
     if (r == nullptr || r->GetTransform().Parent() != seen.parent) return false;
   }
+  w.hierarchy = hierarchy;
   return true;
 }
 
 void UpdateLayout(Scene& scene) {
   if (LayoutIsCurrent(scene)) return;
   LayoutWatch& w = Watch();
+  // Taken before the parents are read, so a change made while laying out is
+  // still seen as one by the next check.
+  const uint32_t hierarchy = Transform::HierarchyVersion();
   w.canvases.clear();
   w.rects.clear();
   for (const auto& o : scene.Objects()) {
@@ -345,6 +354,7 @@ void UpdateLayout(Scene& scene) {
   }
   w.scene = &scene;
   w.stamp = LayoutStamp::Current();
+  w.hierarchy = hierarchy;
 }
 
 }  // namespace engine::ui

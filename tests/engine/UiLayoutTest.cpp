@@ -74,6 +74,28 @@ TEST_F(UiLayoutTest, EachChangeIsSeen) {
   }
 }
 
+// Objects outside the UI change parents all the time (items joining the belt):
+// that alone keeps the layout current, and a rect's own reparent after it is
+// still seen.
+TEST_F(UiLayoutTest, ReparentsOutsideTheUiKeepItCurrent) {
+  GameObject& holder = Scene().CreateObject("Holder", &canvasObject->GetTransform());
+  RectTransform& r = MakeCorner("Corner", &holder.GetTransform());
+  GameObject& crate = Scene().CreateObject("Crate");
+  GameObject& shelf = Scene().CreateObject("Shelf");
+  Step();
+  ASSERT_TRUE(LayoutIsCurrent(Scene()));
+  crate.GetTransform().SetParent(&shelf.GetTransform());
+  EXPECT_TRUE(LayoutIsCurrent(Scene()));
+  crate.GetTransform().SetParent(nullptr);
+  EXPECT_TRUE(LayoutIsCurrent(Scene()));
+  EXPECT_TRUE(LayoutIsCurrent(Scene()));
+  r.GetTransform().SetParent(&canvasObject->GetTransform());
+  EXPECT_FALSE(LayoutIsCurrent(Scene()));
+  EXPECT_FALSE(LayoutIsCurrent(Scene())) << "still stale until a layout pass";
+  Step();
+  EXPECT_TRUE(LayoutIsCurrent(Scene()));
+}
+
 // A rect that waited outside every canvas and then joins one is laid out from
 // then on: a later resize keeps it in its corner.
 TEST_F(UiLayoutTest, RectReparentedIntoACanvasFollowsALaterResize) {
