@@ -34,13 +34,34 @@ double FrameStats::MeanDrawCalls() const {
   return times_.empty() ? 0.0 : static_cast<double>(drawCallSum_) / static_cast<double>(times_.size());
 }
 
+std::vector<size_t> FrameStats::Slowest(size_t n) const {
+  std::vector<size_t> order(times_.size());
+  for (size_t i = 0; i < order.size(); ++i) order[i] = i;
+  const size_t count = std::min(n, order.size());
+  std::partial_sort(order.begin(), order.begin() + static_cast<long>(count), order.end(),
+                    [this](size_t a, size_t b) { return times_[a] > times_[b] || (times_[a] == times_[b] && a < b); });
+  order.resize(count);
+  return order;
+}
+
 std::string FrameStats::Report(double firstFrameMs, double peakRssMb) const {
   char buf[512];
   std::snprintf(buf, sizeof buf,
                 "frames: %zu\nframe time median: %.2f ms (game step %.2f ms)\nframe time p99: %.2f ms\n"
                 "draw calls per frame: %.1f (max %d)\ntime to first frame: %.1f ms\npeak RSS: %.1f MB\n",
                 times_.size(), Median(), StepMedian(), Percentile(99.0), MeanDrawCalls(), maxDrawCalls_, firstFrameMs, peakRssMb);
-  return buf;
+  std::string report = buf;
+  const std::vector<size_t> slowest = Slowest(5);
+  if (!slowest.empty()) {
+    report += "slowest frames:";
+    for (size_t i : slowest) {
+      std::snprintf(buf, sizeof buf, "%s #%zu %.2f ms (step %.2f)", i == slowest.front() ? "" : ",", i, times_[i],
+                    steps_[i]);
+      report += buf;
+    }
+    report += "\n";
+  }
+  return report;
 }
 
 double PeakResidentMegabytes() {

@@ -1,7 +1,9 @@
 #pragma once
 // FrameStats: frame times of a timed run and their summary for
 // `brindle --bench-frames N`. Pure bookkeeping; percentiles use the nearest
-// rank: of 100 frame times sorted ascending, the p99 is the 99th.
+// rank: of 100 frame times sorted ascending, the p99 is the 99th. The report
+// also names the slowest frames (index from 0, time, game step), so a spike
+// can be traced to what happened in that frame.
 #include <string>
 #include <vector>
 
@@ -19,6 +21,8 @@ class FrameStats {
   /// Median of the game-step part of the frames.
   double StepMedian() const;
   int MaxDrawCalls() const { return maxDrawCalls_; }
+  /// Indices of the `n` slowest frames, slowest first (ties: the earlier frame first).
+  std::vector<size_t> Slowest(size_t n) const;
   /// The report lines printed at the end of a benchmark run.
   std::string Report(double firstFrameMs, double peakRssMb) const;
 

@@ -32,3 +32,18 @@ TEST(FrameStats, EmptyAndSingle) {
 }
 
 TEST(FrameStats, PeakMemoryIsKnownOnLinux) { EXPECT_GT(brindle::render::PeakResidentMegabytes(), 1.0); }
+
+TEST(FrameStats, TheReportNamesTheSlowestFrames) {
+  FrameStats s;
+  const double times[] = {5.0, 30.0, 6.0, 12.0, 30.0, 4.0, 7.0, 9.0};
+  for (double t : times) s.Add(t, 1, t / 10.0);
+  EXPECT_EQ(s.Slowest(3), (std::vector<size_t>{1, 4, 3})) << "slowest first, the earlier of equal ones first";
+  EXPECT_EQ(s.Slowest(100).size(), 8u);
+  EXPECT_TRUE(FrameStats().Slowest(5).empty());
+  const std::string report = s.Report(100.0, 50.0);
+  EXPECT_NE(report.find("slowest frames: #1 30.00 ms (step 3.00), #4 30.00 ms (step 3.00), #3 12.00 ms (step 1.20), "
+                        "#7 9.00 ms (step 0.90), #6 7.00 ms (step 0.70)\n"),
+            std::string::npos)
+      << report;
+  EXPECT_EQ(FrameStats().Report(0.0, 0.0).find("slowest"), std::string::npos);
+}
