@@ -79,6 +79,8 @@ void Font::ResetAtlas() {
   glyphs_.clear();
   ++generation_;
   dirty_ = true;
+  dirtyTop_ = 0;
+  dirtyBottom_ = kAtlasSize;
 }
 
 bool Font::Pack(int w, int h, int& x, int& y) {
@@ -132,9 +134,17 @@ const Font::Glyph& Font::GetGlyph(char32_t codepoint) {
     g.v0 = static_cast<float>(y) * inv;
     g.v1 = static_cast<float>(y + h) * inv;
     dirty_ = true;
+    dirtyTop_ = std::min(dirtyTop_, y);
+    dirtyBottom_ = std::max(dirtyBottom_, y + h);
   }
   if (sdf) stbtt_FreeSDF(sdf, nullptr);
   return glyphs_.emplace(codepoint, g).first->second;
+}
+
+int Font::Preload(std::u32string_view codepoints) {
+  int inked = 0;
+  for (char32_t c : codepoints) inked += GetGlyph(c).ink ? 1 : 0;
+  return inked;
 }
 
 float Font::Kerning(char32_t a, char32_t b) const {

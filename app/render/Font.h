@@ -7,7 +7,10 @@
 // keeps edges sharp at any size. A codepoint the font lacks draws as the
 // font's missing-glyph box. When the atlas is full it is cleared and refilled
 // (Generation() changes, so the GPU copy is replaced). Load reads the file
-// once; a missing or malformed file is an error, never a crash.
+// once; a missing or malformed file is an error, never a crash. Preload
+// renders glyphs ahead of their first use (a glyph rendered mid-game costs
+// that frame the rendering and an atlas upload); DirtyRows tells which rows
+// of the atlas changed since the last ClearDirty, so only those are uploaded.
 #include <cstdint>
 #include <filesystem>
 #include <memory>
@@ -44,6 +47,8 @@ class Font {
 
   /// The glyph of `codepoint`, rendered into the atlas on first use.
   const Glyph& GetGlyph(char32_t codepoint);
+  /// Renders every codepoint of `codepoints` into the atlas now; returns how many have ink.
+  int Preload(std::u32string_view codepoints);
   /// Extra advance between two codepoints at bake size (usually negative).
   float Kerning(char32_t a, char32_t b) const;
   float Ascent() const { return ascent_; }    // above the baseline, bake size
@@ -58,7 +63,14 @@ class Font {
   int Generation() const { return generation_; }
   /// True when glyphs were added since the last ClearDirty (the GPU copy is stale).
   bool IsDirty() const { return dirty_; }
-  void ClearDirty() { dirty_ = false; }
+  void ClearDirty() {
+    dirty_ = false;
+    dirtyTop_ = kAtlasSize;
+    dirtyBottom_ = 0;
+  }
+  /// The atlas rows [top, bottom) changed since the last ClearDirty (top >= bottom: none).
+  int DirtyTop() const { return dirtyTop_; }
+  int DirtyBottom() const { return dirtyBottom_; }
 
  private:
   struct Impl;
@@ -73,6 +85,7 @@ class Font {
   int shelfX_ = 0, shelfY_ = 0, shelfHeight_ = 0;
   int generation_ = 0;
   bool dirty_ = false;
+  int dirtyTop_ = kAtlasSize, dirtyBottom_ = 0;
   std::unordered_map<char32_t, Glyph> glyphs_;
 };
 

@@ -211,6 +211,10 @@ bool SceneRenderer::Init(std::string* error) {
     glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.indices.size() * sizeof(uint16_t)),
                  data.indices.data(), GL_STATIC_DRAW);
     SetupInstanceAttributes(gpu.instanceBuffer);
+    // Room for a busy scene from the start: growing a buffer mid-game is a slow frame.
+    gpu.instanceCapacity = kInitialInstances;
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(gpu.instanceCapacity * sizeof(Instance)), nullptr,
+                 GL_STREAM_DRAW);
     glBindVertexArray(0);
     gpu.indexCount = static_cast<GLsizei>(data.indices.size());
   };
@@ -221,7 +225,54 @@ bool SceneRenderer::Init(std::string* error) {
   upload(meshes_.back(), engine::render::BuildShapeMesh(Shape::Disc));
   glGenVertexArrays(1, &backgroundVao_);
   ready_ = true;
+  WarmUp();
   return true;
+}
+
+void SceneRenderer::WarmUp() {
+  // A software driver compiles a shader for each pipeline state the first time
+  // it draws with it: the opaque pass, the transparent one and the shadows
+  // would each cost the frame they first appear in tens of milliseconds (the
+  // first fading item, the first shadow). Draw each state once now with one
+  // collapsed instance (a zero matrix: no pixel is touched), in Render's order.
+  const std::vector<Instance> collapsed(1, Instance{});
+  MeshGpu& box = Mesh(Shape::Box);
+  MeshGpu& disc = meshes_.back();
+  auto draw = [this, &collapsed](MeshGpu& mesh) {
+    Upload(mesh, collapsed);
+    glBindVertexArray(mesh.vao);
+    glDrawElementsInstanced(GL_TRIANGLES, mesh.indexCount, GL_UNSIGNED_SHORT, nullptr, 1);
+  };
+  glEnable(GL_DEPTH_TEST);
+  glDepthFunc(GL_LEQUAL);
+  glEnable(GL_CULL_FACE);
+  glCullFace(GL_BACK);
+  glFrontFace(GL_CW);
+  glDisable(GL_BLEND);
+  glDepthMask(GL_TRUE);
+  litProgram_.Use();
+  draw(box);  // opaque
+  glDepthMask(GL_FALSE);
+  backgroundProgram_.Use();
+  glBindVertexArray(backgroundVao_);
+  glDisable(GL_CULL_FACE);
+  glDrawArrays(GL_TRIANGLES, 0, 0);
+  glEnable(GL_CULL_FACE);
+  glEnable(GL_BLEND);
+  glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+  shadowProgram_.Use();
+  glEnable(GL_POLYGON_OFFSET_FILL);
+  glPolygonOffset(-1.0f, -4.0f);
+  draw(disc);  // shadows
+  glDisable(GL_POLYGON_OFFSET_FILL);
+  litProgram_.Use();
+  draw(box);  // transparent
+  glBindVertexArray(0);
+  glDisable(GL_BLEND);
+  glDepthMask(GL_TRUE);
+  glDisable(GL_DEPTH_TEST);
+  glDisable(GL_CULL_FACE);
+  glFinish();
 }
 
 CameraView SceneRenderer::ComputeCamera(const engine::Scene& scene, int width, int height) const {

@@ -14,7 +14,9 @@
 // kept across frames but GPU buffers and a small per-object animation record,
 // keyed by instance id and dropped when the object is gone.
 //
-// Init needs a current GL context; a failed Init leaves the renderer unusable
+// Init needs a current GL context; it also draws each of Render's pipeline
+// states once, invisibly, so that the driver compiles none of them mid-game.
+// A failed Init leaves the renderer unusable
 // (Error() says why) and Render does nothing.
 #include <cstdint>
 #include <string>
@@ -113,10 +115,14 @@ class SceneRenderer {
   void AddPuff(const engine::Mat4& world, int count, float radius, engine::Vec4 color, float progress);
   void DrawBatches(bool transparent, const CameraView& camera);
   void Upload(MeshGpu& mesh, const std::vector<Instance>& instances);
+  /// Draws every pipeline state of Render once, touching no pixel, so none is compiled mid-game.
+  void WarmUp();
   MeshGpu& Mesh(engine::render::Shape shape) { return meshes_[static_cast<size_t>(shape)]; }
   MeshGpu& LowMesh(engine::render::Shape shape) { return lowMeshes_[static_cast<size_t>(shape)]; }
   /// True when the unit primitive placed by `m` covers fewer than lowDetailPixels.
   bool IsSmallOnScreen(const engine::Mat4& m) const;
+
+  static constexpr size_t kInitialInstances = 160;  // per mesh; a busy level draws ~110 of one shape
 
   std::string error_;
   bool ready_ = false;

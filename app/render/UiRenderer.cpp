@@ -142,8 +142,21 @@ bool UiRenderer::Init(const std::filesystem::path& fontFile, std::string* error)
   glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
   glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, Font::kAtlasSize, Font::kAtlasSize, 0, GL_RED, GL_UNSIGNED_BYTE, nullptr);
 
+  // Room for a busy screen's quads from the start: growing the buffer mid-game is a slow frame.
+  capacity_ = kInitialVertices;
+  glBindBuffer(GL_ARRAY_BUFFER, buffer_);
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(capacity_ * sizeof(Vertex)), nullptr, GL_STREAM_DRAW);
+
   std::string why;
-  if (!font_.Load(fontFile, &why)) engine::Log::Warning("brindle: text disabled: " + why);
+  if (!font_.Load(fontFile, &why)) {
+    engine::Log::Warning("brindle: text disabled: " + why);
+  } else {
+    // Printable ASCII now, so a label that first shows mid-game (a panel, a new
+    // number) needs no glyph rendering and no atlas upload in that frame.
+    std::u32string ascii;
+    for (char32_t c = U' '; c <= U'~'; ++c) ascii.push_back(c);
+    font_.Preload(ascii);
+  }
   ready_ = true;
   return true;
 }
@@ -226,10 +239,19 @@ void UiRenderer::AddText(const engine::ui::UiDrawItem& item) {
 
 void UiRenderer::UploadAtlas() {
   if (!font_.IsLoaded() || (!font_.IsDirty() && uploadedGeneration_ == font_.Generation())) return;
+  // Only the rows that changed (all of them after the atlas was refilled): a
+  // new glyph then costs a few KB of upload, not the whole megabyte.
+  int top = font_.DirtyTop(), bottom = font_.DirtyBottom();
+  if (uploadedGeneration_ != font_.Generation()) {
+    top = 0;
+    bottom = Font::kAtlasSize;
+  }
   glBindTexture(GL_TEXTURE_2D, atlas_);
   glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-  glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, Font::kAtlasSize, Font::kAtlasSize, GL_RED, GL_UNSIGNED_BYTE,
-                  font_.Atlas().data());
+  if (top < bottom) {
+    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, top, Font::kAtlasSize, bottom - top, GL_RED, GL_UNSIGNED_BYTE,
+                    font_.Atlas().data() + static_cast<size_t>(top) * Font::kAtlasSize);
+  }
   font_.ClearDirty();
   uploadedGeneration_ = font_.Generation();
 }

@@ -52,6 +52,7 @@ class UiRenderer {
 
   GlProgram flatProgram_, shapeProgram_, textProgram_;
   GLuint vao_ = 0, buffer_ = 0, atlas_ = 0;
+  static constexpr size_t kInitialVertices = 4096;  // a busy screen's quads, six vertices each
   size_t capacity_ = 0;
   int uploadedGeneration_ = -1;
   Font font_;

@@ -84,3 +84,28 @@ TEST(Font, LineWidthGrowsWithTextAndSize) {
   EXPECT_FLOAT_EQ(font.MeasureLine(U"", 32.0f), 0.0f);
   EXPECT_GT(font.LineHeight(), font.Ascent());
 }
+
+TEST(Font, PreloadedGlyphsNeedNoLaterAtlasChange) {
+  Font font;
+  std::string error;
+  ASSERT_TRUE(font.Load(FontFile(), &error)) << error;
+  EXPECT_EQ(font.Preload(U"AB C"), 3) << "the space has no ink";
+  ASSERT_TRUE(font.IsDirty());
+  EXPECT_EQ(font.DirtyTop(), 0) << "a fresh atlas is dirty all over";
+  EXPECT_EQ(font.DirtyBottom(), Font::kAtlasSize);
+  font.ClearDirty();
+  EXPECT_GE(font.DirtyTop(), font.DirtyBottom()) << "nothing left to upload";
+  // Glyphs already there change nothing.
+  font.GetGlyph(U'A');
+  font.GetGlyph(U'C');
+  EXPECT_FALSE(font.IsDirty());
+  // A new glyph marks only the rows it was drawn into.
+  const Font::Glyph& g = font.GetGlyph(U'Q');
+  ASSERT_TRUE(g.ink);
+  ASSERT_TRUE(font.IsDirty());
+  const int top = static_cast<int>(g.v0 * Font::kAtlasSize + 0.5f);
+  const int bottom = static_cast<int>(g.v1 * Font::kAtlasSize + 0.5f);
+  EXPECT_EQ(font.DirtyTop(), top);
+  EXPECT_EQ(font.DirtyBottom(), bottom);
+  EXPECT_LT(bottom - top, 100) << "one glyph's rows, not the whole atlas";
+}
