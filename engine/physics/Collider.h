@@ -46,31 +46,14 @@ class Collider : public Component {
 
  private:
   friend class physics::World;
-  // The local settings the cached shape depends on besides `center`: the
-  // box's size, or the sphere's radius in x.
-  Vec3 ShapeSettings() const;
-  /// Brings shape_, bounds_ and rayRadius_ up to date when the Transform's
-  /// world matrix or the shape's settings changed since they were made.
-  void UpdateShape();
-
-  // Registration and working state, owned by the World. None of it is
-  // copied: a copy is a new collider that registers on its own.
+  // Registration and working state, owned by the World; none of it is copied
+  // (a copy is a new collider that registers on its own). The World keeps the
+  // world shape itself, by registration index.
   physics::ShapeKind kind_;
+  bool bodyKnown_ = false;  // body_ is the answer for the current hierarchy
   physics::World* world_ = nullptr;
   size_t index_ = 0;
-  const Transform* transform_ = nullptr;  // the owner's, set on joining
-  // The world shape cache and what it was made from.
-  bool shapeKnown_ = false;
-  uint32_t shapeVersion_ = 0;
-  Vec3 shapeCenter_{0.0f};
-  Vec3 shapeSettings_{0.0f};
-  physics::WorldShape shape_;
-  physics::Aabb bounds_;
-  float rayRadius_ = 0.0f;  // a sphere around shape_.center holding the shape
-  // The body found for this collider; good while bodyKnown_ (the World
-  // forgets it when bodies or the hierarchy change).
   Rigidbody* body_ = nullptr;
-  bool bodyKnown_ = false;
 };
 
 }  // namespace engine

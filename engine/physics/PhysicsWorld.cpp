@@ -6,8 +6,10 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
+#include "engine/physics/BoxCollider.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Rigidbody.h"
+#include "engine/physics/SphereCollider.h"
 
 namespace engine::physics {
 namespace {
@@ -34,12 +36,13 @@ void DeliverToSide(Collider& self, Rigidbody* const& body, Collider& other) {
 }
 
 // False only when a ray (unit `dir`, length `limit`) surely misses the sphere.
+// The three tests are combined without branching between them: which one
+// fails varies from collider to collider and would defeat branch prediction.
 bool RayMaySphere(Vec3 origin, Vec3 dir, float limit, Vec3 center, float radius) {
   Vec3 m = center - origin;
   float along = glm::dot(m, dir);
-  if (along < -radius || along > limit + radius) return false;
   float away2 = glm::dot(m, m) - along * along;
-  return away2 <= radius * radius * 1.0001f + 1e-6f;
+  return (along >= -radius) & (along <= limit + radius) & (away2 <= radius * radius * 1.0001f + 1e-6f);
 }
 
 bool StrictOverlapXZ(const Aabb& a, const Aabb& b) {
@@ -60,10 +63,20 @@ void World::AddCollider(Collider& c) {
   if (c.world_) c.world_->RemoveCollider(c);
   c.world_ = this;
   c.index_ = colliders_.size();
-  c.transform_ = &c.GetTransform();
   c.body_ = nullptr;
   c.bodyKnown_ = false;
   colliders_.push_back(&c);
+  ShapeKey key;
+  key.transform = &c.GetTransform();
+  key.center = &c.center;
+  if (c.kind_ == ShapeKind::Box) {
+    key.boxSize = &static_cast<const BoxCollider&>(c).size;
+  } else {
+    key.radius = &static_cast<const SphereCollider&>(c).radius;
+  }
+  keys_.push_back(key);
+  proxies_.emplace_back();
+  shapes_.emplace_back();
   sweepStale_ = true;
 }
 
@@ -74,6 +87,12 @@ void World::RemoveCollider(Collider& c) {
   colliders_[i] = last;
   last->index_ = i;
   colliders_.pop_back();
+  keys_[i] = keys_.back();
+  keys_.pop_back();
+  proxies_[i] = proxies_.back();
+  proxies_.pop_back();
+  shapes_[i] = shapes_.back();
+  shapes_.pop_back();
   c.world_ = nullptr;
   c.body_ = nullptr;
   c.bodyKnown_ = false;
@@ -106,9 +125,30 @@ void World::RemoveBody(Rigidbody& b) {
   b.world_ = nullptr;
   bodiesChanged_ = true;
   // A collider may still point at this body from the current step.
-  for (Collider* c : colliders_) {
-    if (c->body_ == &b) c->body_ = nullptr;
+  for (size_t k = 0; k < colliders_.size(); ++k) {
+    if (colliders_[k]->body_ == &b) colliders_[k]->body_ = nullptr;
+    if (proxies_[k].body == &b) proxies_[k].body = nullptr;
   }
+}
+
+inline bool World::ShapeKey::Current() const {
+  if (!known || transform->WorldVersion() != version || *center != madeCenter) return false;
+  return boxSize ? *boxSize == madeSettings : *radius == madeSettings.x;
+}
+
+void World::RemakeShape(size_t i) const {
+  ShapeKey& key = keys_[i];
+  const Collider& c = *colliders_[i];
+  WorldShape& shape = shapes_[i];
+  key.version = key.transform->WorldVersion();
+  shape = c.ComputeWorldShape(key.transform->LocalToWorldMatrix());
+  Proxy& p = proxies_[i];
+  p.bounds = shape.Bounds();
+  p.sphereCenter = shape.center;
+  p.sphereRadius = key.boxSize ? glm::length(shape.halfExtents) : shape.radius;
+  key.madeCenter = *key.center;
+  key.madeSettings = key.boxSize ? *key.boxSize : Vec3(*key.radius, 0.0f, 0.0f);
+  key.known = true;
 }
 
 void World::Step(float dt) {
@@ -150,16 +190,20 @@ void World::RefreshShapes() {
     b->moved_ = false;
   }
   solids_.clear();
-  for (Collider* c : colliders_) {
-    c->UpdateShape();
+  for (size_t i = 0; i < colliders_.size(); ++i) {
+    Collider* c = colliders_[i];
+    if (!keys_[i].Current()) RemakeShape(i);
     if (relink || !c->bodyKnown_) {
       c->body_ = FindBody(*c);
       c->bodyKnown_ = true;
     }
+    Proxy& p = proxies_[i];
+    p.body = c->body_;
+    p.isTrigger = c->isTrigger;
     if (c->isTrigger) continue;
-    solids_.push_back({c->bounds_, c->body_});
+    solids_.push_back({p.bounds, c->body_});
     if (Rigidbody* b = c->body_) {
-      b->solidBounds_ = b->hasSolid_ ? b->solidBounds_.Union(c->bounds_) : c->bounds_;
+      b->solidBounds_ = b->hasSolid_ ? b->solidBounds_.Union(p.bounds) : p.bounds;
       b->hasSolid_ = true;
     }
   }
@@ -259,26 +303,21 @@ void World::MoveBodies(float dt) {
     }
   }
   if (!anyMoved) return;
-  for (Collider* c : colliders_) {
-    if (c->body_ && c->body_->moved_) c->UpdateShape();
+  for (size_t i = 0; i < colliders_.size(); ++i) {
+    const Rigidbody* b = proxies_[i].body;
+    if (b && b->moved_ && !keys_[i].Current()) RemakeShape(i);
   }
 }
 
 void World::FindTriggerPairs() {
   pairs_.clear();
   const uint32_t n = static_cast<uint32_t>(colliders_.size());
-  // What the sweep reads, side by side in collider order.
-  sweep_.resize(n);
-  for (uint32_t i = 0; i < n; ++i) {
-    const Collider* c = colliders_[i];
-    sweep_[i] = {c->bounds_, c->body_, c->isTrigger};
-  }
   // Sweep along x in order of bounds.min.x, ties broken by index so the order
   // is reproducible. Shapes move little between steps, so last step's order
   // is nearly sorted: an insertion sort on it is close to linear.
   auto before = [this](uint32_t x, uint32_t y) {
-    float ax = sweep_[x].bounds.min.x;
-    float ay = sweep_[y].bounds.min.x;
+    float ax = proxies_[x].bounds.min.x;
+    float ay = proxies_[y].bounds.min.x;
     return ax < ay || (ax == ay && x < y);
   };
   if (sweepStale_ || sweepOrder_.size() != n) {
@@ -299,19 +338,17 @@ void World::FindTriggerPairs() {
   }
   for (uint32_t i = 0; i < n; ++i) {
     const uint32_t ia = sweepOrder_[i];
-    const SweepEntry& a = sweep_[ia];
+    const Proxy& a = proxies_[ia];
     for (uint32_t j = i + 1; j < n; ++j) {
       const uint32_t ib = sweepOrder_[j];
-      const SweepEntry& b = sweep_[ib];
+      const Proxy& b = proxies_[ib];
       if (b.bounds.min.x > a.bounds.max.x) break;
       if (!a.isTrigger && !b.isTrigger) continue;
       if (!a.body && !b.body) continue;
       if (a.body == b.body) continue;
       if (!a.bounds.Overlaps(b.bounds)) continue;
-      Collider* ca = colliders_[ia];
-      Collider* cb = colliders_[ib];
-      if (!ShapesOverlap(ca->shape_, cb->shape_)) continue;
-      pairs_.push_back({ca, cb});
+      if (!ShapesOverlap(shapes_[ia], shapes_[ib])) continue;
+      pairs_.push_back({colliders_[ia], colliders_[ib]});
     }
   }
 }
@@ -338,15 +375,17 @@ bool World::Raycast(const Ray& ray, float maxDistance, uint32_t layerMask, Rayca
   Collider* best = nullptr;
   RayContact bestContact;
   float limit = maxDistance;
-  for (Collider* c : colliders_) {
+  for (size_t i = 0; i < colliders_.size(); ++i) {
     // Transforms may have moved since the last step: the cached shape is
     // brought up to date first (it is redone only for what moved). A bounding
     // sphere turns most misses away before the layer and the exact shape.
-    c->UpdateShape();
-    if (!RayMaySphere(ray.origin, dir, limit, c->shape_.center, c->rayRadius_)) continue;
+    if (!keys_[i].Current()) RemakeShape(i);
+    const Proxy& p = proxies_[i];
+    if (!RayMaySphere(ray.origin, dir, limit, p.sphereCenter, p.sphereRadius)) continue;
+    Collider* c = colliders_[i];
     if ((layerMask & LayerBit(c->Owner().Layer())) == 0) continue;
     RayContact contact;
-    if (!RayShape(ray.origin, dir, limit, c->shape_, contact)) continue;
+    if (!RayShape(ray.origin, dir, limit, shapes_[i], contact)) continue;
     if (!best || contact.distance < bestContact.distance) {
       best = c;
       bestContact = contact;

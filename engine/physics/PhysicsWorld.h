@@ -26,6 +26,7 @@ namespace engine {
 class Collider;
 class GameObject;
 class Rigidbody;
+class Transform;
 }  // namespace engine
 
 namespace engine::physics {
@@ -70,11 +71,31 @@ class World {
     Collider* a;
     Collider* b;
   };
-  // What the trigger sweep reads of a collider, kept in one array.
-  struct SweepEntry {
+  // What collider i's cached shape was made from, and where to look for the
+  // current values (inside the collider and its Transform, which outlive
+  // their registration). Read for every collider on every cast: the pointers
+  // let the reads of all colliders go out at once.
+  struct ShapeKey {
+    const Transform* transform = nullptr;
+    const Vec3* center = nullptr;
+    const Vec3* boxSize = nullptr;  // a box's size, or
+    const float* radius = nullptr;  // a sphere's radius
+    uint32_t version = 0;
+    bool known = false;
+    Vec3 madeCenter{0.0f};
+    Vec3 madeSettings{0.0f};  // the size, or the radius in x
+    /// The cached shape still matches the Transform and the settings.
+    bool Current() const;
+  };
+  // What the steps and the ray casts read of a collider, side by side in
+  // collider order: its cached bounds and bounding sphere, and (refreshed
+  // each step) its body and trigger flag.
+  struct Proxy {
+    Vec3 sphereCenter{0.0f};
+    float sphereRadius = 0.0f;
     Aabb bounds;
-    const Rigidbody* body;
-    bool isTrigger;
+    const Rigidbody* body = nullptr;
+    bool isTrigger = false;
   };
   struct BodyOwner {
     const GameObject* owner;
@@ -86,6 +107,9 @@ class World {
     const Rigidbody* body;
   };
 
+  /// Remakes collider i's cached shape, proxy and key from its Transform and
+  /// settings as they are now.
+  void RemakeShape(size_t i) const;
   void RefreshShapes();
   Rigidbody* FindBody(const Collider& c) const;
   void MoveBodies(float dt);
@@ -94,6 +118,11 @@ class World {
 
   WorldSettings settings_;
   std::vector<Collider*> colliders_;
+  // Caches by collider index (they follow colliders_ through swap-removal);
+  // ray casts refresh them, hence mutable.
+  mutable std::vector<ShapeKey> keys_;
+  mutable std::vector<Proxy> proxies_;
+  mutable std::vector<WorldShape> shapes_;
   std::vector<Rigidbody*> bodies_;
   // Working lists of Step, kept between steps for their capacity.
   // A dynamic body's move of this step and its support search.
@@ -111,7 +140,6 @@ class World {
   std::vector<uint32_t> seekers_;
   std::vector<uint32_t> activeSolids_;
   std::vector<uint32_t> activeSeekers_;
-  std::vector<SweepEntry> sweep_;
   std::vector<uint32_t> sweepOrder_;  // last step's order, re-sorted each step
   std::vector<Pair> pairs_;
   bool stepping_ = false;
