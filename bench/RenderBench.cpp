@@ -71,6 +71,8 @@ void BM_GalleryFrame(benchmark::State& state) {
   }
   state.counters["drawCalls"] = renderer.DrawCalls();
   state.counters["parts"] = renderer.PartsDrawn();
+  state.counters["triangles"] = static_cast<double>(renderer.Triangles());
+  state.counters["coarseParts"] = renderer.LowDetailPrimitives();
 }
 BENCHMARK(BM_GalleryFrame)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
