@@ -12,6 +12,11 @@
 namespace engine::spline {
 namespace {
 
+template <class T>
+bool SameBits(const T& a, const T& b) {
+  return std::memcmp(&a, &b, sizeof(T)) == 0;
+}
+
 // Rotation whose forward (+Z) is `forward` and whose up leans to world up.
 Quat LookRotation(Vec3 forward) {
   Vec3 f = NormalizedOrZero(forward);
@@ -79,7 +84,7 @@ void SplineFollower::Update() {
 void SplineFollower::Apply(const SplineSample& sample) {
   Transform& t = GetTransform();
   PlaceAt(t, sample.position);
-  if (applyRotation) t.SetRotation(LookRotation(sample.direction) * rotationOffset);
+  if (applyRotation) TurnAlong(t, sample.direction);
   // The path drives the object: a falling body must not carry speed over.
   if (Rigidbody* rb = GetComponent<Rigidbody>(); rb && !rb->isKinematic) rb->velocity = Vec3(0.0f);
 }
@@ -99,6 +104,19 @@ void SplineFollower::PlaceAt(Transform& t, Vec3 position) {
     haveParentInverse_ = true;
   }
   t.SetLocalPosition(Vec3(parentInverse_ * Vec4(position, 1.0f)));
+}
+
+void SplineFollower::TurnAlong(Transform& t, Vec3 direction) {
+  const Transform* parent = t.Parent();
+  const Quat parentTurn = parent ? parent->Rotation() : QuatIdentity();
+  const LastTurn& last = lastTurn_;
+  if (last.valid && last.hadParent == (parent != nullptr) && SameBits(last.direction, direction) &&
+      SameBits(last.offset, rotationOffset) && SameBits(last.parent, parentTurn) &&
+      SameBits(last.local, t.LocalRotation())) {
+    return;
+  }
+  t.SetRotation(LookRotation(direction) * rotationOffset);
+  lastTurn_ = {true, parent != nullptr, direction, rotationOffset, parentTurn, t.LocalRotation()};
 }
 
 }  // namespace engine::spline

@@ -9,9 +9,11 @@
 // on it has its velocity zeroed each time. At an end of an open path the
 // follower stops there (EndBehavior::Stop) or starts over from the other end
 // (Loop); on a closed path Loop runs round and round.
-// Per frame it keeps two small caches of its own: where in the path's length
-// table it stood last, and the inverse of its parent's world matrix (reused
-// while that matrix stays the same, bit for bit).
+// Per frame it keeps small caches of its own: where in the path's length
+// table it stood last, the inverse of its parent's world matrix (reused while
+// that matrix stays the same, bit for bit), and the turn it gave last (not
+// given again while the direction, the offset, the parent's turn and the
+// object's own rotation are all unchanged, as on a straight stretch).
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
 #include "engine/spline/SplinePath.h"
@@ -57,6 +59,18 @@ class SplineFollower final : public Component {
   /// Sets the world position as Transform::SetPosition does, with the parent's
   /// inverse matrix taken from the cache.
   void PlaceAt(Transform& t, Vec3 position);
+  /// Turns the object along `direction` (then rotationOffset) unless the turn
+  /// would give it exactly the rotation it has.
+  void TurnAlong(Transform& t, Vec3 direction);
+
+  struct LastTurn {
+    bool valid = false;
+    bool hadParent = false;
+    Vec3 direction{0.0f};
+    Quat offset = QuatIdentity();
+    Quat parent = QuatIdentity();
+    Quat local = QuatIdentity();
+  };
 
   Ref<SplinePath> path_;
   double percent_ = 0.0;
@@ -64,6 +78,7 @@ class SplineFollower final : public Component {
   bool haveParentInverse_ = false;
   Mat4 parentWorld_{1.0f};
   Mat4 parentInverse_{1.0f};
+  LastTurn lastTurn_;
 };
 
 }  // namespace engine::spline

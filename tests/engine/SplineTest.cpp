@@ -340,6 +340,45 @@ TEST_F(SplineTest, RotationFollowsThePathOnlyWhenAsked) {
   EXPECT_GT(still.GetTransform().Position().x, 0.4f);
 }
 
+TEST_F(SplineTest, RiderOnAStraightStretchIsTurnedAgainAfterAnyChange) {
+  // Along a straight line the direction repeats frame after frame; whatever
+  // else changes in between, the rider ends up turned exactly as a rider
+  // placed afresh at the same point.
+  struct Case {
+    const char* what;
+    void (*change)(SplineFollower& rider, Transform& carrier);
+    bool underCarrier;
+  };
+  const Case cases[] = {
+      {"nothing", [](SplineFollower&, Transform&) {}, true},
+      {"object turned", [](SplineFollower& f, Transform&) { f.GetTransform().SetEulerAngles({0, 45, 0}); }, true},
+      {"offset changed", [](SplineFollower& f, Transform&) { f.rotationOffset = EulerToQuat({0, 0, 30}); }, true},
+      {"parent turned", [](SplineFollower&, Transform& c) { c.SetEulerAngles({0, 30, 0}); }, true},
+      {"left its parent", [](SplineFollower& f, Transform&) { f.GetTransform().SetParent(nullptr); }, false},
+  };
+  SplinePath& p = MakePath({{0, 0, 0}, {100, 0, 0}}, false, SplineMode::Straight);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Transform& carrier = engine->ActiveScene().CreateObject("Carrier").GetTransform();
+    carrier.SetEulerAngles({0, -20, 0});
+    SplineFollower& f = MakeFollower(p, 1.0f);
+    f.GetTransform().SetParent(&carrier, true);
+    Seconds(0.1);
+    c.change(f, carrier);
+    Seconds(0.1);
+    auto& fresh = engine->ActiveScene().CreateObject("Fresh").AddComponent<SplineFollower>();
+    if (c.underCarrier) fresh.GetTransform().SetParent(&carrier, true);
+    fresh.rotationOffset = f.rotationOffset;
+    fresh.Bind(p);
+    fresh.SetPercent(f.Percent());
+    EXPECT_EQ(f.GetTransform().LocalRotation(), fresh.GetTransform().LocalRotation());
+    EXPECT_LT(Near(f.GetTransform().Position(), fresh.GetTransform().Position()), 1e-6f);
+    Destroy(carrier.Owner());
+    Destroy(fresh.Owner());
+    Seconds(1.0 / 60.0);
+  }
+}
+
 TEST_F(SplineTest, FollowerDrivesADynamicBodyAndZeroesItsVelocity) {
   SplinePath& p = MakePath({{0, 3, 0}, {10, 3, 0}}, false, SplineMode::Straight);
   SplineFollower& f = MakeFollower(p, 1.0f);
