@@ -12,6 +12,9 @@
 // all pairs are found, over that snapshot: they may move, reparent, disable or
 // destroy objects; a pair whose collider left the world meanwhile is skipped.
 // Steady-state steps allocate nothing: working lists keep their capacity.
+// Each collider's world shape is kept until its Transform's world matrix or
+// its own settings (centre, size, radius) change; steps and ray casts check
+// that first, so nothing moved or resized since the last step goes unseen.
 #include <cstddef>
 #include <cstdint>
 #include <limits>
