@@ -8,7 +8,6 @@
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
 
-#include "app/render/LowDetailMesh.h"
 #include "app/render/ModelLibrary.h"
 #include "engine/anim/Animator.h"
 #include "engine/core/GameObject.h"
@@ -220,7 +219,7 @@ bool SceneRenderer::Init(std::string* error) {
   };
   for (Shape s : engine::render::kMeshShapes) {
     upload(Mesh(s), engine::render::BuildShapeMesh(s));
-    if (HasLowDetailMesh(s)) upload(LowMesh(s), BuildLowDetailMesh(s));
+    if (engine::render::HasCoarseMesh(s)) upload(LowMesh(s), engine::render::BuildShapeMesh(s, engine::render::MeshDetail::Coarse));
   }
   upload(meshes_.back(), engine::render::BuildShapeMesh(Shape::Disc));
   glGenVertexArrays(1, &backgroundVao_);
@@ -319,7 +318,7 @@ void SceneRenderer::AddPrimitive(Shape shape, const Mat4& m, Vec4 color) {
   glm::mat3 n = glm::inverseTranspose(glm::mat3(m));
   std::memcpy(inst.normal, glm::value_ptr(n), sizeof inst.normal);
   std::memcpy(inst.color, glm::value_ptr(color), sizeof inst.color);
-  const bool coarse = HasLowDetailMesh(shape) && IsSmallOnScreen(m);
+  const bool coarse = engine::render::HasCoarseMesh(shape) && IsSmallOnScreen(m);
   if (coarse) ++lowDetailPrimitives_;
   MeshGpu& mesh = coarse ? LowMesh(shape) : Mesh(shape);
   (color.w < 0.995f ? mesh.transparent : mesh.opaque).push_back(inst);

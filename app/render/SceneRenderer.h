@@ -8,7 +8,7 @@
 // each engine::render::ParticlePuff as small flying balls. All parts of one
 // shape go in one instanced call: a full scene costs about one draw call per
 // shape, plus the blob shadows and the background. Round parts that cover only
-// a few pixels use coarse meshes (LowDetailMesh), one more call per such shape. The camera is the object
+// a few pixels use coarse meshes (engine::render::MeshDetail::Coarse), one more call per such shape. The camera is the object
 // tagged "MainCamera"; with an engine::Camera its ViewMatrix and
 // ProjectionMatrix are used as they are, so drawing and tap picking agree. Nothing is
 // kept across frames but GPU buffers and a small per-object animation record,

@@ -7,16 +7,25 @@
 namespace engine::render {
 namespace {
 
-constexpr int kRoundSegments = 12;  // around the y axis; vertex work is what a software rasteriser pays for
-constexpr int kSphereStacks = 8;
 constexpr int kTorusTube = 8;   // a multiple of 4, so the tube reaches the top and bottom of the box
 constexpr float kTorusTubeRadius = 0.18f;  // of the outer radius 0.5: a well-filled ring
-constexpr float kRoundBoxRadius = 0.14f;
-constexpr int kRoundBoxGrid = 4;
+constexpr float kRoundBoxRadius = 0.14f;   // the same at every detail, so silhouettes match
+
+// How finely round surfaces are cut; vertex work is what a software rasteriser pays for.
+struct Detail {
+  int segments;      // around the y axis
+  int sphereStacks;  // pole to pole
+  int roundBoxGrid;  // quads along each face edge
+};
+constexpr Detail kFull{12, 8, 4};
+// A part a dozen pixels wide looks the same with about a quarter of the triangles.
+constexpr Detail kCoarse{8, 5, 2};
 
 class Builder {
  public:
-  explicit Builder(MeshData& mesh) : mesh_(mesh) {}
+  Builder(MeshData& mesh, const Detail& detail) : detail(detail), mesh_(mesh) {}
+
+  const Detail detail;
 
   uint16_t Vertex(Vec3 p, Vec3 n) {
     mesh_.vertices.push_back({p, NormalizedOrZero(n)});
@@ -65,8 +74,9 @@ class Builder {
 
   void Disc(float y, Vec3 normal) {
     std::vector<Vec3> ring;
-    for (int i = 0; i < kRoundSegments * 2; ++i) {
-      float a = 2.0f * kPi * static_cast<float>(i) / (kRoundSegments * 2);
+    const int sides = detail.segments * 2;
+    for (int i = 0; i < sides; ++i) {
+      float a = 2.0f * kPi * static_cast<float>(i) / static_cast<float>(sides);
       ring.push_back({0.5f * std::cos(a), y, 0.5f * std::sin(a)});
     }
     FlatPolygon(ring, normal);
@@ -95,7 +105,7 @@ void BuildRoundBox(Builder& b) {
   const float inner = 0.5f - kRoundBoxRadius;
   for (int axis = 0; axis < 3; ++axis) {
     for (float sign : {-1.0f, 1.0f}) {
-      b.Grid(kRoundBoxGrid, kRoundBoxGrid, [&](float s, float t, Vec3& p, Vec3& n) {
+      b.Grid(b.detail.roundBoxGrid, b.detail.roundBoxGrid, [&](float s, float t, Vec3& p, Vec3& n) {
         Vec3 q(0.0f);
         q[axis] = 0.5f * sign;
         q[(axis + 1) % 3] = s - 0.5f;
@@ -110,7 +120,7 @@ void BuildRoundBox(Builder& b) {
 }
 
 void BuildSphere(Builder& b) {
-  b.Grid(kRoundSegments, kSphereStacks, [](float u, float v, Vec3& p, Vec3& n) {
+  b.Grid(b.detail.segments, b.detail.sphereStacks, [](float u, float v, Vec3& p, Vec3& n) {
     float phi = 2.0f * kPi * u;
     float theta = kPi * v;
     Vec3 d(std::sin(theta) * std::cos(phi), std::cos(theta), std::sin(theta) * std::sin(phi));
@@ -121,7 +131,7 @@ void BuildSphere(Builder& b) {
 
 void BuildDome(Builder& b) {
   // Half an ellipsoid of radii (0.5, 1, 0.5) standing on y = -0.5.
-  b.Grid(kRoundSegments, kSphereStacks / 2, [](float u, float v, Vec3& p, Vec3& n) {
+  b.Grid(b.detail.segments, b.detail.sphereStacks / 2, [](float u, float v, Vec3& p, Vec3& n) {
     float phi = 2.0f * kPi * u;
     float theta = 0.5f * kPi * v;
     float s = std::sin(theta), c = std::cos(theta);
@@ -132,7 +142,7 @@ void BuildDome(Builder& b) {
 }
 
 void BuildCylinder(Builder& b) {
-  b.Grid(kRoundSegments, 1, [](float u, float v, Vec3& p, Vec3& n) {
+  b.Grid(b.detail.segments, 1, [](float u, float v, Vec3& p, Vec3& n) {
     float phi = 2.0f * kPi * u;
     n = {std::cos(phi), 0.0f, std::sin(phi)};
     p = {0.5f * n.x, v - 0.5f, 0.5f * n.z};
@@ -143,7 +153,7 @@ void BuildCylinder(Builder& b) {
 
 void BuildCone(Builder& b) {
   // Radius 0.5 over height 1: the side normal leans up by atan(0.5).
-  b.Grid(kRoundSegments, 1, [](float u, float v, Vec3& p, Vec3& n) {
+  b.Grid(b.detail.segments, 1, [](float u, float v, Vec3& p, Vec3& n) {
     float phi = 2.0f * kPi * u;
     float r = 0.5f * (1.0f - v);
     p = {r * std::cos(phi), v - 0.5f, r * std::sin(phi)};
@@ -154,7 +164,7 @@ void BuildCone(Builder& b) {
 
 void BuildTorus(Builder& b) {
   const float major = 0.5f - kTorusTubeRadius;
-  b.Grid(kRoundSegments * 3 / 2, kTorusTube, [major](float u, float v, Vec3& p, Vec3& n) {
+  b.Grid(b.detail.segments * 3 / 2, kTorusTube, [major](float u, float v, Vec3& p, Vec3& n) {
     float phi = 2.0f * kPi * u;
     float t = 2.0f * kPi * v;
     float radial = major + kTorusTubeRadius * std::cos(t);
@@ -190,9 +200,13 @@ void BuildSlice(Builder& b) {
 
 }  // namespace
 
-MeshData BuildShapeMesh(Shape shape) {
+bool HasCoarseMesh(Shape shape) {
+  return shape == Shape::Sphere || shape == Shape::RoundBox || shape == Shape::Dome;
+}
+
+MeshData BuildShapeMesh(Shape shape, MeshDetail detail) {
   MeshData mesh;
-  Builder b(mesh);
+  Builder b(mesh, detail == MeshDetail::Coarse && HasCoarseMesh(shape) ? kCoarse : kFull);
   switch (shape) {
     case Shape::Box: BuildBox(b); break;
     case Shape::RoundBox: BuildRoundBox(b); break;

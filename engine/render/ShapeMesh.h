@@ -34,8 +34,15 @@ inline constexpr Shape kMeshShapes[] = {Shape::Box,   Shape::RoundBox, Shape::Sp
                                         Shape::Cylinder, Shape::Cone,  Shape::Torus,  Shape::Wedge,
                                         Shape::Slice, Shape::Disc};
 
+/// Coarse meshes are for parts that cover only a few pixels on screen.
+enum class MeshDetail { Full, Coarse };
+
+/// True for the shapes whose coarse mesh has fewer triangles (the round ones:
+/// Sphere, RoundBox, Dome); the others are the same at both details.
+bool HasCoarseMesh(Shape shape);
+
 /// The unit mesh of `shape`. Capsule gives an empty mesh (see ExpandPart).
-MeshData BuildShapeMesh(Shape shape);
+MeshData BuildShapeMesh(Shape shape, MeshDetail detail = MeshDetail::Full);
 
 /// One unit primitive: its mesh shape and the matrix that places the unit box
 /// in the object's local space.
