@@ -228,6 +228,17 @@ bool SceneRenderer::Init(std::string* error) {
   return true;
 }
 
+// Depth-tested, back faces culled, no blending: the state opaque batches draw in.
+void SceneRenderer::SetOpaqueState() {
+  glEnable(GL_DEPTH_TEST);
+  glDepthFunc(GL_LEQUAL);
+  glEnable(GL_CULL_FACE);
+  glCullFace(GL_BACK);
+  // The z mirror of the view turns counter-clockwise faces clockwise.
+  glFrontFace(GL_CW);
+  glDisable(GL_BLEND);
+}
+
 void SceneRenderer::WarmUp() {
   // A software driver compiles a shader for each pipeline state the first time
   // it draws with it: the opaque pass, the transparent one and the shadows
@@ -242,12 +253,7 @@ void SceneRenderer::WarmUp() {
     glBindVertexArray(mesh.vao);
     glDrawElementsInstanced(GL_TRIANGLES, mesh.indexCount, GL_UNSIGNED_SHORT, nullptr, 1);
   };
-  glEnable(GL_DEPTH_TEST);
-  glDepthFunc(GL_LEQUAL);
-  glEnable(GL_CULL_FACE);
-  glCullFace(GL_BACK);
-  glFrontFace(GL_CW);
-  glDisable(GL_BLEND);
+  SetOpaqueState();
   glDepthMask(GL_TRUE);
   litProgram_.Use();
   draw(box);  // opaque
@@ -511,13 +517,7 @@ void SceneRenderer::Render(const engine::Scene& scene, int width, int height, fl
   glClearColor(bottom.x, bottom.y, bottom.z, 1.0f);
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 
-  glEnable(GL_DEPTH_TEST);
-  glDepthFunc(GL_LEQUAL);
-  glEnable(GL_CULL_FACE);
-  glCullFace(GL_BACK);
-  // The z mirror of the view turns counter-clockwise faces clockwise.
-  glFrontFace(GL_CW);
-  glDisable(GL_BLEND);
+  SetOpaqueState();
 
   litProgram_.Use();
   glUniformMatrix4fv(litProgram_.Uniform("uViewProjection"), 1, GL_FALSE, glm::value_ptr(viewProjection));
