@@ -233,6 +233,25 @@ TEST_F(AIStateManagerTest, BubbleShowsTheWantedKindWhileHoldingAPlace) {
   EXPECT_FALSE(bubble->visible);
 }
 
+TEST_F(AIStateManagerTest, BubbleNameFollowsTheKindEachFrame) {
+  BuildLevel();
+  level->stickmanList = {kD};
+  AIStateManager& customer = MakeCustomer(BaggageType::Lobster);
+  auto* bubble = customer.GetComponent<engine::render::Bubble>();
+  Frames(1);
+  ASSERT_EQ(bubble->modelName, "Lobster");
+  customer.AIType = BaggageType::Sushi;
+  Frames(1);
+  EXPECT_EQ(bubble->modelName, "Sushi");
+  bubble->modelName = "Stale";  // written by someone else
+  Frames(1);
+  EXPECT_EQ(bubble->modelName, "Sushi");
+  customer.AIType = BaggageType::None;
+  Frames(1);
+  EXPECT_EQ(bubble->modelName, "None");
+  EXPECT_FALSE(bubble->visible);
+}
+
 TEST_F(AIStateManagerTest, CustomerWithNoFreePlaceWaitsAndClaimsTheFirstThatFrees) {
   BuildLevel(1, 1);  // one place only
   level->stickmanList = {kD};

@@ -1,5 +1,8 @@
 #include "game/AI/AIState/AIStateManager.h"
 
+#include <string>
+#include <string_view>
+
 #include "engine/anim/Animator.h"
 #include "engine/core/Log.h"
 #include "engine/nav/NavMeshAgent.h"
@@ -121,7 +124,9 @@ void AIStateManager::RefreshBubble() {
   auto* bubble = GetComponent<engine::render::Bubble>();
   if (!bubble) return;
   bubble->visible = !isHaveBaggage && IsItemKind(AIType) && HoldsPlace();
-  bubble->modelName = std::string(BaggageTypeName(AIType));
+  // Rewritten only when the kind changed: the same name every frame is no work.
+  const std::string_view name = BaggageTypeName(AIType);
+  if (bubble->modelName != name) bubble->modelName.assign(name);
 }
 
 engine::Animator* AIStateManager::GetAnimator() const { return GetComponent<engine::Animator>(); }
