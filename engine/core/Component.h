@@ -83,11 +83,13 @@ class Component : public Object {
   bool IsStarted() const { return started_; }
 
   /// Which per-step callbacks the component's class overrides (kRuns* bits).
-  /// The scene calls only those; a component made outside AddComponent runs all.
+  /// The scene and the physics call only those; a component made outside
+  /// AddComponent runs all.
   static constexpr uint8_t kRunsFixedUpdate = 1;
   static constexpr uint8_t kRunsUpdate = 2;
   static constexpr uint8_t kRunsLateUpdate = 4;
-  static constexpr uint8_t kRunsAll = kRunsFixedUpdate | kRunsUpdate | kRunsLateUpdate;
+  static constexpr uint8_t kRunsTriggerStay = 8;
+  static constexpr uint8_t kRunsAll = kRunsFixedUpdate | kRunsUpdate | kRunsLateUpdate | kRunsTriggerStay;
   uint8_t RunsCallbacks() const { return runs_; }
 
  private:
@@ -114,6 +116,9 @@ constexpr uint8_t CallbacksOf() {
   if constexpr (!std::is_same_v<decltype(&T::FixedUpdate), Plain>) bits |= Component::kRunsFixedUpdate;
   if constexpr (!std::is_same_v<decltype(&T::Update), Plain>) bits |= Component::kRunsUpdate;
   if constexpr (!std::is_same_v<decltype(&T::LateUpdate), Plain>) bits |= Component::kRunsLateUpdate;
+  if constexpr (!std::is_same_v<decltype(&T::OnTriggerStay), void (Component::*)(Collider&)>) {
+    bits |= Component::kRunsTriggerStay;
+  }
   return bits;
 }
 

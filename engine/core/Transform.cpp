@@ -30,14 +30,23 @@ const Mat4& Transform::LocalToWorldMatrix() const {
   return cachedWorld_;
 }
 
-Mat4 Transform::WorldToLocalMatrix() const { return glm::inverse(LocalToWorldMatrix()); }
+const Mat4& Transform::WorldInverse() const {
+  const Mat4& world = LocalToWorldMatrix();
+  if (inverseDirty_) {
+    cachedWorldInverse_ = glm::inverse(world);
+    inverseDirty_ = false;
+  }
+  return cachedWorldInverse_;
+}
+
+Mat4 Transform::WorldToLocalMatrix() const { return WorldInverse(); }
 
 Vec3 Transform::TransformPoint(Vec3 local) const {
   return Vec3(LocalToWorldMatrix() * Vec4(local, 1.0f));
 }
 
 Vec3 Transform::InverseTransformPoint(Vec3 world) const {
-  return Vec3(WorldToLocalMatrix() * Vec4(world, 1.0f));
+  return Vec3(WorldInverse() * Vec4(world, 1.0f));
 }
 
 Vec3 Transform::Position() const {

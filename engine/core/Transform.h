@@ -96,11 +96,17 @@ class Transform final : public Component {
   void MarkDirty() {
     if (worldDirty_) return;
     worldDirty_ = true;
+    inverseDirty_ = true;
     ++worldVersion_;
     for (Transform* c : children_) c->MarkDirty();
   }
 
+  /// The inverse of the world matrix, kept like it (a stale world matrix implies a stale inverse).
+  const Mat4& WorldInverse() const;
+
   mutable bool worldDirty_ = true;
+  mutable bool inverseDirty_ = true;
+  mutable Mat4 cachedWorldInverse_{1.0f};
   uint32_t worldVersion_ = 0;
   static inline uint32_t hierarchyVersion_ = 0;
   mutable Mat4 cachedWorld_{1.0f};

@@ -18,10 +18,12 @@ namespace {
 // behaviour may want to wake on an overlap), excluding ones added by an
 // earlier callback of this same delivery.
 void Deliver(GameObject& object, Collider& other) {
+  // Only classes that override OnTriggerStay are called.
+  if ((object.RunsCallbacks() & Component::kRunsTriggerStay) == 0) return;
   const auto& components = object.Components();
   const size_t count = components.size();
   for (size_t k = 0; k < count && k < components.size(); ++k) {
-    components[k]->OnTriggerStay(other);
+    if (components[k]->RunsCallbacks() & Component::kRunsTriggerStay) components[k]->OnTriggerStay(other);
   }
 }
 

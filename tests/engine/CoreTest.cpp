@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -136,12 +137,17 @@ struct UpdateOnly : Component {
 };
 struct InheritsUpdate : UpdateOnly {};
 struct Quiet : Component {};
+struct Toucher : Component {
+  void OnTriggerStay(Collider&) override {}
+};
 
 TEST_F(CoreTest, OnlyTheCallbacksAClassOverridesAreRun) {
   EXPECT_EQ(CallbacksOf<Quiet>(), 0);
   EXPECT_EQ(CallbacksOf<UpdateOnly>(), Component::kRunsUpdate);
   EXPECT_EQ(CallbacksOf<InheritsUpdate>(), Component::kRunsUpdate);
-  EXPECT_EQ(CallbacksOf<Recorder>(), Component::kRunsAll);
+  EXPECT_EQ(CallbacksOf<Toucher>(), Component::kRunsTriggerStay);
+  EXPECT_EQ(CallbacksOf<Recorder>(),
+            Component::kRunsFixedUpdate | Component::kRunsUpdate | Component::kRunsLateUpdate);
 
   Scene& s = LoadEmpty();
   GameObject& quiet = s.CreateObject("Quiet");
@@ -231,6 +237,30 @@ TEST_F(CoreTest, SetParentKeepsOrNotTheWorldPlacement) {
   EXPECT_EQ(p.GetTransform().ChildCount(), 2u);
   EXPECT_EQ(p.GetTransform().GetChild(1), &d.GetTransform());
   EXPECT_EQ(p.GetTransform().Find("D"), &d.GetTransform());
+}
+
+TEST_F(CoreTest, WorldPlacementUnderAParentFollowsEveryChangeOfThatParent) {
+  Scene& s = LoadEmpty();
+  GameObject& grand = s.CreateObject("Grand");
+  GameObject& p = s.CreateObject("Parent", &grand.GetTransform());
+  GameObject& c = s.CreateObject("Child", &p.GetTransform());
+  Transform& t = c.GetTransform();
+  const Vec3 target(2.0f, 1.0f, -3.0f);
+  // Each change of an ancestor, then a world placement of the child read back through the new parents.
+  const std::vector<std::function<void()>> changes = {
+      [&] { p.GetTransform().SetLocalPosition({1.0f, 0.0f, 0.0f}); },
+      [&] { p.GetTransform().SetLocalRotation(EulerToQuat({0.0f, 90.0f, 0.0f})); },
+      [&] { grand.GetTransform().SetLocalScale({2.0f, 2.0f, 2.0f}); },
+      [&] { grand.GetTransform().SetLocalPosition({-4.0f, 0.0f, 5.0f}); },
+  };
+  for (size_t i = 0; i < changes.size(); ++i) {
+    t.SetPosition(target);  // fills the parents' cached matrices
+    changes[i]();
+    t.SetPosition(target);
+    EXPECT_NEAR(glm::length(t.Position() - target), 0.0f, 1e-4f) << "change " << i;
+    EXPECT_NEAR(glm::length(p.GetTransform().InverseTransformPoint(t.Position()) - t.LocalPosition()), 0.0f, 1e-4f)
+        << "change " << i;
+  }
 }
 
 TEST(MathTest, EulerAnglesApplyZThenXThenYAndReadBackInRange) {
