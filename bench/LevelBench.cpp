@@ -1,7 +1,7 @@
 // Whole-level play in the authored scene, booted as the game boots:
 // - one frame of a busy level: every belt segment carrying an item, three
-//   items waiting on the ramp, six slots filled (nothing can merge, one slot
-//   left free), nine customers walking. Target: at most 25 us median and no
+//   items waiting on the ramp, six slots filled with items that came over the
+//   belt (nothing can merge, one slot left free), nine customers walking. Target: at most 25 us median and no
 //   heap allocation per frame once the scene is warm (allocsPerFrame);
 // - a whole level played by the bot, headless, reported as seconds of game
 //   time simulated per second of real time (target at least 1000x).
@@ -112,6 +112,10 @@ void BM_BusyLevelFrame(benchmark::State& state) {
     const engine::GameObject* templ = Brindle::Assets::Baggage()->Template(kind).Get();
     if (!templ) break;
     engine::GameObject& o = scene.Instantiate(*templ, {0.0f, 1.0f, 3.0f}, engine::QuatIdentity());
+    // As if it had come over the ramp onto the belt before it was tapped: joining the belt
+    // takes away an item's spacing ray and its ramp rider.
+    if (auto* ray = o.GetComponent<Brindle::BaggageRay>()) scene.Destroy(*ray);
+    if (auto* rider = o.GetComponent<engine::spline::SplineFollower>()) scene.Destroy(*rider);
     o.GetComponent<Brindle::Baggage>()->ISelected();
   }
 
