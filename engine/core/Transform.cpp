@@ -16,15 +16,29 @@ Transform::Transform(const Transform& other)
 
 Transform::~Transform() = default;
 
+namespace {
+
+// a * b for matrices whose last row is (0, 0, 0, 1), as every transform's is:
+// the same values as the full product with a quarter of the work left out.
+Mat4 AffineProduct(const Mat4& a, const Mat4& b) {
+  Mat4 r;
+  for (int c = 0; c < 3; ++c) r[c] = a[0] * b[c].x + a[1] * b[c].y + a[2] * b[c].z;
+  r[3] = a[0] * b[3].x + a[1] * b[3].y + a[2] * b[3].z + a[3];
+  return r;
+}
+
+}  // namespace
+
 Mat4 Transform::LocalMatrix() const {
-  Mat4 m = glm::translate(Mat4(1.0f), localPosition_);
-  m = m * glm::mat4_cast(localRotation_);
-  return glm::scale(m, localScale_);
+  // Translation * rotation * scale, built column by column.
+  const glm::mat3 r = glm::mat3_cast(localRotation_);
+  return Mat4(Vec4(r[0] * localScale_.x, 0.0f), Vec4(r[1] * localScale_.y, 0.0f), Vec4(r[2] * localScale_.z, 0.0f),
+              Vec4(localPosition_, 1.0f));
 }
 
 const Mat4& Transform::LocalToWorldMatrix() const {
   if (worldDirty_) {
-    cachedWorld_ = parent_ ? parent_->LocalToWorldMatrix() * LocalMatrix() : LocalMatrix();
+    cachedWorld_ = parent_ ? AffineProduct(parent_->LocalToWorldMatrix(), LocalMatrix()) : LocalMatrix();
     worldDirty_ = false;
   }
   return cachedWorld_;
