@@ -64,7 +64,9 @@ Vec3 Transform::InverseTransformPoint(Vec3 world) const {
 }
 
 Vec3 Transform::Position() const {
-  return parent_ ? parent_->TransformPoint(localPosition_) : localPosition_;
+  // The world matrix's last column is the parent's matrix applied to the local
+  // position, the same sums in the same order, and it stays cached.
+  return parent_ ? Vec3(LocalToWorldMatrix()[3]) : localPosition_;
 }
 
 void Transform::SetPosition(Vec3 p) {
