@@ -103,9 +103,11 @@ double SplinePath::ParameterAt(double distance, size_t* hint) const {
   double d = std::clamp(distance, 0.0, length);
   const size_t n = cumulative_.size();
   size_t k = 0;
-  if (hint && *hint + 1 < n && cumulative_[*hint] <= d && cumulative_[*hint + 1] > d) {
+  // A hint from anywhere (stale, or near the top of size_t) is only trusted once it is
+  // known to lie inside the table; the comparisons are written so they cannot wrap.
+  if (hint && *hint < n - 1 && cumulative_[*hint] <= d && cumulative_[*hint + 1] > d) {
     k = *hint;
-  } else if (hint && *hint + 2 < n && cumulative_[*hint + 1] <= d && cumulative_[*hint + 2] > d) {
+  } else if (hint && n >= 2 && *hint < n - 2 && cumulative_[*hint + 1] <= d && cumulative_[*hint + 2] > d) {
     k = *hint + 1;
   } else {
     auto it = std::upper_bound(cumulative_.begin(), cumulative_.end(), d);
