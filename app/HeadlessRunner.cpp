@@ -134,31 +134,10 @@ bool HeadlessRunner::ReportBrokenInvariants() const {
 }
 
 bool HeadlessRunner::WriteState() const {
-  engine::Json state = engine::Json::object();
-  const LevelWatch* watch = app_.Watch();
-  state["outcome"] = std::string(LevelOutcomeName(watch ? watch->Outcome() : LevelOutcome::Playing));
-  state["frames"] = framesRun_;
-  state["seed"] = app_.Seed();
-  state["gameTime"] = engine::Time::GameTime();
-  state["realTime"] = engine::Time::RealTime();
-  state["timeScale"] = engine::Time::TimeScale();
-  state["taps"] = app_.Pointer().Taps();
-  state["served"] = watch ? watch->Served() : 0;
-  const engine::Json game = StateDump::Game();
-  for (const auto& [key, value] : game.items()) state[key] = value;
-  if (const Brindle::GameData* data = Brindle::Assets::Data()) state["gameData"] = Brindle::SaveManager::ToJson(*data);
-  engine::Engine& eng = app_.GetEngine();
-  if (eng.HasActiveScene()) {
-    state["scene"] = {{"name", eng.ActiveScene().Name()},
-                      {"buildIndex", eng.ActiveScene().BuildIndex()},
-                      {"objects", eng.ActiveScene().ObjectCount()}};
-  }
   std::string error;
-  if (!engine::WriteFileAtomic(app_.Options().dumpStatePath, engine::DumpJson(state) + "\n", false, &error)) {
-    std::fprintf(stderr, "brindle: cannot write the state file: %s\n", error.c_str());
-    return false;
-  }
-  return true;
+  if (StateDump::WriteFile(app_, framesRun_, app_.Options().dumpStatePath, &error)) return true;
+  std::fprintf(stderr, "brindle: cannot write the state file: %s\n", error.c_str());
+  return false;
 }
 
 }  // namespace brindle

@@ -2,6 +2,13 @@
 
 #include <string>
 
+#include "app/GameApp.h"
+#include "app/LevelWatch.h"
+#include "engine/core/Engine.h"
+#include "engine/core/FileIO.h"
+#include "engine/core/Time.h"
+#include "game/Manager/SaveManager.h"
+
 #include "game/AI/AIManager.h"
 #include "game/AI/AIRowControl.h"
 #include "game/AI/AIRowSlot.h"
@@ -84,6 +91,29 @@ engine::Json StateDump::Game() {
   }
   j["jokers"] = std::move(jokers);
   return j;
+}
+
+bool StateDump::WriteFile(GameApp& app, long long frames, const std::string& path, std::string* error) {
+  engine::Json state = engine::Json::object();
+  const LevelWatch* watch = app.Watch();
+  state["outcome"] = std::string(LevelOutcomeName(watch ? watch->Outcome() : LevelOutcome::Playing));
+  state["frames"] = frames;
+  state["seed"] = app.Seed();
+  state["gameTime"] = engine::Time::GameTime();
+  state["realTime"] = engine::Time::RealTime();
+  state["timeScale"] = engine::Time::TimeScale();
+  state["taps"] = app.Pointer().Taps();
+  state["served"] = watch ? watch->Served() : 0;
+  const engine::Json game = Game();
+  for (const auto& [key, value] : game.items()) state[key] = value;
+  if (const Brindle::GameData* data = Brindle::Assets::Data()) state["gameData"] = Brindle::SaveManager::ToJson(*data);
+  engine::Engine& eng = app.GetEngine();
+  if (eng.HasActiveScene()) {
+    state["scene"] = {{"name", eng.ActiveScene().Name()},
+                      {"buildIndex", eng.ActiveScene().BuildIndex()},
+                      {"objects", eng.ActiveScene().ObjectCount()}};
+  }
+  return engine::WriteFileAtomic(path, engine::DumpJson(state) + "\n", false, error);
 }
 
 }  // namespace brindle

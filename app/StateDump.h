@@ -6,14 +6,25 @@
 // and ramp counts, and each joker record's count and price level ("jokers",
 // by record name). Kinds are written by name. Read-only; a missing manager
 // leaves its part out (or empty) rather than failing.
+//
+// WriteFile writes the --dump-state file of a run: outcome, frames, seed,
+// clocks, taps and serves, the game part, the record and the scene; headless
+// and windowed runs write the same file.
+#include <string>
+
 #include "engine/core/Json.h"
 
 namespace brindle {
+
+class GameApp;
 
 class StateDump {
  public:
   /// The game part of the snapshot, read from the live scene.
   static engine::Json Game();
+  /// The whole snapshot of `app` after `frames` frames, written atomically to
+  /// `path`; false (and `error`) when it cannot be written.
+  static bool WriteFile(GameApp& app, long long frames, const std::string& path, std::string* error);
 };
 
 }  // namespace brindle

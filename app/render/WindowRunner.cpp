@@ -24,6 +24,7 @@
 
 #if __has_include("app/GameApp.h")
 #include "app/GameApp.h"
+#include "app/StateDump.h"
 #define BRINDLE_HAS_GAME_APP 1
 #endif
 
@@ -240,23 +241,35 @@ namespace render {
 
 FrameSource GameFrameSource(GameApp& app) {
   FrameSource source;
-  source.frame = [&app](double dt) { app.Frame(dt); };
+  auto frames = std::make_shared<long long>(0);
+  source.frame = [&app, frames](double dt) {
+    app.Frame(dt);
+    ++*frames;
+  };
   source.engine = [&app]() -> engine::Engine& { return app.GetEngine(); };
   source.pointer = [&app](const engine::PointerEvent& e) { app.Pointer().Post(e); };
   source.finished = [&app]() { return app.Levels() && app.Levels()->Done(); };
-  source.shutdown = [&app]() {
+  source.shutdown = [&app, frames]() {
     if (LevelSequence* sequence = app.Levels()) {
       // As headless: each finished level has its line; a level cut short gets one now.
       sequence->Finish(app.Pointer(), app.Watch());
       if (!sequence->StopReason().empty()) std::fprintf(stderr, "brindle: %s\n", sequence->StopReason().c_str());
     }
     app.Shutdown();
-    if (app.Options().recordPath.empty()) return true;
+    bool ok = true;
     std::string error;
-    if (app.SaveRecording(&error)) return true;
-    std::fprintf(stderr, "brindle: cannot write the recording %s: %s\n", app.Options().recordPath.c_str(),
-                 error.c_str());
-    return false;
+    if (!app.Options().recordPath.empty() && !app.SaveRecording(&error)) {
+      std::fprintf(stderr, "brindle: cannot write the recording %s: %s\n", app.Options().recordPath.c_str(),
+                   error.c_str());
+      ok = false;
+    }
+    error.clear();
+    if (!app.Options().dumpStatePath.empty() &&
+        !StateDump::WriteFile(app, *frames, app.Options().dumpStatePath, &error)) {
+      std::fprintf(stderr, "brindle: cannot write the state file: %s\n", error.c_str());
+      ok = false;
+    }
+    return ok;
   };
   source.botPlaying = app.Options().bot;
   source.debugCommands = app.DebugCommands();

@@ -19,6 +19,7 @@
 #include "app/HeadlessRunner.h"
 #include "app/InputScript.h"
 #include "app/StateDump.h"
+#include "engine/core/FileIO.h"
 #include "engine/core/Json.h"
 #include "engine/input/Input.h"
 #include "engine/ui/Button.h"
@@ -154,6 +155,38 @@ TEST_F(WindowRunnerTest, AnUnwritableRecordingEndsTheRunWithCodeOne) {
   window.frames = 5;
   window.fixedStep = true;
   EXPECT_EQ(render::RunWindowLoop(source, window), 1);
+}
+
+TEST_F(WindowRunnerTest, DumpStateIsWrittenAtTheEndOfAWindowRunAsHeadless) {
+  AppOptions o = Options("played");
+  o.bot = true;
+  o.dumpStatePath = (dir / "state.json").string();
+  Boot(o);
+  render::FrameSource source = render::GameFrameSource(*app);
+  window.frames = 90;
+  window.fixedStep = true;
+  ASSERT_EQ(render::RunWindowLoop(source, window), 0);
+  std::string error;
+  auto text = engine::ReadFile(o.dumpStatePath, 1u << 20, &error);
+  ASSERT_TRUE(text) << error;
+  auto state = engine::ParseJson(*text, &error);
+  ASSERT_TRUE(state) << error;
+  EXPECT_EQ((*state)["frames"], 90);
+  EXPECT_EQ((*state)["seed"], 5);
+  EXPECT_EQ((*state)["outcome"], "playing");
+  EXPECT_EQ((*state)["levelCount"], 1);
+  for (const char* member : {"slots", "allBaggage", "belt", "rows", "gameData", "taps", "served"}) {
+    EXPECT_TRUE(state->contains(member)) << member;
+  }
+
+  // A state file that cannot be written ends the run with code 1.
+  app.reset();
+  AppOptions bad = Options("again");
+  bad.dumpStatePath = (dir / "no" / "such" / "dir" / "state.json").string();
+  Boot(bad);
+  render::FrameSource again = render::GameFrameSource(*app);
+  window.frames = 5;
+  EXPECT_EQ(render::RunWindowLoop(again, window), 1);
 }
 
 class WindowLevelsTest : public WindowRunnerTest, public ::testing::WithParamInterface<int> {};
