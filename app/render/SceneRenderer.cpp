@@ -229,6 +229,15 @@ bool SceneRenderer::Init(std::string* error) {
 }
 
 // Depth-tested, back faces culled, no blending: the state opaque batches draw in.
+// One instanced draw of `list` with `mesh`, counted in the frame's figures.
+void SceneRenderer::DrawInstances(MeshGpu& mesh, const std::vector<Instance>& list) {
+  Upload(mesh, list);
+  glBindVertexArray(mesh.vao);
+  glDrawElementsInstanced(GL_TRIANGLES, mesh.indexCount, GL_UNSIGNED_SHORT, nullptr, static_cast<GLsizei>(list.size()));
+  ++drawCalls_;
+  triangles_ += static_cast<long long>(mesh.indexCount / 3) * static_cast<long long>(list.size());
+}
+
 void SceneRenderer::SetOpaqueState() {
   glEnable(GL_DEPTH_TEST);
   glDepthFunc(GL_LEQUAL);
@@ -430,12 +439,7 @@ void SceneRenderer::DrawBatches(bool transparent, const CameraView& camera) {
       MeshGpu& mesh = (*meshes)[static_cast<size_t>(s)];
       std::vector<Instance>& list = transparent ? mesh.transparent : mesh.opaque;
       if (list.empty()) continue;
-      Upload(mesh, list);
-      glBindVertexArray(mesh.vao);
-      glDrawElementsInstanced(GL_TRIANGLES, mesh.indexCount, GL_UNSIGNED_SHORT, nullptr,
-                              static_cast<GLsizei>(list.size()));
-      ++drawCalls_;
-      triangles_ += static_cast<long long>(mesh.indexCount / 3) * static_cast<long long>(list.size());
+      DrawInstances(mesh, list);
     }
   }
 }
@@ -551,12 +555,7 @@ void SceneRenderer::Render(const engine::Scene& scene, int width, int height, fl
     glUniformMatrix4fv(shadowProgram_.Uniform("uViewProjection"), 1, GL_FALSE, glm::value_ptr(viewProjection));
     glEnable(GL_POLYGON_OFFSET_FILL);
     glPolygonOffset(-1.0f, -4.0f);
-    Upload(disc, shadows_);
-    glBindVertexArray(disc.vao);
-    glDrawElementsInstanced(GL_TRIANGLES, disc.indexCount, GL_UNSIGNED_SHORT, nullptr,
-                            static_cast<GLsizei>(shadows_.size()));
-    ++drawCalls_;
-    triangles_ += static_cast<long long>(disc.indexCount / 3) * static_cast<long long>(shadows_.size());
+    DrawInstances(disc, shadows_);
     glDisable(GL_POLYGON_OFFSET_FILL);
   }
   litProgram_.Use();

@@ -118,6 +118,7 @@ class SceneRenderer {
   /// Draws every pipeline state of Render once, touching no pixel, so none is compiled mid-game.
   void WarmUp();
   void SetOpaqueState();
+  void DrawInstances(MeshGpu& mesh, const std::vector<Instance>& list);
   MeshGpu& Mesh(engine::render::Shape shape) { return meshes_[static_cast<size_t>(shape)]; }
   MeshGpu& LowMesh(engine::render::Shape shape) { return lowMeshes_[static_cast<size_t>(shape)]; }
   /// True when the unit primitive placed by `m` covers fewer than lowDetailPixels.
