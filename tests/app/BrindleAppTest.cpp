@@ -1,5 +1,4 @@
 // Runs the built brindle binary as a player or a script would.
-#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -17,15 +16,12 @@
 #include "engine/core/FileIO.h"
 #include "engine/core/Json.h"
 #include "engine/core/Log.h"
+#include "support/BinaryRun.h"
 
 namespace brindle {
 namespace {
 
-struct RunResult {
-  int exitCode = -1;
-  std::string out;
-  std::string err;
-};
+using testsupport::RunResult;
 
 class BrindleAppTest : public ::testing::Test {
  protected:
@@ -45,36 +41,8 @@ class BrindleAppTest : public ::testing::Test {
   }
 
   /// Starts the binary with `args`, stdout and stderr to files in `dir`; returns its pid.
-  pid_t Start(const std::vector<std::string>& args) {
-    std::vector<std::string> all{BRINDLE_BINARY};
-    all.insert(all.end(), args.begin(), args.end());
-    const std::string outPath = (dir / "stdout.txt").string();
-    const std::string errPath = (dir / "stderr.txt").string();
-    pid_t pid = ::fork();
-    if (pid == 0) {
-      int out = ::open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-      int err = ::open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-      ::dup2(out, 1);
-      ::dup2(err, 2);
-      std::vector<char*> argv;
-      for (auto& a : all) argv.push_back(a.data());
-      argv.push_back(nullptr);
-      ::execv(argv[0], argv.data());
-      ::_exit(127);
-    }
-    return pid;
-  }
-
-  RunResult Run(const std::vector<std::string>& args) {
-    RunResult r;
-    pid_t pid = Start(args);
-    int status = 0;
-    ::waitpid(pid, &status, 0);
-    r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-    r.out = engine::ReadFile(dir / "stdout.txt").value_or("");
-    r.err = engine::ReadFile(dir / "stderr.txt").value_or("");
-    return r;
-  }
+  pid_t Start(const std::vector<std::string>& args) { return testsupport::StartBrindle(args, dir); }
+  RunResult Run(const std::vector<std::string>& args) { return testsupport::RunBrindle(args, dir); }
 
   static size_t Lines(const std::string& text) {
     size_t n = 0;

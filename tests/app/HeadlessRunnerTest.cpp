@@ -2,9 +2,7 @@
 // the per-level line, the end-state dump, record and replay, and refused replay files.
 #include "app/HeadlessRunner.h"
 
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -18,17 +16,14 @@
 #include "engine/core/FileIO.h"
 #include "engine/core/Json.h"
 #include "engine/core/Log.h"
+#include "support/BinaryRun.h"
 
 namespace brindle {
 namespace {
 
 namespace fs = std::filesystem;
 
-struct RunResult {
-  int exitCode = -1;
-  std::string out;
-  std::string err;
-};
+using testsupport::RunResult;
 
 class HeadlessRunnerTest : public ::testing::Test {
  protected:
@@ -47,31 +42,7 @@ class HeadlessRunnerTest : public ::testing::Test {
   }
 
   /// Runs the binary with `args` to the end; stdout and stderr are captured through files.
-  RunResult Run(const std::vector<std::string>& args) {
-    std::vector<std::string> all{BRINDLE_BINARY};
-    all.insert(all.end(), args.begin(), args.end());
-    const std::string outPath = (dir / "stdout.txt").string();
-    const std::string errPath = (dir / "stderr.txt").string();
-    const pid_t pid = ::fork();
-    if (pid == 0) {
-      const int out = ::open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-      const int err = ::open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-      ::dup2(out, 1);
-      ::dup2(err, 2);
-      std::vector<char*> argv;
-      for (auto& a : all) argv.push_back(a.data());
-      argv.push_back(nullptr);
-      ::execv(argv[0], argv.data());
-      ::_exit(127);
-    }
-    int status = 0;
-    ::waitpid(pid, &status, 0);
-    RunResult r;
-    r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-    r.out = engine::ReadFile(outPath).value_or("");
-    r.err = engine::ReadFile(errPath).value_or("");
-    return r;
-  }
+  RunResult Run(const std::vector<std::string>& args) { return testsupport::RunBrindle(args, dir); }
 
   /// A fresh data directory for each run, so no run reads another's save file.
   std::string FreshDataDir() { return (dir / ("data" + std::to_string(++runs))).string(); }

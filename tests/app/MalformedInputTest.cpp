@@ -2,10 +2,7 @@
 // the game goes on and replaces the file), bad level tables, templates, scene
 // layouts and models (one message naming the file), bad replay files and bad
 // flags (one message, exit 2). Never a crash or a hang.
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -18,6 +15,7 @@
 #include <vector>
 
 #include "app/InputScript.h"
+#include "support/BinaryRun.h"
 #include "engine/core/FileIO.h"
 #include "engine/core/Json.h"
 #include "engine/core/Log.h"
@@ -27,7 +25,6 @@
 #include "game/Manager/SaveManager.h"
 #include "game/SO/LevelDataSO.h"
 
-extern char** environ;
 
 namespace brindle {
 namespace {
@@ -45,37 +42,11 @@ std::vector<fs::path> CorpusFiles(const std::string& kind) {
   return files;
 }
 
-struct RunResult {
-  int exitCode = -1;
-  std::string out;
-  std::string err;
-};
+using testsupport::RunResult;
 
 /// Runs the game binary; stdout and stderr go through files in `scratch`.
 RunResult RunBinary(const std::vector<std::string>& args, const fs::path& scratch) {
-  fs::create_directories(scratch);
-  const fs::path out = scratch / "stdout.txt";
-  const fs::path err = scratch / "stderr.txt";
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  std::vector<std::string> all{BRINDLE_BINARY};
-  all.insert(all.end(), args.begin(), args.end());
-  std::vector<char*> argv;
-  for (auto& a : all) argv.push_back(a.data());
-  argv.push_back(nullptr);
-  RunResult r;
-  pid_t pid = -1;
-  if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ) == 0) {
-    int status = 0;
-    ::waitpid(pid, &status, 0);
-    r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-  }
-  posix_spawn_file_actions_destroy(&actions);
-  r.out = engine::ReadFile(out).value_or("");
-  r.err = engine::ReadFile(err).value_or("");
-  return r;
+  return testsupport::RunBrindle(args, scratch);
 }
 
 size_t Lines(const std::string& text) { return static_cast<size_t>(std::count(text.begin(), text.end(), '\n')); }

@@ -2,8 +2,6 @@
 // a second run finds the account signed in and reports compliance code 500;
 // the chosen code and login answers reach the log; no token is ever printed.
 #include <gtest/gtest.h>
-#include <fcntl.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -11,6 +9,7 @@
 #include <vector>
 
 #include "engine/core/FileIO.h"
+#include "support/BinaryRun.h"
 
 namespace {
 
@@ -31,26 +30,11 @@ class LoginSceneApp : public ::testing::Test {
   /// Runs the game headless for two seconds with `extra` flags; returns its
   /// console output (the log lines go to stderr).
   std::string Run(std::vector<std::string> extra = {}) {
-    std::vector<std::string> args{BRINDLE_BINARY, "--headless", "--seconds", "2", "--data-dir",
-                                  (dir / "data").string()};
+    std::vector<std::string> args{"--headless", "--seconds", "2", "--data-dir", (dir / "data").string()};
     args.insert(args.end(), extra.begin(), extra.end());
-    const std::string errPath = (dir / "stderr.txt").string();
-    pid_t pid = ::fork();
-    if (pid == 0) {
-      int devnull = ::open("/dev/null", O_WRONLY);
-      int err = ::open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-      ::dup2(devnull, 1);
-      ::dup2(err, 2);
-      std::vector<char*> argv;
-      for (auto& a : args) argv.push_back(a.data());
-      argv.push_back(nullptr);
-      ::execv(argv[0], argv.data());
-      ::_exit(127);
-    }
-    int status = 0;
-    ::waitpid(pid, &status, 0);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
-    return engine::ReadFile(errPath).value_or("");
+    const testsupport::RunResult r = testsupport::RunBrindle(args, dir);
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    return r.err;
   }
 
   std::filesystem::path dir;
