@@ -3,15 +3,13 @@
 #include <algorithm>
 #include <cstddef>
 
+#include "app/BotView.h"
 #include "app/PointerChannel.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Time.h"
 #include "engine/input/Camera.h"
 #include "engine/input/Input.h"
 #include "engine/physics/Physics.h"
-#include "game/AI/AIManager.h"
-#include "game/AI/AIRowControl.h"
-#include "game/AI/AIRowSlot.h"
 #include "game/Baggage/Baggage.h"
 #include "game/General/ConveyorBelt.h"
 #include "game/Manager/RaySelectionManager.h"
@@ -43,29 +41,17 @@ Bot::Bot(uint64_t seed, BotSettings settings) : settings_(settings), random_(see
 
 void Bot::Look() {
   kinds_ = {};
-  freeSlots_ = 0;
-  if (Brindle::AIManager* ai = Brindle::AIManager::Instance()) {
-    for (const auto& row : ai->allRow) {
-      if (!row) continue;
-      bool front = true;
-      for (const auto& place : row->AIRowSlots) {
-        if (place && Brindle::IsItemKind(place->AIType)) {
-          KindView& k = kinds_[Index(place->AIType)];
-          ++k.waiting;
-          if (front) ++k.front;
-        }
-        front = false;
-      }
-    }
-  }
+  botview::ForEachWaitingCustomer([this](BaggageType kind, bool front) {
+    KindView& k = kinds_[Index(kind)];
+    ++k.waiting;
+    if (front) ++k.front;
+  });
   if (Brindle::SlotManager* slots = Brindle::SlotManager::Instance()) {
     for (const auto& item : slots->allBaggage) {
       if (item && Brindle::IsItemKind(item->baggageType)) ++kinds_[Index(item->baggageType)].inSlots;
     }
-    for (const auto& slot : slots->allSlot) {
-      if (slot && slot->IsFree()) ++freeSlots_;
-    }
   }
+  freeSlots_ = botview::FreeSlots();
 }
 
 bool Bot::StaysSafe(BaggageType kind) const {

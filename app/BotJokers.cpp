@@ -1,11 +1,9 @@
 #include "app/BotJokers.h"
 
+#include "app/BotView.h"
 #include "app/PointerChannel.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Time.h"
-#include "game/AI/AIManager.h"
-#include "game/AI/AIRowControl.h"
-#include "game/AI/AIRowSlot.h"
 #include "game/Baggage/Baggage.h"
 #include "game/Buttons/JokerBuyButton.h"
 #include "game/Buttons/JokerButtons/BaggageBackBand.h"
@@ -59,24 +57,13 @@ BotJokers::Look BotJokers::LookNow() {
       ++l.slotItems;
       Count(l.inSlots, item.Get());
     }
-    for (const auto& slot : slots->allSlot) {
-      if (slot && slot->IsFree()) ++l.freeSlots;
-    }
   }
-  if (Brindle::AIManager* ai = Brindle::AIManager::Instance()) {
-    for (const auto& row : ai->allRow) {
-      if (!row) continue;
-      bool front = true;
-      for (const auto& place : row->AIRowSlots) {
-        if (place && Brindle::IsItemKind(place->AIType)) {
-          ++l.customers;
-          ++l.waiting[Index(place->AIType)];
-          if (front) ++l.front[Index(place->AIType)];
-        }
-        front = false;
-      }
-    }
-  }
+  l.freeSlots = botview::FreeSlots();
+  botview::ForEachWaitingCustomer([&l](Brindle::BaggageType kind, bool front) {
+    ++l.customers;
+    ++l.waiting[Index(kind)];
+    if (front) ++l.front[Index(kind)];
+  });
   if (Brindle::ConveyorBelt* belt = Brindle::ConveyorBelt::Instance()) {
     for (const auto& segment : belt->allConveyor) {
       if (!segment) continue;
