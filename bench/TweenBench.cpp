@@ -37,12 +37,14 @@ void Report(benchmark::State& state) {
       benchmark::Counter(static_cast<double>(state.iterations()) * kCount, benchmark::Counter::kIsRate);
 }
 
+// Argument 1: every tween is bound to a live owner, so each update also checks it is alive.
 void BM_TweenFloat10k(benchmark::State& state) {
   auto e = NewEngine();
+  engine::Transform* owner = state.range(0) ? &e->ActiveScene().CreateObject("Owner").GetTransform() : nullptr;
   std::vector<float> values(kCount, 0.0f);
   for (int i = 0; i < kCount; ++i) {
     float* v = &values[static_cast<size_t>(i)];
-    tw::To([v] { return *v; }, [v](float x) { *v = x; }, 1.0f, 1.0f + 0.0001f * static_cast<float>(i))
+    tw::To([v] { return *v; }, [v](float x) { *v = x; }, 1.0f, 1.0f + 0.0001f * static_cast<float>(i), owner)
         .SetEase(tw::Ease::InOutQuad)
         .SetLoops(-1, tw::LoopType::Yoyo);
   }
@@ -55,28 +57,7 @@ void BM_TweenFloat10k(benchmark::State& state) {
   }
   Report(state);
 }
-BENCHMARK(BM_TweenFloat10k);
-
-void BM_TweenFloatBound10k(benchmark::State& state) {
-  auto e = NewEngine();
-  engine::Transform& owner = e->ActiveScene().CreateObject("Owner").GetTransform();
-  std::vector<float> values(kCount, 0.0f);
-  for (int i = 0; i < kCount; ++i) {
-    float* v = &values[static_cast<size_t>(i)];
-    tw::To([v] { return *v; }, [v](float x) { *v = x; }, 1.0f, 1.0f + 0.0001f * static_cast<float>(i), &owner)
-        .SetEase(tw::Ease::InOutQuad)
-        .SetLoops(-1, tw::LoopType::Yoyo);
-  }
-  e->Step(kFrame);
-  tw::Manager& m = e->Tweens();
-  for (auto _ : state) {
-    m.Update(kFrame, kFrame);
-    benchmark::DoNotOptimize(values.data());
-    benchmark::ClobberMemory();
-  }
-  Report(state);
-}
-BENCHMARK(BM_TweenFloatBound10k);
+BENCHMARK(BM_TweenFloat10k)->ArgName("bound")->Arg(0)->Arg(1);
 
 void BM_TweenMove10k(benchmark::State& state) {
   auto e = NewEngine();
