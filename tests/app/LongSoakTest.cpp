@@ -15,6 +15,7 @@
 
 #include "app/GameApp.h"
 #include "app/PointerChannel.h"
+#include "support/AppProcess.h"
 #include "engine/core/Log.h"
 #include "engine/core/Paths.h"
 #include "engine/sdk/Sdk.h"
@@ -90,27 +91,8 @@ engine::ui::Button* PanelButton(engine::Engine& eng) {
 
 class LongSoakTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    engine::Log::SetConsole(false);
-    engine::Log::ClearMemory();
-    engine::Paths::Reset();
-    engine::sdk::ResetForTests();
-    Brindle::EventManager::ResetForTests();
-    Brindle::ObjectPool::ResetForTests();
-    Brindle::InstanceCaches::ResetAll();
-    ::ResetLoginOverlayForTests(false);
-    dir = fs::temp_directory_path() / ("brindle-soak-" + std::to_string(::getpid()));
-    fs::remove_all(dir);
-    fs::create_directories(dir);
-  }
-  void TearDown() override {
-    Brindle::EventManager::ResetForTests();
-    Brindle::ObjectPool::ResetForTests();
-    Brindle::Assets::Unload();
-    engine::Paths::Reset();
-    std::error_code ec;
-    fs::remove_all(dir, ec);
-  }
+  void SetUp() override { dir = testsupport::BeginAppTest("brindle-soak"); }
+  void TearDown() override { testsupport::EndAppTest(dir); }
   fs::path dir;
 };
 
