@@ -51,7 +51,16 @@ void Bot::Look() {
       if (item && Brindle::IsItemKind(item->baggageType)) ++kinds_[Index(item->baggageType)].inSlots;
     }
   }
-  freeSlots_ = botview::FreeSlots();
+  slotsFreeNow_ = botview::FreeSlots();
+  freeSlots_ = slotsFreeNow_;
+  // A front customer's three already lying in the slots merges at the next check: plan as if it had.
+  for (KindView& k : kinds_) {
+    if (k.front == 0 || k.inSlots < kThree) continue;
+    k.inSlots -= kThree;
+    --k.front;
+    --k.waiting;
+    freeSlots_ += kThree;
+  }
 }
 
 bool Bot::StaysSafe(BaggageType kind) const {
@@ -109,7 +118,10 @@ bool Bot::TryPress(PointerChannel& pointer) {
   if (!belt || !selection || !camera || !selection->canSelect) return false;
 
   Look();
-  if (freeSlots_ == 0) return false;
+  if (slotsFreeNow_ == 0) {
+    idleFrames_ = 0;
+    return false;
+  }
 
   // What a finger can reach: riding items in view, not covered by another item.
   const engine::Vec2 screen = engine::Input::ScreenSize();
@@ -160,6 +172,23 @@ bool Bot::TryPress(PointerChannel& pointer) {
     bestPoint = r.point;
     bestScore = score;
     bestDistance = distance;
+  }
+  if (best) {
+    idleFrames_ = 0;
+  } else if (++idleFrames_ >= settings_.giveUpFrames) {
+    // Nothing has been worth taking for a long while: take what a customer waits for, else anything.
+    for (const Reachable& r : reachable_) {
+      const int score = kinds_[Index(r.item->baggageType)].waiting > 0 ? 2 : 1;
+      const float distance = glm::length(r.point - lastPoint_);
+      if (score < bestScore || (score == bestScore && distance >= bestDistance)) continue;
+      best = r.item;
+      bestPoint = r.point;
+      bestScore = score;
+      bestDistance = distance;
+    }
+    if (!best) return false;
+    ++giveUpTaps_;
+    idleFrames_ = settings_.giveUpFrames - settings_.giveUpPauseFrames;
   }
   if (!best) return false;
   target_.Reset(best);

@@ -11,8 +11,13 @@
 // only when the belt is jammed, so new items barely come in, does it take items
 // whose three is not yet in view. It fills the last free slot only to complete
 // a wanted three, and never takes an item that leaves no way to finish a front
-// customer's three. Items on the ramp, out of view or hidden behind another
-// item are passed over.
+// customer's three. A three that already lies in the slots for a front
+// customer (after a shuffle, say) counts as merged: the next placement sets
+// off its merge. Items on the ramp, out of view or hidden behind another item
+// are passed over. When nothing has been worth taking for a long while with a
+// slot free, no move of the bot's own can change the board: it then takes any
+// item it can reach, preferring kinds someone waits for, and so plays the level
+// to its end (a loss, as a rule) instead of waiting for ever.
 // Tick runs once per frame before the engine step. Deterministic: its only
 // randomness (press length, pause between taps) comes from its own generator
 // seeded at construction, never from the game's shared one. A missing scene,
@@ -44,6 +49,10 @@ struct BotSettings {
   float screenMargin = 40.0f;
   /// No taps while the game runs faster than this (the start-up warm-up).
   float maxTimeScale = 1.5f;
+  /// Frames with a free slot and nothing worth taking before the bot takes any item.
+  int giveUpFrames = 60 * 60;
+  /// Frames between such taps while nothing better turns up.
+  int giveUpPauseFrames = 2 * 60;
 };
 
 class Bot {
@@ -55,6 +64,8 @@ class Bot {
 
   /// Presses made so far.
   int Taps() const { return taps_; }
+  /// Presses made because nothing was worth taking for `giveUpFrames`.
+  int GiveUpTaps() const { return giveUpTaps_; }
 
  private:
   /// What the bot knows about one food kind this frame.
@@ -83,12 +94,15 @@ class Bot {
   BotSettings settings_;
   engine::Random::Generator random_;
   Kinds kinds_{};
-  int freeSlots_ = 0;
+  int freeSlots_ = 0;       // as the bot plans: counting the room a pending merge will make
+  int slotsFreeNow_ = 0;    // free this frame
   bool beltJammed_ = false;  // ramp backed up over a full belt: new items barely come in
   std::vector<Reachable> reachable_;  // reused every decision, so a warm bot does not allocate
   int wait_ = 0;
   bool holding_ = false;
   int taps_ = 0;
+  int giveUpTaps_ = 0;
+  int idleFrames_ = 0;  // frames in a row with a free slot and no pick
   engine::Ref<Brindle::Baggage> target_;
   engine::Vec2 lastPoint_{0.0f};
 };

@@ -77,19 +77,34 @@ BotJokers::Look BotJokers::LookNow() {
     for (const auto& item : belt->allRampBaggage) {
       if (!item) continue;
       ++l.rampItems;
-      Count(l.onBelt, item->GetComponent<Brindle::Baggage>());
+      Count(l.onRamp, item->GetComponent<Brindle::Baggage>());
     }
   }
   return l;
 }
 
+int BotJokers::Reachable(const Look& l, size_t kind) {
+  return l.onBelt[kind] + (l.freeSegments > 0 ? l.onRamp[kind] : 0);
+}
+
+bool BotJokers::Obtainable(const Look& l, size_t kind) {
+  const int need = kThree - l.inSlots[kind] % kThree;
+  return l.inSlots[kind] >= kThree || (need <= l.freeSlots && Reachable(l, kind) >= need);
+}
+
 bool BotJokers::SlotsStuck(const Look& l) {
-  if (l.freeSlots > 1 || l.slotItems == 0 || l.freeSegments < l.slotItems) return false;
+  if (l.freeSlots > 1 || l.slotItems == 0) return false;
   for (size_t k = 1; k <= Brindle::kBaggageKindCount; ++k) {
-    // A front customer's three that the free slot can still finish.
-    if (l.front[k] > 0 && kThree - l.inSlots[k] % kThree <= l.freeSlots) return false;
+    if (l.front[k] > 0 && Obtainable(l, k)) return false;
   }
   return true;
+}
+
+bool BotJokers::BehindObtainable(const Look& l) {
+  for (size_t k = 1; k <= Brindle::kBaggageKindCount; ++k) {
+    if (l.waiting[k] > l.front[k] && Obtainable(l, k)) return true;
+  }
+  return false;
 }
 
 Brindle::JokerButtonBase* BotJokers::ButtonOf(BotJoker joker) {
@@ -121,27 +136,27 @@ bool BotJokers::Available(BotJoker joker, bool buy) {
          data->totalMoney >= static_cast<float>(record.CurrentPrice());
 }
 
-BotJoker BotJokers::Choose() const { return Choose(LookNow()); }
+BotJoker BotJokers::Choose() const { return Choose(LookNow(), stuckFrames_, stallFrames_); }
 
-BotJoker BotJokers::Choose(const Look& l) const {
-  if (stuckFrames_ >= settings_.settleFrames && SlotsStuck(l) && Available(BotJoker::Back, true)) {
-    return BotJoker::Back;
-  }
-  if (stallFrames_ < settings_.stallFrames) return BotJoker::None;
-  bool frontWaits = false;
-  bool frontKindAround = false;
-  bool backKindAround = false;
-  for (size_t k = 1; k <= Brindle::kBaggageKindCount; ++k) {
-    const bool around = l.onBelt[k] + l.inSlots[k] > 0;
-    if (l.front[k] > 0) {
-      frontWaits = true;
-      frontKindAround = frontKindAround || around;
+BotJoker BotJokers::Choose(const Look& l, int stuckFrames, int stallFrames) const {
+  if (stuckFrames >= settings_.settleFrames && SlotsStuck(l)) {
+    if (l.freeSegments >= l.slotItems && Available(BotJoker::Back, true)) return BotJoker::Back;
+    // No room on the belt to send the items back: bring a customer who wants them to the front instead.
+    if (l.customers >= 2 && BehindObtainable(l) && Available(BotJoker::Shuffle, true)) {
+      return BotJoker::Shuffle;
     }
-    if (l.waiting[k] > l.front[k] && around) backKindAround = true;
+  }
+  if (stallFrames < settings_.stallFrames) return BotJoker::None;
+  bool frontWaits = false;
+  bool frontObtainable = false;
+  for (size_t k = 1; k <= Brindle::kBaggageKindCount; ++k) {
+    if (l.front[k] == 0) continue;
+    frontWaits = true;
+    frontObtainable = frontObtainable || Obtainable(l, k);
   }
   if (!frontWaits) return BotJoker::None;
-  // Nothing for the front customers anywhere, something for those behind them: deal the rows again.
-  if (!frontKindAround && backKindAround && l.customers >= 2 && Available(BotJoker::Shuffle, true)) {
+  // No front customer's three can be had, a three for someone further back can: deal the rows again.
+  if (!frontObtainable && l.customers >= 2 && BehindObtainable(l) && Available(BotJoker::Shuffle, true)) {
     return BotJoker::Shuffle;
   }
   if (Available(BotJoker::Hint, true)) return BotJoker::Hint;
@@ -274,7 +289,7 @@ bool BotJokers::Tick(PointerChannel& pointer, LevelWatch* watch) {
   stuckFrames_ = SlotsStuck(look) ? stuckFrames_ + 1 : 0;
   if (pointer.Pressed()) return false;
 
-  const BotJoker joker = Choose(look);
+  const BotJoker joker = Choose(look, stuckFrames_, stallFrames_);
   if (joker == BotJoker::None) return false;
   Begin(joker);
   Advance(pointer);

@@ -4,10 +4,13 @@
 // when the bot is stuck, presses one joker's button:
 // - the return-to-belt joker when at most one slot is free and no front
 //   customer's three can be finished in it (the items go back to the belt);
+//   when the belt has no room for them, the shuffle instead if a three for a
+//   customer further back can be had;
 // - after a stall (no tap, placement or service for a while) with customers
-//   waiting: the shuffle when no front customer's kind is anywhere on the belt,
-//   ramp or slots but a customer further back wants one that is; otherwise the
-//   hint; the time stop only when neither can be had and the belt is crowded.
+//   waiting: the shuffle when no front customer's three can be had from the
+//   slots and the items within reach but a three for a customer further back
+//   can; otherwise the hint; the time stop only when neither can be had and
+//   the belt is crowded.
 // A joker with count 0 is bought first when the coins cover its price: press
 // the joker (its purchase panel opens), press the buy button if it is
 // interactable, press the panel's close control, then press the joker to use
@@ -18,6 +21,7 @@
 // than normal (the warm-up) or is stopped (an advert). Deterministic: no
 // randomness. Holds scene objects through engine::Ref only; a missing manager
 // or button makes it wait.
+#include <cstddef>
 #include <cstdint>
 
 #include "app/ButtonPress.h"
@@ -55,18 +59,12 @@ class BotJokers {
   /// Looks and presses; true in the frames of a press sequence (the bot must not press then).
   bool Tick(PointerChannel& pointer, LevelWatch* watch);
 
-  /// The joker the bot would reach for now, given how long it has been stuck, or None.
-  BotJoker Choose() const;
-  /// Jokers used and bought so far.
-  int Uses() const { return uses_; }
-  int Purchases() const { return purchases_; }
-
- private:
-  enum class Phase { Idle, Use, OpenPanel, Buy, Close };
+  /// What the jokers' choice reads off the level, counted per food kind.
   struct Look {
     int freeSlots = 0;
     int inSlots[Brindle::kBaggageKindCount + 1] = {};
-    int onBelt[Brindle::kBaggageKindCount + 1] = {};  // riding and on the ramp
+    int onBelt[Brindle::kBaggageKindCount + 1] = {};  // riding
+    int onRamp[Brindle::kBaggageKindCount + 1] = {};
     int front[Brindle::kBaggageKindCount + 1] = {};
     int waiting[Brindle::kBaggageKindCount + 1] = {};
     int customers = 0;
@@ -74,10 +72,27 @@ class BotJokers {
     int freeSegments = 0;
     int rampItems = 0;
   };
+
+  /// The joker the bot would reach for now, given how long it has been stuck, or None.
+  BotJoker Choose() const;
+  /// The same for a given look, after `stuckFrames` frames of stuck slots and `stallFrames` without progress.
+  /// Reads the joker buttons and records of the live scene.
+  BotJoker Choose(const Look& look, int stuckFrames, int stallFrames) const;
+  /// Jokers used and bought so far.
+  int Uses() const { return uses_; }
+  int Purchases() const { return purchases_; }
+
+ private:
+  enum class Phase { Idle, Use, OpenPanel, Buy, Close };
   static Look LookNow();
-  BotJoker Choose(const Look& look) const;
-  /// At most one free slot, items to send back, room for them on the belt, and no front three to finish.
+  /// Items of a kind the bot can still get to: riding ones, and those on the ramp while the belt has room.
+  static int Reachable(const Look& look, size_t kind);
+  /// A three of the kind lies in the slots, or the free slots can finish one from reachable items.
+  static bool Obtainable(const Look& look, size_t kind);
+  /// At most one free slot, items in the slots, and no front customer's three obtainable.
   static bool SlotsStuck(const Look& look);
+  /// A customer behind the front wants a kind whose three is obtainable.
+  static bool BehindObtainable(const Look& look);
   /// The joker's button in the live scene, or nullptr.
   static Brindle::JokerButtonBase* ButtonOf(BotJoker joker);
   /// Held, or (with `buy`) affordable with its buy button in the scene.

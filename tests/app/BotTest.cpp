@@ -16,6 +16,8 @@
 #include "engine/core/Paths.h"
 #include "engine/core/Time.h"
 #include "game/AI/AIManager.h"
+#include "game/AI/AIRowControl.h"
+#include "game/AI/AIRowSlot.h"
 #include "game/Content/ContentLoader.h"
 #include "game/Data/Assets.h"
 #include "game/Manager/EventManager.h"
@@ -125,9 +127,12 @@ TEST_F(BotTest, SameSeedGivesTheSameTaps) {
   }
 }
 
+enum class LastSlotPlay { TakesNothing, CompletesTheThree, GivesUpAndLoses };
+
 struct LastSlotCase {
   int burgersInSlots;  // of the front customer's kind, beside other kinds, five items in all
-  bool botTakesABurger;
+  int giveUpFrames;    // the bot's patience with nothing worth taking
+  LastSlotPlay play;
 };
 
 class BotLastSlotTest : public BotTest, public ::testing::WithParamInterface<LastSlotCase> {};
@@ -162,6 +167,81 @@ TEST_P(BotLastSlotTest, FillsTheLastFreeSlotOnlyToCompleteAWantedThree) {
   ASSERT_EQ(burgers, c.burgersInSlots);
 
   // The bot now plays for five seconds.
+  BotSettings settings;
+  settings.giveUpFrames = c.giveUpFrames;
+  Bot bot(5, settings);
+  int loses = 0;
+  Brindle::EventManager::AddHandler(Brindle::GameEvent::OnLose,
+                                    Brindle::EventManager::Make<>(this, "lose", std::function<void()>([&] { ++loses; })));
+  for (int f = 0; f < 300; ++f) {
+    bot.Tick(app->Pointer());
+    app->Frame(1.0 / 60.0);
+  }
+  switch (c.play) {
+    case LastSlotPlay::TakesNothing:
+      EXPECT_EQ(bot.Taps(), 0) << "one burger more would leave no slot and no three";
+      EXPECT_EQ(FreeSlots(), 1);
+      EXPECT_EQ(app->Watch()->Served(), 0);
+      EXPECT_EQ(loses, 0);
+      break;
+    case LastSlotPlay::CompletesTheThree:
+      EXPECT_GE(bot.Taps(), 1);
+      EXPECT_GE(app->Watch()->Served(), 1) << "the bot completed the three and the front customer was served";
+      EXPECT_GE(FreeSlots(), 2);
+      EXPECT_EQ(loses, 0);
+      EXPECT_EQ(bot.GiveUpTaps(), 0);
+      break;
+    case LastSlotPlay::GivesUpAndLoses:
+      EXPECT_EQ(bot.Taps(), 1);
+      EXPECT_EQ(bot.GiveUpTaps(), 1);
+      EXPECT_EQ(FreeSlots(), 0);
+      EXPECT_GE(loses, 1) << "the last slot filled with no three: the level is lost, not played for ever";
+      EXPECT_EQ(app->Watch()->Outcome(), LevelOutcome::Lost);
+      break;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, BotLastSlotTest,
+                         ::testing::Values(LastSlotCase{1, BotSettings{}.giveUpFrames, LastSlotPlay::TakesNothing},
+                                           LastSlotCase{2, BotSettings{}.giveUpFrames, LastSlotPlay::CompletesTheThree},
+                                           LastSlotCase{1, 120, LastSlotPlay::GivesUpAndLoses}));
+
+TEST_F(BotTest, AThreeLyingInTheSlotsForANewFrontCustomerIsMergedByTheNextPlacement) {
+  Boot(1, 5, false);
+  for (int f = 0; f < 120; ++f) app->Frame(1.0 / 60.0);  // through the warm-up
+  Brindle::AIManager* ai = Brindle::AIManager::Instance();
+  ASSERT_EQ(ai->FrontAITypes(), std::vector<BaggageType>{BaggageType::Burger});
+  ASSERT_FALSE(ai->allRow.empty());
+  ASSERT_TRUE(ai->allRow.front() && !ai->allRow.front()->AIRowSlots.empty());
+  Brindle::AIRowSlot* front = ai->allRow.front()->AIRowSlots.front().Get();
+  ASSERT_NE(front, nullptr);
+
+  // While the front place asks for cake, three burgers and three other items gather without a merge...
+  front->AIType = BaggageType::Cake;
+  int burgers = 0;
+  std::vector<int> others(Brindle::kBaggageKindCount + 1, 0);
+  for (int f = 0; f < 60 * 60 && FreeSlots() > 1; ++f) {
+    const auto candidates = testsupport::Riding([&](const Brindle::Baggage& b) {
+      if (b.baggageType == BaggageType::Burger) return burgers < 3;
+      return b.baggageType != BaggageType::Cake && others[static_cast<size_t>(b.baggageType)] < 2 && burgers == 3;
+    });
+    if (candidates.empty()) {
+      app->Frame(1.0 / 60.0);
+      continue;
+    }
+    if (candidates.front()->baggageType == BaggageType::Burger) {
+      ++burgers;
+    } else {
+      ++others[static_cast<size_t>(candidates.front()->baggageType)];
+    }
+    Tap(*candidates.front());
+  }
+  for (int f = 0; f < 30; ++f) app->Frame(1.0 / 60.0);
+  ASSERT_EQ(FreeSlots(), 1);
+  ASSERT_EQ(app->Watch()->Served(), 0);
+  // ...then the burger customer holds the front again, as after a shuffle, and no merge check has run.
+  front->AIType = BaggageType::Burger;
+
   Bot bot(5);
   int loses = 0;
   Brindle::EventManager::AddHandler(Brindle::GameEvent::OnLose,
@@ -170,20 +250,12 @@ TEST_P(BotLastSlotTest, FillsTheLastFreeSlotOnlyToCompleteAWantedThree) {
     bot.Tick(app->Pointer());
     app->Frame(1.0 / 60.0);
   }
+  EXPECT_GE(bot.Taps(), 1) << "the last free slot is safe: the placement sets off the waiting merge";
+  EXPECT_EQ(bot.GiveUpTaps(), 0);
+  EXPECT_GE(app->Watch()->Served(), 1);
   EXPECT_EQ(loses, 0);
-  if (c.botTakesABurger) {
-    EXPECT_GE(bot.Taps(), 1);
-    EXPECT_GE(app->Watch()->Served(), 1) << "the bot completed the three and the front customer was served";
-    EXPECT_GE(FreeSlots(), 2);
-  } else {
-    EXPECT_EQ(bot.Taps(), 0) << "one burger more would leave no slot and no three";
-    EXPECT_EQ(FreeSlots(), 1);
-    EXPECT_EQ(app->Watch()->Served(), 0);
-  }
+  EXPECT_GE(FreeSlots(), 2);
 }
-
-INSTANTIATE_TEST_SUITE_P(Cases, BotLastSlotTest,
-                         ::testing::Values(LastSlotCase{1, false}, LastSlotCase{2, true}));
 
 }  // namespace
 }  // namespace brindle

@@ -424,5 +424,102 @@ TEST_F(LevelsTest, ABotThatIsNotStuckLeavesTheJokersAlone) {
   EXPECT_EQ(app->Pointer().Taps(), 0);
 }
 
+// ---- which joker, from what the level shows ----
+
+struct KindCount {
+  BaggageType kind;
+  int count;
+};
+
+struct ChoiceCase {
+  const char* name;
+  int freeSlots;
+  std::vector<KindCount> inSlots;
+  std::vector<KindCount> riding;
+  std::vector<KindCount> onRamp;
+  std::vector<BaggageType> front;   // one customer each, at the front of a row
+  std::vector<BaggageType> behind;  // one customer each, further back
+  int freeSegments;
+  int stuckFrames;
+  int stallFrames;
+  BotJoker expected;
+};
+
+void PrintTo(const ChoiceCase& c, std::ostream* os) { *os << c.name; }
+
+class BotJokersChoiceTest : public LevelsTest, public ::testing::WithParamInterface<ChoiceCase> {};
+
+TEST_P(BotJokersChoiceTest, ReachesForTheJokerThatCanChangeTheBoard) {
+  const ChoiceCase& c = GetParam();
+  Boot(Options(5));
+  Frames(120);
+  // Two return-to-belt and two shuffles held, no hint or time stop, and no coins to buy any.
+  Brindle::Assets::Joker("BackJokerDataSO")->SetJokerCount(2);
+  Brindle::Assets::Joker("ShuffleJokerDataSO")->SetJokerCount(2);
+  Brindle::Assets::Joker("HintJokerDataSO")->SetJokerCount(0);
+  Brindle::Assets::Joker("TimeJokerDataSO")->SetJokerCount(0);
+  Brindle::Assets::Data()->totalMoney = 0.0f;
+
+  BotJokers::Look look;
+  look.freeSlots = c.freeSlots;
+  look.freeSegments = c.freeSegments;
+  const auto at = [](BaggageType kind) { return static_cast<size_t>(kind); };
+  for (const KindCount& k : c.inSlots) {
+    look.inSlots[at(k.kind)] += k.count;
+    look.slotItems += k.count;
+  }
+  for (const KindCount& k : c.riding) look.onBelt[at(k.kind)] += k.count;
+  for (const KindCount& k : c.onRamp) {
+    look.onRamp[at(k.kind)] += k.count;
+    look.rampItems += k.count;
+  }
+  for (BaggageType kind : c.front) {
+    ++look.front[at(kind)];
+    ++look.waiting[at(kind)];
+    ++look.customers;
+  }
+  for (BaggageType kind : c.behind) {
+    ++look.waiting[at(kind)];
+    ++look.customers;
+  }
+  const BotJokers jokers;
+  EXPECT_EQ(jokers.Choose(look, c.stuckFrames, c.stallFrames), c.expected);
+}
+
+using B = BaggageType;
+constexpr int kSettled = 60;   // past the settle time of stuck slots
+constexpr int kStalled = 600;  // past the stall time
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, BotJokersChoiceTest,
+    ::testing::Values(
+        // One free slot, no front three to be had, room on the belt: the slots go back.
+        ChoiceCase{"BackWithRoomOnTheBelt", 1, {{B::Nigiri, 3}, {B::Roasted, 2}, {B::Steak, 1}}, {{B::Meat, 2}}, {},
+                   {B::Meat, B::Taco}, {B::Nigiri}, 8, kSettled, 0, BotJoker::Back},
+        ChoiceCase{"NotBeforeTheSlotsSettle", 1, {{B::Nigiri, 3}, {B::Roasted, 2}, {B::Steak, 1}}, {{B::Meat, 2}}, {},
+                   {B::Meat, B::Taco}, {B::Nigiri}, 8, 10, 0, BotJoker::None},
+        // A full belt cannot take them back: a customer behind wants the three lying there.
+        ChoiceCase{"ShuffleOnAFullBelt", 1, {{B::Nigiri, 3}, {B::Roasted, 2}, {B::Steak, 1}}, {{B::Meat, 2}}, {},
+                   {B::Meat, B::Taco}, {B::Nigiri}, 0, kSettled, 0, BotJoker::Shuffle},
+        ChoiceCase{"NothingForAnyoneOnAFullBelt", 1, {{B::Nigiri, 2}, {B::Roasted, 2}, {B::Steak, 2}}, {{B::Meat, 2}},
+                   {}, {B::Meat, B::Taco}, {B::Cake}, 0, kSettled, kStalled, BotJoker::None},
+        // The front three needs one more, and the only one waits on the ramp of a full belt.
+        ChoiceCase{"TheMissingItemIsOnTheRampOfAFullBelt", 1, {{B::Roasted, 2}, {B::Nigiri, 2}}, {{B::Nigiri, 1}},
+                   {{B::Roasted, 1}},
+                   {B::Roasted}, {B::Nigiri}, 0, kSettled, 0, BotJoker::Shuffle},
+        ChoiceCase{"TheMissingItemRidesTheBelt", 1, {{B::Roasted, 2}, {B::Nigiri, 2}}, {{B::Roasted, 1}}, {},
+                   {B::Roasted}, {B::Nigiri}, 0, kSettled, kStalled, BotJoker::None},
+        // A three for a front customer already lies there: the next placement merges it.
+        ChoiceCase{"AFrontThreeLiesInTheSlots", 1, {{B::Nigiri, 3}, {B::Roasted, 2}, {B::Steak, 1}}, {}, {},
+                   {B::Nigiri, B::Taco}, {B::Roasted}, 0, kSettled, kStalled, BotJoker::None},
+        // Two free slots and a stall: the front three cannot be had, one further back can.
+        ChoiceCase{"ShuffleAfterAStall", 2, {{B::Pie, 1}, {B::Meat, 2}}, {{B::Meat, 1}}, {}, {B::Pie, B::Taco},
+                   {B::Meat}, 0, 0, kStalled, BotJoker::Shuffle},
+        ChoiceCase{"NoShuffleBeforeTheStall", 2, {{B::Pie, 1}, {B::Meat, 2}}, {{B::Meat, 1}}, {}, {B::Pie, B::Taco},
+                   {B::Meat}, 0, 0, 60, BotJoker::None},
+        ChoiceCase{"NoShuffleWhileAFrontThreeCanBeHad", 2, {{B::Pie, 1}, {B::Meat, 2}}, {{B::Meat, 1}, {B::Pie, 2}},
+                   {}, {B::Pie, B::Taco}, {B::Meat}, 0, 0, kStalled, BotJoker::None}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 }  // namespace
 }  // namespace brindle
