@@ -45,10 +45,20 @@ class BaggageBackBandTest : public ScreenFixture {
 
 TEST_F(BaggageBackBandTest, WithEmptySlotsAJokerIsSpentAndNothingElseChanges) {
   ASSERT_TRUE(SlotManager::Instance()->allBaggage.empty());
+  const auto& segments = ConveyorBelt::Instance()->allConveyor;
+  std::vector<const engine::Transform*> riders;
+  for (const auto& seg : segments) {
+    riders.push_back(seg->GetTransform().ChildCount() ? seg->GetTransform().GetChild(0) : nullptr);
+  }
   const int before = Back().JokerCount();
   ASSERT_TRUE(Press("BackJoker"));
   EXPECT_EQ(Back().JokerCount(), before - 1);
   EXPECT_EQ(jokerEvents, 1);
+  // The belt carries what it carried; nothing was moved onto it.
+  for (size_t i = 0; i < segments.size(); ++i) {
+    const engine::Transform& seg = segments[i]->GetTransform();
+    EXPECT_EQ(seg.ChildCount() ? seg.GetChild(0) : nullptr, riders[i]) << "segment " << i;
+  }
 }
 
 TEST_F(BaggageBackBandTest, SlottedItemsFlyStaggeredToDistinctFreeSegmentsAndLandPickable) {

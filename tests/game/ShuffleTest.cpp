@@ -3,6 +3,7 @@
 #include <map>
 
 #include "JokerPlayFixture.h"
+#include "engine/core/Random.h"
 #include "engine/render/ParticlePuff.h"
 #include "game/Buttons/JokerButtons/Shuffle.h"
 
@@ -107,6 +108,44 @@ TEST_F(ShuffleTest, ManyCustomersArePermutedAmongTheSamePlaces) {
   }
   EXPECT_TRUE(anyMoved);
   EXPECT_EQ(Count(), 0);
+}
+
+// One pass from the end over the customers gathered row by row, front to back
+// within a row: with the shared generator seeded, the result is known exactly,
+// and the front kinds report the new front customers at once.
+TEST_F(ShuffleTest, OneSeededPassFromTheEndDealsTheRowByRowGatheredCustomers) {
+  const std::pair<size_t, size_t> seats[] = {{0, 0}, {0, 1}, {1, 0}, {2, 0}, {2, 1}};
+  const BaggageType kinds[] = {kB, kC, kD, kE, kF};
+  std::vector<AIStateManager*> gathered;
+  std::vector<AIRowSlot*> places;
+  for (size_t i = 0; i < 5; ++i) {
+    places.push_back(&Place(seats[i].first, seats[i].second));
+    gathered.push_back(&SeatCustomer(kinds[i], *places.back()));
+  }
+  Frames(30);
+  for (const uint64_t seed : {1ull, 7ull, 12345ull, 987654321ull}) {
+    SCOPED_TRACE(seed);
+    // Where the pass must put them: k drawn in [0, n), then n steps down and n, k swap.
+    std::vector<AIStateManager*> expected = gathered;
+    engine::Random::Generator mirror(seed);
+    for (int n = static_cast<int>(expected.size()); n > 1;) {
+      const int k = mirror.Range(0, n);
+      --n;
+      std::swap(expected[static_cast<size_t>(n)], expected[static_cast<size_t>(k)]);
+    }
+    engine::Random::Seed(seed);
+    Press();
+    for (size_t i = 0; i < places.size(); ++i) {
+      EXPECT_EQ(places[i]->CurrentAI.Get(), expected[i]) << "place " << i;
+      EXPECT_EQ(places[i]->AIType, expected[i]->AIType) << "place " << i;
+      EXPECT_EQ(expected[i]->targetTransform.Get(), &places[i]->GetTransform()) << "place " << i;
+    }
+    EXPECT_EQ(ai->FrontAITypes(), (std::vector<BaggageType>{expected[0]->AIType, expected[2]->AIType,
+                                                              expected[3]->AIType}));
+    // The next press deals the customers in the order they now stand.
+    gathered = expected;
+    Assets::Joker("ShuffleJokerDataSO")->SetJokerCount(2);
+  }
 }
 
 TEST_F(ShuffleTest, ServedCustomersAreLeftOutAndWalkingOnesArePlacedAtOnce) {
