@@ -34,7 +34,7 @@ void AddLoginOverlay(engine::Scene& scene) {
   using Action = void (LoginScene::*)();
   const std::array<std::pair<const char*, Action>, 4> controls = {{
       {"log in", &LoginScene::toLogin},
-      {"compliance", &LoginScene::startAnti},
+      {"age check", &LoginScene::startAnti},
       {"log out", &LoginScene::loginOut},
       {"play", &LoginScene::TiaoZHuan},
   }};
