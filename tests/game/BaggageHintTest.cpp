@@ -1,5 +1,7 @@
 // The hint joker on a small level with seated customers.
 #include "JokerPlayFixture.h"
+#include "engine/physics/Rigidbody.h"
+#include "game/Buttons/JokerButtons/BaggageBackBand.h"
 #include "game/Buttons/JokerButtons/BaggageHint.h"
 #include "game/General/ConveyorBelt.h"
 
@@ -136,6 +138,38 @@ TEST_F(BaggageHintTest, TakesBeltItemsFirstThenSlotItemsAndLeavesTheRest) {
   EXPECT_FALSE(sent[0]->CurrentSlot);
   for (const auto& item : onBelt) EXPECT_EQ(item->GetTransform().Parent(), nullptr) << "left its segment";
   EXPECT_EQ(ItemsOf(kC).size(), 4u) << "nothing new was made";
+}
+
+// Items still flying back to the belt from the return joker are taken off that
+// flight by the hint: the served item stays on its customer instead of landing
+// as a loose, tappable item that drops away from the carry point.
+TEST_F(BaggageHintTest, ItemsFlyingBackToTheBeltLeaveThatFlightWhenTaken) {
+  auto& belt = Scene().CreateObject("ConveyorBelt").AddComponent<ConveyorBelt>();
+  for (int i = 0; i < 4; ++i) {
+    engine::GameObject& seg = Scene().CreateObject("Segment");
+    seg.SetTag("Conveyor");
+    seg.GetTransform().SetPosition({20.0f + static_cast<float>(i) * 2.0f, 0.0f, 0.0f});
+    belt.allConveyor.emplace_back(seg);
+  }
+  BaggageBackBand& back = AddJoker<BaggageBackBand>("BackJokerDataSO");
+  AIStateManager& customer = SeatCustomer(kC, Place(0, 0));
+  Frames(2);
+  auto sent = Send({kC, kC});
+  for (const auto& item : sent) item->Owner().AddComponent<engine::Rigidbody>();
+  StepSeconds(0.3);
+  ASSERT_TRUE(back.Button()->Click());
+  ASSERT_NE(sent[1]->GetTransform().Parent(), nullptr) << "flying back to its segment";
+  Press();
+  ASSERT_TRUE(customer.isHaveBaggage);
+  StepSeconds(1.5);  // well past both the return flights and the merge
+  ASSERT_FALSE(sent[0]) << "the first of the three vanishes in the merge";
+  ASSERT_TRUE(sent[1]) << "the second is kept";
+  Baggage& kept = *sent[1];
+  EXPECT_EQ(kept.GetTransform().Parent(), customer.baggageSlot.Get());
+  EXPECT_NEAR(engine::Length(kept.GetTransform().LocalPosition()), 0.0f, 1e-3f);
+  EXPECT_TRUE(kept.isHaveSlot) << "not pickable again";
+  ASSERT_NE(kept.Body(), nullptr);
+  EXPECT_TRUE(kept.Body()->isKinematic);
 }
 
 }  // namespace

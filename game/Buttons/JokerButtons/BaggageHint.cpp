@@ -4,6 +4,7 @@
 
 #include "engine/core/Engine.h"
 #include "engine/input/Camera.h"
+#include "engine/tween/Tweens.h"
 #include "game/AI/AIManager.h"
 #include "game/AI/AIRowControl.h"
 #include "game/AI/AIRowSlot.h"
@@ -79,6 +80,10 @@ bool BaggageHint::Hint() {
     taken.push_back(item);
   }
 
+  // A taken item may still be on a flight of its own (back to the belt from the
+  // return joker, or into its slot); the merge flight replaces it, so that
+  // flight must not land it afterwards.
+  for (Baggage* item : taken) engine::tween::Kill(item->GetTransform());
   slots->Merge(taken);
   return true;
 }

@@ -5,7 +5,9 @@
 // items of the segments, in belt order) and then from the slots, new items of
 // the kind are made below the main camera for whatever is missing, and the
 // three go to the slot manager's merge, which serves the first front customer
-// wanting that kind. With no front customer anywhere nothing is spent.
+// wanting that kind; a taken item still flying (into its slot, or back to the
+// belt) leaves that flight first. With no front customer anywhere nothing is
+// spent.
 #include "game/Buttons/Base/JokerButtonBase.h"
 
 namespace Brindle {
