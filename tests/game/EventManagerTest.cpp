@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -173,6 +174,21 @@ TEST_F(EventManagerTest, UnsubscribingDuringBroadcastStillRunsThisBroadcastsSnap
   calls.clear();
   EventManager::Broadcast(GameEvent::OnWin);
   EXPECT_EQ(calls, (std::vector<std::string>{"Remover"}));
+}
+
+TEST_F(EventManagerTest, AFailingHandlerReachesTheBroadcasterAndStopsTheRest) {
+  std::vector<std::string> calls;
+  Listener a{&calls, "A"}, c{&calls, "C"};
+  int thrower = 0;
+  EventManager::AddHandler(GameEvent::OnLose, EventManager::Bind(&a, &Listener::OnLose));
+  EventManager::AddHandler(GameEvent::OnLose, EventManager::Make<>(&thrower, "Fails", std::function<void()>([] {
+                                                                     throw std::runtime_error("handler failed");
+                                                                   })));
+  EventManager::AddHandler(GameEvent::OnLose, EventManager::Bind(&c, &Listener::OnLose));
+  EXPECT_THROW(EventManager::Broadcast(GameEvent::OnLose), std::runtime_error);
+  EXPECT_EQ(calls, (std::vector<std::string>{"A.OnLose"}));
+  // The failure left the subscriptions as they were.
+  EXPECT_EQ(EventManager::HandlerCount(GameEvent::OnLose, 0), 3u);
 }
 
 // A component subscribing while enabled, as the game's listeners do.

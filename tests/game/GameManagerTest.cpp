@@ -41,17 +41,22 @@ TEST_F(GameManagerTest, FirstRunFileHoldsShippedValuesUntilTheFirstPeriodicSave)
   EXPECT_EQ(first["winMoney"], 0.0);
   EXPECT_EQ(first["levelCount"], 1);
   EXPECT_EQ(Data().winMoney, 30.0f);
-  // The first periodic save comes 1 s of game time after the first frame (3 frames at scale 20).
-  Frames(4);
+  // The first periodic save comes 1 s of game time after the first frame: the
+  // first frame runs at scale 1, the next three at 20 bring 1 s more.
+  Frames(3);
+  EXPECT_EQ(SavedJson()["winMoney"], 0.0);
+  Frames(1);
   EXPECT_EQ(SavedJson()["winMoney"], 30.0);
 }
 
-TEST_F(GameManagerTest, RewardIsDerivedFromTheSavedLevel) {
+TEST_F(GameManagerTest, SavedValuesReplaceAResetRecordAndTheRewardFollowsTheSavedLevel) {
+  Data().ResetData();
   {
     std::ofstream out(SaveFile());
-    out << "{\"levelCount\":3,\"winMoney\":12}";
+    out << "{\"totalMoney\":500,\"levelCount\":3,\"winMoney\":12}";
   }
   LoadGame();
+  EXPECT_EQ(Data().totalMoney, 500.0f);
   EXPECT_EQ(Data().levelCount, 3);
   EXPECT_EQ(Data().winMoney, 90.0f);
 }

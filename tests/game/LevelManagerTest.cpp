@@ -86,6 +86,29 @@ TEST_F(LevelManagerTest, LaterLevelShufflesCustomersButNotAShortItemQueue) {
   EXPECT_TRUE(shuffledOnce);
 }
 
+TEST_F(LevelManagerTest, CustomerShuffleSwapsEachPlaceWithOneDrawnFromTheWholeQueue) {
+  // Distinct kinds, so every swap shows. The shared generator gives the filler
+  // draws first, then one draw over the whole queue per position.
+  const Kinds authored = {BaggageType::Burger, BaggageType::Cake, BaggageType::Cookies, BaggageType::Donut,
+                          BaggageType::French};
+  Groups groups;
+  for (BaggageType k : authored) groups.push_back({k, 1});
+  SetLevel(4, groups);
+  for (uint64_t seed : {3u, 17u, 2024u}) {
+    engine::Random::Seed(seed);
+    Kinds expected = authored;
+    for (int i = 0; i < 100; ++i) engine::Random::Range(1, 17);
+    for (size_t i = 0; i < expected.size(); ++i) {
+      std::swap(expected[i], expected[static_cast<size_t>(engine::Random::Range(0, static_cast<int>(expected.size())))]);
+    }
+    engine::Random::Seed(seed);
+    LevelManager& level = Built();
+    EXPECT_EQ(level.stickmanList, expected) << seed;
+    engine::Destroy(level.Owner());
+    Frames(1);
+  }
+}
+
 TEST_F(LevelManagerTest, LongItemQueueShufflesOnlyItsFirstTenth) {
   // 40 customers of alternating kinds: 120 items, k = 12.
   Groups groups;

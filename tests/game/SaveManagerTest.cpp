@@ -75,12 +75,13 @@ TEST_F(SaveManagerTest, RoundTripRestoresEveryField) {
 
 TEST_F(SaveManagerTest, MissingMembersKeepTheirValuesAndExtraMembersAreIgnored) {
   WriteSave("{\"levelCount\":3,\"winMoney\":12,\"somethingNew\":[1,2],\"AllSo\":{\"Unknown\":{\"instanceID\":5}}}");
-  Data().conveyorSpeed = 1.0f;
+  // Values other than the record's defaults, so a field reset by the load would show.
+  Data().conveyorSpeed = 2.5f;
   Data().totalMoney = 40.0f;
   SaveManager::LoadData(&Data());
   EXPECT_EQ(Data().levelCount, 3);
   EXPECT_EQ(Data().winMoney, 12.0f);
-  EXPECT_EQ(Data().conveyorSpeed, 1.0f);
+  EXPECT_EQ(Data().conveyorSpeed, 2.5f);
   EXPECT_EQ(Data().totalMoney, 40.0f);
   EXPECT_EQ(Data().AllSo.AISO, Assets::Ai());
   SaveManager::SaveData(&Data());
