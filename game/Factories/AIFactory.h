@@ -1,5 +1,9 @@
 #pragma once
-// AIFactory: kind → producer of an AISpawn (see BaggageFactory).
+// AIFactory: kind → producer of an AISpawn, built once at first use, sixteen
+// entries (Burger..Taco), none for None. SpawnAI makes a fresh spawner, has it
+// copy the kind's customer template and hands the spawner back; the caller
+// owns it. A kind without a producer creates nothing: the product is null and
+// the result empty. Main thread only.
 #include <functional>
 #include <map>
 #include <memory>

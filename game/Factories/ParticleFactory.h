@@ -1,5 +1,8 @@
 #pragma once
-// ParticleFactory: particle kind → producer of a ParticleShoot; one entry, BaggageMerge.
+// ParticleFactory: particle kind → producer of a ParticleShoot; one entry,
+// BaggageMerge, built once at first use. SpawnParticle plays the effect and
+// hands the spawner back (the caller gets no handle on the effect itself);
+// an unknown kind creates nothing and returns empty. Main thread only.
 #include <functional>
 #include <map>
 #include <memory>

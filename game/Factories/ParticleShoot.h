@@ -1,5 +1,8 @@
 #pragma once
-// ParticleShoot: plays the merge effect, unrotated, at the top level of the scene.
+// ParticleShoot: plays the merge effect (the game record's
+// ParticleSO.baggageMerge_Part), unrotated, at the top level of the scene,
+// whatever kind or parent it is given. The copy belongs to the scene; the
+// spawner keeps nothing. A missing record, table or template creates nothing.
 #include "game/Properties/ParticleProperties.h"
 
 namespace Brindle {

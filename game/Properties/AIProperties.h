@@ -1,5 +1,8 @@
 #pragma once
-// AIProperties: a spawner that makes one customer of a kind (see BaggageProperties).
+// AIProperties: a spawner that makes one customer of a kind. Made fresh for
+// every spawn by AIFactory and handed back to the caller; FactoryProduct is
+// the object the last spawn made, held weakly (empty once it is destroyed or
+// when nothing was made). `data` is extra input no spawner reads.
 #include <any>
 #include <vector>
 

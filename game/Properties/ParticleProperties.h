@@ -1,5 +1,9 @@
 #pragma once
-// ParticleProperties: a spawner that plays one particle effect.
+// ParticleProperties: a spawner that plays one particle effect, and
+// ParticleType, the kinds of effect (only BaggageMerge). Made fresh for every
+// effect by ParticleFactory; it keeps no handle on what it made.
+#include <cstdint>
+
 #include "engine/core/GameObject.h"
 #include "engine/core/Math.h"
 
