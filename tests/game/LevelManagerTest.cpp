@@ -110,21 +110,29 @@ TEST_F(LevelManagerTest, CustomerShuffleSwapsEachPlaceWithOneDrawnFromTheWholeQu
 }
 
 TEST_F(LevelManagerTest, LongItemQueueShufflesOnlyItsFirstTenth) {
-  // 40 customers of alternating kinds: 120 items, k = 12.
+  // 40 customers cycling through the sixteen kinds: 120 items, k = 12.
   Groups groups;
-  for (int i = 0; i < 40; ++i) groups.push_back({i % 2 == 0 ? BaggageType::Sushi : BaggageType::Taco, 1});
+  for (int i = 0; i < 40; ++i) groups.push_back({kAllBaggageKinds[static_cast<size_t>(i % 16)], 1});
   SetLevel(5, groups);
   Kinds authored;
   for (const auto& g : groups) authored.insert(authored.end(), 3, g.StickManType);
 
-  LevelManager& level = Built();
-  ASSERT_EQ(level.baggageList.size(), 120u);
-  EXPECT_EQ(Histogram(level.baggageList), Histogram(authored));
-  // Each of the 12 swaps moves at most one entry into the later positions.
-  int movedLater = 0;
-  for (size_t i = 12; i < authored.size(); ++i) movedLater += level.baggageList[i] != authored[i] ? 1 : 0;
-  EXPECT_LE(movedLater, 12);
-  EXPECT_EQ(level.stickmanList.size(), 40u);
+  bool firstTenthMixed = false;
+  for (uint64_t seed = 1; seed <= 6; ++seed) {
+    engine::Random::Seed(seed);
+    LevelManager& level = Built();
+    ASSERT_EQ(level.baggageList.size(), 120u);
+    EXPECT_EQ(Histogram(level.baggageList), Histogram(authored));
+    // Each of the 12 swaps moves at most one entry into the later positions.
+    int movedLater = 0;
+    for (size_t i = 12; i < authored.size(); ++i) movedLater += level.baggageList[i] != authored[i] ? 1 : 0;
+    EXPECT_LE(movedLater, 12) << seed;
+    if (!std::equal(authored.begin(), authored.begin() + 12, level.baggageList.begin())) firstTenthMixed = true;
+    EXPECT_EQ(level.stickmanList.size(), 40u);
+    engine::Destroy(level.Owner());
+    Frames(1);
+  }
+  EXPECT_TRUE(firstTenthMixed);
 }
 
 TEST_F(LevelManagerTest, OneSeedReplaysTheSameQueues) {
