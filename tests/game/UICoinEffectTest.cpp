@@ -1,4 +1,6 @@
 // The coin reward effect in the authored scene.
+#include <cmath>
+
 #include "ScreenFixture.h"
 #include "engine/ui/RectTransform.h"
 #include "game/Manager/UIManager.h"
@@ -110,6 +112,65 @@ TEST_F(UICoinEffectTest, TheLoadWaitsRealTimeWhateverTheTimeScale) {
   EXPECT_FALSE(Reloaded());
   StepSeconds(0.2);
   EXPECT_TRUE(Reloaded());
+}
+
+// Coin k pops up on its own 0.1 s step, flies to the counter, turns upright
+// and shrinks to nothing, parked under coinBg.
+TEST_F(UICoinEffectTest, EachCoinPopsFliesTurnsUprightAndShrinksOnItsStep) {
+  std::vector<engine::Ref<engine::Transform>> coins;
+  for (engine::Transform* c : effect->GetTransform().Children()) coins.emplace_back(c);
+  ASSERT_EQ(coins.size(), 10u);
+  const engine::Vec3 target = Obj("MoneyIcon").GetTransform().Position();
+  ASSERT_GT(engine::Distance(coins[9]->Position(), target), 10.0f) << "the coins start away from the counter";
+  effect->CountCoins();
+  for (const auto& coin : coins) EXPECT_EQ(coin->Parent(), &Obj("CoinBg").GetTransform());
+  // 0.35 s: coin 0 has popped up, coin 9 (its step begins at 0.9 s) has not.
+  StepSeconds(0.35);
+  EXPECT_NEAR(coins[0]->LocalScale().x, 1.0f, 0.05f);
+  EXPECT_NEAR(coins[9]->LocalScale().x, 0.0f, 1e-4f);
+  // 2.3 s: coin 9 has arrived (0.9 + 0.5 + 0.8) and not yet shrunk (from 2.4 s).
+  StepSeconds(1.95);
+  EXPECT_LT(engine::Distance(coins[9]->Position(), target), 0.5f);
+  EXPECT_NEAR(coins[9]->LocalScale().x, 1.0f, 0.05f);
+  StepSeconds(0.5);  // 2.8 s: every coin has shrunk
+  for (size_t k = 0; k < coins.size(); ++k) {
+    SCOPED_TRACE(k);
+    EXPECT_LT(engine::Distance(coins[k]->Position(), target), 0.5f);
+    EXPECT_NEAR(coins[k]->LocalScale().x, 0.0f, 1e-4f);
+    const engine::Vec3 up = coins[k]->Rotation() * engine::Vec3(0.0f, 1.0f, 0.0f);
+    EXPECT_NEAR(up.y, 1.0f, 1e-3f) << "turned upright";
+  }
+}
+
+// With fewer coins the counting still waits 0.5 s of real time and lasts 1 s;
+// the icon's pulse waits the coins' steps (0.1 s each) plus 0.8 s more.
+TEST_F(UICoinEffectTest, TheCoinCountSetsThePulseButNotTheCounting) {
+  struct Case {
+    int coins;
+    double pulseStart;  // seconds after the start
+  };
+  for (const Case c : {Case{3, 1.6}, Case{10, 2.3}}) {
+    SCOPED_TRACE(c.coins);
+    StartLevelAfterWarmUp();
+    Data().totalMoney = 100.0f;
+    effect = UICoinEffect::Instance();
+    ASSERT_TRUE(effect);
+    effect->coinsAmount = c.coins;
+    engine::Transform& icon = Obj("MoneyIcon").GetTransform();
+    effect->CountCoins();
+    EXPECT_EQ(effect->GetTransform().ChildCount(), static_cast<size_t>(10 - c.coins));
+    double countStart = -1.0, countEnd = -1.0, pulse = -1.0;
+    for (int frame = 1; frame <= 180; ++frame) {
+      Frames(1);
+      const double now = frame / 60.0;
+      if (countStart < 0.0 && Data().totalMoney > 100.0f) countStart = now;
+      if (countEnd < 0.0 && Data().totalMoney == 130.0f) countEnd = now;
+      if (pulse < 0.0 && std::abs(icon.LocalScale().x - 1.0f) > 1e-4f) pulse = now;
+    }
+    EXPECT_NEAR(countStart, 0.5, 0.04);
+    EXPECT_NEAR(countEnd, 1.5, 0.04);
+    EXPECT_NEAR(pulse, c.pulseStart, 0.04);
+  }
 }
 
 TEST_F(UICoinEffectTest, TheMoneyIconPulsesAfterTheCoinsArrive) {
