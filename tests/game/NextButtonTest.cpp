@@ -4,6 +4,7 @@
 #include <sstream>
 
 #include "ScreenFixture.h"
+#include "engine/anim/Animator.h"
 #include "engine/sdk/RewardedAds.h"
 #include "game/Buttons/NextButton.h"
 #include "game/Buttons/NextButton1.h"
@@ -73,6 +74,23 @@ TEST_F(NextButtonTest, LabelsShowTheRewardAndThreeTimesIt) {
   EXPECT_EQ(TextOf(std::string(kNext) + "/Reward"), "90");
 }
 
+// The first OnWin opens the panel, which enables NextButton inside that very
+// broadcast: it is not called by it, and shows the reward from its Start; later
+// broadcasts reach it.
+TEST_F(NextButtonTest, TheBroadcastThatOpensThePanelMissesItsButtonWhichStillShowsTheReward) {
+  StartLevelAfterWarmUp(3);
+  const std::string label = std::string(kNext) + "/Reward";
+  ASSERT_EQ(TextOf(label), "30") << "the layout's text";
+  EventManager::Broadcast(GameEvent::OnWin);
+  ASSERT_TRUE(Obj("WinPanel").ActiveSelf());
+  EXPECT_EQ(TextOf(label), "30") << "enabled during the broadcast: too late for it";
+  Frames(1);
+  EXPECT_EQ(TextOf(label), "90") << "written before its first frame";
+  Get<engine::ui::Text>(label).text = "";
+  EventManager::Broadcast(GameEvent::OnWin);
+  EXPECT_EQ(TextOf(label), "90") << "registered for the next broadcasts";
+}
+
 TEST_F(NextButtonTest, ATapAdvancesSavesAndRetiresTheButtonThenTheCoinsLoadTheNextLevel) {
   Win(1);
   Data().totalMoney = 100.0f;
@@ -91,6 +109,21 @@ TEST_F(NextButtonTest, ATapAdvancesSavesAndRetiresTheButtonThenTheCoinsLoadTheNe
   EXPECT_EQ(Data().levelCount, 2);
   EXPECT_FLOAT_EQ(Data().winMoney, 60.0f) << "the new scene derives level 2's reward";
   EXPECT_FALSE(Obj("WinPanel").ActiveSelf());
+}
+
+// The card's idle animation stops where it is once either next-level button is used.
+TEST_F(NextButtonTest, TheAdvanceStopsTheAnimatorOnTheButtonsParent) {
+  for (const char* button : {kNext, kNext1}) {
+    SCOPED_TRACE(button);
+    UseAdverts(0.5f);
+    Win(1);
+    auto& animator = Obj("WinPanel/Card").AddComponent<engine::Animator>();
+    ASSERT_TRUE(animator.Enabled());
+    ASSERT_TRUE(Press(button));
+    StepSeconds(2.5);  // the advert button advances when its advert closes
+    EXPECT_FALSE(animator.Enabled());
+    EXPECT_EQ(Data().levelCount, 2);
+  }
 }
 
 TEST_F(NextButtonTest, AtTheEndOfTheTableTheNextLevelIsARandomOneFromSix) {
