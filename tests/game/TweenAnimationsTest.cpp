@@ -120,6 +120,21 @@ TEST_F(ScaleAnimationTest, ScaleDownPulsesBetweenTheAuthoredSizeAndItsShrunkSize
   EXPECT_LT(t->LocalScale().z, 1.95f) << "endless by default";
 }
 
+TEST_F(ScaleAnimationTest, DefaultsGrowToATenthMoreAndBackAtConstantSpeed) {
+  engine::Transform& t = Make<ScaleAnimation>({0.0f, 0.0f, 0.0f}, [](ScaleAnimation&) {});
+  eng->RunFrames(1);
+  struct Sample {
+    double after;  // seconds since the previous sample
+    float scale;
+  };
+  for (const Sample s : {Sample{0.25, 1.025f}, Sample{0.25, 1.05f}, Sample{0.5, 1.1f}, Sample{0.5, 1.05f},
+                         Sample{0.5, 1.0f}, Sample{0.5, 1.05f}}) {
+    Run(s.after);
+    EXPECT_NEAR(t.LocalScale().x, s.scale, 2e-3f);
+    EXPECT_FLOAT_EQ(t.LocalScale().y, t.LocalScale().x) << "every axis by the same factor";
+  }
+}
+
 TEST_F(ScaleAnimationTest, LoopCountsTable) {
   struct Case {
     int loops;
