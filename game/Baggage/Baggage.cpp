@@ -119,7 +119,9 @@ void Baggage::OnTriggerStay(engine::Collider& other) {
 }
 
 void Baggage::ISelect() {
-  if (isHaveSlot) return;
+  // A merging item belongs to the merge (and then its customer): no pick. Only
+  // items merged straight from the belt can still be hit; slotted ones have no collider.
+  if (isHaveSlot || isMerging) return;
   isMoveBand = false;
   isSelect = true;
   engine::Transform& t = GetTransform();
@@ -146,6 +148,7 @@ void Baggage::ISelect() {
 }
 
 void Baggage::ISelected() {
+  if (isMerging) return;
   isHaveSlot = true;
   engine::Transform& t = GetTransform();
   t.SetParent(nullptr, true);
@@ -158,7 +161,7 @@ void Baggage::ISelected() {
 }
 
 void Baggage::INotSelected() {
-  if (isHaveSlot) return;
+  if (isHaveSlot || isMerging) return;
   engine::Transform& t = GetTransform();
   tw::Kill(t);
   tw::Scale(t, 1.0f, kPickTime).SetEase(tw::Ease::Linear);

@@ -7,6 +7,7 @@
 // States: on the ramp (follower bound, no parent) → on the belt (child of a
 // segment, isMoveBand) → picked (isSelect) → back to the belt, or in the slots
 // (isHaveSlot) → merging (two vanish, the kept one rides away with its customer).
+// Pick, send and cancel do nothing once the item is in the slots or merging.
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
 #include "game/Data/BaggageType.h"

@@ -14,6 +14,7 @@
 #include "engine/core/Log.h"
 #include "engine/input/Camera.h"
 #include "engine/nav/NavMeshAgent.h"
+#include "engine/physics/Physics.h"
 #include "engine/tween/Tweens.h"
 #include "game/AI/AIManager.h"
 #include "game/AI/AIRowControl.h"
@@ -437,6 +438,55 @@ TEST_F(BaggageTest, MergeStraightFromTheBeltDetachesTheItem) {
   EXPECT_EQ(segment.GetTransform().ChildCount(), 0u);
   StepSeconds(0.3);
   EXPECT_FALSE(ref);
+}
+
+TEST_F(BaggageTest, ItemMergedFromTheBeltIgnoresTapsOnItsWayToTheCustomer) {
+  // A belt item merged straight from its segment keeps a live trigger on the
+  // items' layer all the way onto its customer; tapping it must change nothing.
+  AIStateManager& customer = SeatCustomer(BaggageType::Taco);
+  auto& slots = Scene().CreateObject("SlotManager").AddComponent<SlotManager>();
+  slots.allSlot.emplace_back(&MakeSlot({4, 0, 4}));
+  selection->SetEnabled(true);
+  std::vector<engine::Object*> payloads;
+  EventManager::AddHandler(GameEvent::OnSetSlotBaggage,
+                           EventManager::Make<engine::Object&>(
+                               this, "capture",
+                               std::function<void(engine::Object&)>([&](engine::Object& o) { payloads.push_back(&o); })));
+  MakeSegment({0, 0, 0}, 0.0f);
+  Baggage& item = MakeItem(BaggageType::Taco, {0, 0, 0});
+  UntilOnBelt(item);
+  engine::Ref<Baggage> kept(&item);
+  item.Merge({0, 2, -2}, false);
+
+  const auto tap = [&](const char* moment) {
+    SCOPED_TRACE(moment);
+    // Keep the camera straight above the item: the customer walks off towards an exit.
+    engine::Camera::Main()->GetTransform().SetPosition(kept->GetTransform().Position() + engine::Vec3(0, 10, 0));
+    const engine::Vec3 p = engine::Camera::Main()->WorldToScreenPoint(kept->GetTransform().Position());
+    const engine::Vec2 screen = engine::Input::ScreenSize();
+    ASSERT_TRUE(p.z > 0 && p.x > 0 && p.y > 0 && p.x < screen.x && p.y < screen.y) << "in view";
+    ASSERT_TRUE(engine::physics::Raycast(engine::Camera::Main()->ScreenPointToRay({p.x, p.y}), engine::physics::kInfinity,
+                                         selection->layerMask))
+        << "the tap ray meets it";
+    engine::Input::QueueDown({p.x, p.y});
+    engine::Input::QueueUp({p.x, p.y});
+    Frames(2);
+    ASSERT_TRUE(kept);
+    EXPECT_FALSE(kept->isSelect);
+    EXPECT_FALSE(kept->isHaveSlot);
+    EXPECT_TRUE(payloads.empty()) << "not sent to the slots";
+    EXPECT_FALSE(slots.allSlot[0]->Baggage);
+    EXPECT_EQ(selection->currentBaggage.Get(), nullptr);
+  };
+  Frames(3);
+  tap("in flight");
+  StepSeconds(0.7);
+  ASSERT_TRUE(kept);
+  ASSERT_EQ(kept->GetTransform().Parent(), customer.baggageSlot.Get());
+  tap("on the carry point");
+  EXPECT_EQ(kept->GetTransform().Parent(), customer.baggageSlot.Get()) << "still carried";
+  StepSeconds(0.5);
+  EXPECT_TRUE(Near(kept->GetTransform().LocalPosition(), engine::Vec3(0.0f), 1e-3f));
 }
 
 }  // namespace
