@@ -203,6 +203,25 @@ TEST_F(SlotManagerTest, RepackKeepsArrivalOrderNotKinds) {
   ExpectPairing();
 }
 
+TEST_F(SlotManagerTest, RepackReplacesEveryItemEvenOneThatKeepsItsSlot) {
+  BuildSlots(5);
+  SeatCustomer(kD, Place(0, 0));
+  Frames(1);
+  const auto items = Send({kB, kC, kD, kD, kD});
+  Frames(13);  // the Donuts merge; Burger and Cake keep slots 0 and 1
+  ASSERT_EQ(slots->allBaggage.size(), 2u);
+  const size_t logged = engine::Log::Count("选中");
+  const int clicks = Scene().Find("点击")->GetComponent<engine::AudioSource>()->PlayRequests();
+  Frames(25);  // past the re-pack
+  EXPECT_EQ(SlotKinds(), (Kinds{kB, kC, kNone, kNone, kNone}));
+  EXPECT_EQ(items[0]->CurrentSlot.Get(), &SlotAt(0));
+  EXPECT_EQ(items[1]->CurrentSlot.Get(), &SlotAt(1));
+  // Both are placed again, log line and click included, though neither moves.
+  EXPECT_EQ(engine::Log::Count("选中"), logged + 2);
+  EXPECT_EQ(Scene().Find("点击")->GetComponent<engine::AudioSource>()->PlayRequests(), clicks + 2);
+  ExpectPairing();
+}
+
 TEST_F(SlotManagerTest, RepackStartsAtTheFirstUnlockedSlot) {
   LevelPlayDesc desc;
   desc.slotCount = 6;
