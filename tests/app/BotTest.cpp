@@ -76,6 +76,43 @@ class BotTest : public ::testing::Test {
     app->Frame(1.0 / 60.0);
   }
 
+  /// Taps riding items into the slots until one slot is free: `burgers` burgers first, then kinds other
+  /// than burger and cake, at most two of each, so no three forms among them. Returns the burgers taken.
+  int FillAllButOneSlot(int burgers) {
+    int taken = 0;
+    std::vector<int> others(Brindle::kBaggageKindCount + 1, 0);
+    for (int f = 0; f < 60 * 60 && FreeSlots() > 1; ++f) {
+      const auto candidates = testsupport::Riding([&](const Brindle::Baggage& b) {
+        if (b.baggageType == BaggageType::Burger) return taken < burgers;
+        return b.baggageType != BaggageType::Cake && others[static_cast<size_t>(b.baggageType)] < 2 &&
+               taken == burgers;
+      });
+      if (candidates.empty()) {
+        app->Frame(1.0 / 60.0);
+        continue;
+      }
+      if (candidates.front()->baggageType == BaggageType::Burger) {
+        ++taken;
+      } else {
+        ++others[static_cast<size_t>(candidates.front()->baggageType)];
+      }
+      Tap(*candidates.front());
+    }
+    return taken;
+  }
+  /// Lets `bot` play five seconds; returns how often the level was lost meanwhile.
+  int PlayFiveSeconds(Bot& bot) {
+    int loses = 0;
+    const auto onLose = Brindle::EventManager::Make<>(this, "lose", std::function<void()>([&] { ++loses; }));
+    Brindle::EventManager::AddHandler(Brindle::GameEvent::OnLose, onLose);
+    for (int f = 0; f < 300; ++f) {
+      bot.Tick(app->Pointer());
+      app->Frame(1.0 / 60.0);
+    }
+    Brindle::EventManager::RemoveHandler(Brindle::GameEvent::OnLose, onLose);
+    return loses;
+  }
+
   std::unique_ptr<GameApp> app;
   fs::path dir;
   int boots = 0;
@@ -144,39 +181,14 @@ TEST_P(BotLastSlotTest, FillsTheLastFreeSlotOnlyToCompleteAWantedThree) {
   ASSERT_EQ(Brindle::AIManager::Instance()->FrontAITypes(), std::vector<BaggageType>{BaggageType::Burger});
 
   // Five items in the slots: the burgers, then kinds nobody in the row wants, at most two of each.
-  int burgers = 0;
-  std::vector<int> others(Brindle::kBaggageKindCount + 1, 0);
-  for (int f = 0; f < 60 * 60 && FreeSlots() > 1; ++f) {
-    const auto candidates = testsupport::Riding([&](const Brindle::Baggage& b) {
-      if (b.baggageType == BaggageType::Burger) return burgers < c.burgersInSlots;
-      return b.baggageType != BaggageType::Cake && others[static_cast<size_t>(b.baggageType)] < 2 &&
-             burgers == c.burgersInSlots;
-    });
-    if (candidates.empty()) {
-      app->Frame(1.0 / 60.0);
-      continue;
-    }
-    if (candidates.front()->baggageType == BaggageType::Burger) {
-      ++burgers;
-    } else {
-      ++others[static_cast<size_t>(candidates.front()->baggageType)];
-    }
-    Tap(*candidates.front());
-  }
+  ASSERT_EQ(FillAllButOneSlot(c.burgersInSlots), c.burgersInSlots);
   ASSERT_EQ(FreeSlots(), 1);
-  ASSERT_EQ(burgers, c.burgersInSlots);
 
   // The bot now plays for five seconds.
   BotSettings settings;
   settings.giveUpFrames = c.giveUpFrames;
   Bot bot(5, settings);
-  int loses = 0;
-  Brindle::EventManager::AddHandler(Brindle::GameEvent::OnLose,
-                                    Brindle::EventManager::Make<>(this, "lose", std::function<void()>([&] { ++loses; })));
-  for (int f = 0; f < 300; ++f) {
-    bot.Tick(app->Pointer());
-    app->Frame(1.0 / 60.0);
-  }
+  const int loses = PlayFiveSeconds(bot);
   switch (c.play) {
     case LastSlotPlay::TakesNothing:
       EXPECT_EQ(bot.Taps(), 0) << "one burger more would leave no slot and no three";
@@ -218,24 +230,7 @@ TEST_F(BotTest, AThreeLyingInTheSlotsForANewFrontCustomerIsMergedByTheNextPlacem
 
   // While the front place asks for cake, three burgers and three other items gather without a merge...
   front->AIType = BaggageType::Cake;
-  int burgers = 0;
-  std::vector<int> others(Brindle::kBaggageKindCount + 1, 0);
-  for (int f = 0; f < 60 * 60 && FreeSlots() > 1; ++f) {
-    const auto candidates = testsupport::Riding([&](const Brindle::Baggage& b) {
-      if (b.baggageType == BaggageType::Burger) return burgers < 3;
-      return b.baggageType != BaggageType::Cake && others[static_cast<size_t>(b.baggageType)] < 2 && burgers == 3;
-    });
-    if (candidates.empty()) {
-      app->Frame(1.0 / 60.0);
-      continue;
-    }
-    if (candidates.front()->baggageType == BaggageType::Burger) {
-      ++burgers;
-    } else {
-      ++others[static_cast<size_t>(candidates.front()->baggageType)];
-    }
-    Tap(*candidates.front());
-  }
+  ASSERT_EQ(FillAllButOneSlot(3), 3);
   for (int f = 0; f < 30; ++f) app->Frame(1.0 / 60.0);
   ASSERT_EQ(FreeSlots(), 1);
   ASSERT_EQ(app->Watch()->Served(), 0);
@@ -243,13 +238,7 @@ TEST_F(BotTest, AThreeLyingInTheSlotsForANewFrontCustomerIsMergedByTheNextPlacem
   front->AIType = BaggageType::Burger;
 
   Bot bot(5);
-  int loses = 0;
-  Brindle::EventManager::AddHandler(Brindle::GameEvent::OnLose,
-                                    Brindle::EventManager::Make<>(this, "lose", std::function<void()>([&] { ++loses; })));
-  for (int f = 0; f < 300; ++f) {
-    bot.Tick(app->Pointer());
-    app->Frame(1.0 / 60.0);
-  }
+  const int loses = PlayFiveSeconds(bot);
   EXPECT_GE(bot.Taps(), 1) << "the last free slot is safe: the placement sets off the waiting merge";
   EXPECT_EQ(bot.GiveUpTaps(), 0);
   EXPECT_GE(app->Watch()->Served(), 1);
