@@ -44,6 +44,13 @@ class BaggageTest : public testing::BeltTestScene {
   }
 
   /// An item of `kind` at `at`: a dynamic body without gravity and a solid box.
+  /// Collects the item of every OnSetSlotBaggage broadcast into `payloads`.
+  void CaptureSendOffs(std::vector<engine::Object*>& payloads) {
+    EventManager::AddHandler(
+        GameEvent::OnSetSlotBaggage,
+        EventManager::Make<engine::Object&>(this, "capture", std::function<void(engine::Object&)>([&payloads](
+                                                                 engine::Object& o) { payloads.push_back(&o); })));
+  }
   Baggage& MakeItem(BaggageType kind, engine::Vec3 at) {
     engine::GameObject& o = Scene().CreateObject(std::string(BaggageTypeName(kind)));
     o.SetLayer(testing::kItemLayer);
@@ -276,10 +283,7 @@ TEST_F(BaggageTest, CancelReturnsTheItemAndTheBeltTakesItAgain) {
 
 TEST_F(BaggageTest, SendOffBroadcastsTheItemAndEndsThePick) {
   std::vector<engine::Object*> payloads;
-  EventManager::AddHandler(GameEvent::OnSetSlotBaggage,
-                           EventManager::Make<engine::Object&>(
-                               this, "capture",
-                               std::function<void(engine::Object&)>([&](engine::Object& o) { payloads.push_back(&o); })));
+  CaptureSendOffs(payloads);
   MakeSegment({0, 0, 0}, 0.0f);
   Baggage& item = MakeItem(BaggageType::Pie, {0, 0, 0});
   UntilOnBelt(item);
@@ -448,10 +452,7 @@ TEST_F(BaggageTest, ItemMergedFromTheBeltIgnoresTapsOnItsWayToTheCustomer) {
   slots.allSlot.emplace_back(&MakeSlot({4, 0, 4}));
   selection->SetEnabled(true);
   std::vector<engine::Object*> payloads;
-  EventManager::AddHandler(GameEvent::OnSetSlotBaggage,
-                           EventManager::Make<engine::Object&>(
-                               this, "capture",
-                               std::function<void(engine::Object&)>([&](engine::Object& o) { payloads.push_back(&o); })));
+  CaptureSendOffs(payloads);
   MakeSegment({0, 0, 0}, 0.0f);
   Baggage& item = MakeItem(BaggageType::Taco, {0, 0, 0});
   UntilOnBelt(item);
