@@ -144,6 +144,29 @@ TEST_P(BotSeedTest, WinsTheFirstLevelPressingAndReleasingInSeparateFrames) {
 
 INSTANTIATE_TEST_SUITE_P(Seeds, BotSeedTest, ::testing::Values(1u, 2u, 3u));
 
+struct HardLevelCase {
+  int level;
+  uint64_t seed;
+};
+
+class BotHardLevelTest : public BotTest, public ::testing::WithParamInterface<HardLevelCase> {};
+
+// Boards that once left the bot waiting for ever: a full belt, the slots all but full, the front customers'
+// kinds out of reach. From a fresh save (no coins for jokers) the bot must still bring each to an end.
+TEST_P(BotHardLevelTest, PlaysALateLevelFromAFreshSaveToItsEnd) {
+  Boot(GetParam().level, GetParam().seed, true);
+  const LevelOutcome outcome = PlayOut(400.0);
+  EXPECT_NE(outcome, LevelOutcome::Playing) << "still playing after 400 s, " << app->Watch()->Served() << " served";
+}
+
+INSTANTIATE_TEST_SUITE_P(Levels, BotHardLevelTest,
+                         ::testing::Values(HardLevelCase{30, 1}, HardLevelCase{31, 2}, HardLevelCase{33, 1},
+                                           HardLevelCase{34, 3}, HardLevelCase{37, 3}),
+                         [](const auto& info) {
+                           return "Level" + std::to_string(info.param.level) + "Seed" +
+                                  std::to_string(info.param.seed);
+                         });
+
 TEST_F(BotTest, SameSeedGivesTheSameTaps) {
   std::vector<std::vector<ScriptEvent>> runs;
   for (int run = 0; run < 2; ++run) {
