@@ -10,6 +10,9 @@ namespace engine::spline {
 SplinePath::SplinePath(std::vector<Vec3> localPoints, bool closed, SplineMode mode)
     : points_(std::move(localPoints)), closed_(closed), mode_(mode) {}
 
+SplinePath::SplinePath(const SplinePath& other)
+    : Component(other), points_(other.points_), closed_(other.closed_), mode_(other.mode_) {}
+
 void SplinePath::SetPoints(std::vector<Vec3> localPoints) {
   points_ = std::move(localPoints);
   MarkDirty();
@@ -68,7 +71,13 @@ Vec3 SplinePath::CurvePoint(double u) const {
 }
 
 void SplinePath::EnsureTable() const {
-  const Mat4& m = GetTransform().LocalToWorldMatrix();
+  const Transform& transform = GetTransform();
+  const Mat4& m = transform.LocalToWorldMatrix();
+  // Read after the matrix is fresh: any later change moves the version on, so
+  // an unchanged version means this very matrix, already checked.
+  const uint32_t version = transform.WorldVersion();
+  if (!dirty_ && version == cachedVersion_) return;
+  cachedVersion_ = version;
   if (!dirty_ && m == cachedMatrix_) return;
   cachedMatrix_ = m;
   dirty_ = false;

@@ -7,10 +7,13 @@
 // is a fraction of the path's length (0 at the first point, 1 at the end, which
 // on a closed path is the first point again), measured through an arc-length
 // table that is rebuilt when the points change or the Transform moves; so equal
-// steps of percent are equal distances in world units on any curve.
+// steps of percent are equal distances in world units on any curve. While the
+// Transform's world version stands still the table is known good without
+// comparing matrices; a copy of a path makes its own table.
 // Bad input is tolerated: percents are clamped to [0, 1], distances to
 // [0, Length()]; a path of no point sits at its object, one point is a point.
 #include <cstddef>
+#include <cstdint>
 #include <vector>
 
 #include "engine/core/Component.h"
@@ -33,6 +36,8 @@ class SplinePath final : public Component {
  public:
   SplinePath() = default;
   explicit SplinePath(std::vector<Vec3> localPoints, bool closed = false, SplineMode mode = SplineMode::Smooth);
+  /// Copies the authored points and settings; the copy builds its own table.
+  SplinePath(const SplinePath& other);
 
   // Authoring. Every change marks the length table for a rebuild.
   void SetPoints(std::vector<Vec3> localPoints);
@@ -82,8 +87,10 @@ class SplinePath final : public Component {
   SplineMode mode_ = SplineMode::Smooth;
 
   // Arc-length cache: world-space control points and the running length at
-  // each curve sample, valid for `cachedMatrix_`.
+  // each curve sample, valid for `cachedMatrix_`. `cachedVersion_` is the
+  // Transform's world version when the matrix was last seen equal to it.
   mutable bool dirty_ = true;
+  mutable uint32_t cachedVersion_ = 0;
   mutable Mat4 cachedMatrix_{1.0f};
   mutable std::vector<Vec3> worldPoints_;
   mutable std::vector<double> cumulative_;

@@ -418,6 +418,37 @@ TEST_F(SplineTest, CopiedTemplateFollowsItsOwnCopyOfThePath) {
   EXPECT_EQ(cart.GetComponent<SplineFollower>()->Path(), &path);
 }
 
+TEST_F(SplineTest, CopiedPathMeasuresItsOwnPlacement) {
+  // The template's table is built and current before the copy is made.
+  Scene templates("Templates", -1, false);
+  GameObject& root = templates.CreateObject("Track");
+  auto& path = root.AddComponent<SplinePath>(std::vector<Vec3>{{0, 0, 0}, {4, 0, 0}}, false, SplineMode::Straight);
+  ASSERT_NEAR(path.Length(), 4.0, 1e-6);
+
+  GameObject& copy = engine->ActiveScene().Instantiate(root, Vec3(0, 0, 5), QuatIdentity());
+  copy.GetTransform().SetLocalScale(Vec3(2.0f));
+  const SplinePath& copied = *copy.GetComponent<SplinePath>();
+  EXPECT_NEAR(copied.Length(), 8.0, 1e-5);
+  EXPECT_LT(Near(copied.EvaluatePosition(0.5), Vec3(4, 0, 5)), 1e-4f);
+  EXPECT_NEAR(path.Length(), 4.0, 1e-6);
+}
+
+TEST_F(SplineTest, TableStaysGoodWhileTheTransformRestsAndFollowsItsNextMove) {
+  SplinePath& p = MakePath({{0, 0, 0}, {3, 0, 0}, {3, 0, 3}}, false, SplineMode::Smooth);
+  const SplineSample first = p.Evaluate(0.3);
+  // Reading the world placement without changing it keeps the table as it is.
+  (void)p.GetTransform().Position();
+  const SplineSample again = p.Evaluate(0.3);
+  EXPECT_EQ(again.position, first.position);
+  EXPECT_EQ(again.direction, first.direction);
+  EXPECT_EQ(again.distance, first.distance);
+  // Any move after that is seen by the very next look-up.
+  p.GetTransform().SetPosition(Vec3(0, 2, 0));
+  EXPECT_LT(Near(p.Evaluate(0.3).position, first.position + Vec3(0, 2, 0)), 1e-5f);
+  p.GetTransform().SetLocalScale(Vec3(3.0f));
+  EXPECT_NEAR(p.Length(), 3.0 * again.distance / 0.3, 1e-3);
+}
+
 TEST_F(SplineTest, DegeneratePathsSitAtTheirPoint) {
   SplinePath& empty = MakePath({}, false, SplineMode::Smooth);
   empty.GetTransform().SetPosition(Vec3(1, 2, 3));
