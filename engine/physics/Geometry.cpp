@@ -138,13 +138,15 @@ bool RaySphere(Vec3 origin, Vec3 dir, float maxDistance, const WorldShape& s, Ra
 
 }  // namespace
 
-Aabb WorldShape::Bounds() const {
-  if (kind == ShapeKind::Sphere) {
-    Vec3 r(radius);
-    return {center - r, center + r};
-  }
+Vec3 WorldShape::Extent() const {
+  if (kind == ShapeKind::Sphere) return Vec3(radius);
   Vec3 ext(0.0f);
   for (int i = 0; i < 3; ++i) ext += glm::abs(axes[i]) * halfExtents[i];
+  return ext;
+}
+
+Aabb WorldShape::Bounds() const {
+  const Vec3 ext = Extent();
   return {center - ext, center + ext};
 }
 

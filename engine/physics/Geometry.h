@@ -39,6 +39,8 @@ struct WorldShape {
   float radius = 0.5f;
 
   Aabb Bounds() const;
+  /// Half the size of Bounds(): Bounds() is center - Extent() to center + Extent().
+  Vec3 Extent() const;
   void Translate(Vec3 d) { center += d; }
 };
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 #include "engine/core/GameObject.h"
@@ -79,6 +80,7 @@ void World::AddCollider(Collider& c) {
   keys_.push_back(key);
   proxies_.emplace_back();
   shapes_.emplace_back();
+  bases_.emplace_back();
   sweepStale_ = true;
 }
 
@@ -95,6 +97,8 @@ void World::RemoveCollider(Collider& c) {
   proxies_.pop_back();
   shapes_[i] = shapes_.back();
   shapes_.pop_back();
+  bases_[i] = bases_.back();
+  bases_.pop_back();
   c.world_ = nullptr;
   c.body_ = nullptr;
   c.bodyKnown_ = false;
@@ -140,16 +144,28 @@ inline bool World::ShapeKey::Current() const {
 
 void World::RemakeShape(size_t i) const {
   ShapeKey& key = keys_[i];
-  const Collider& c = *colliders_[i];
+  ShapeBasis& basis = bases_[i];
   WorldShape& shape = shapes_[i];
-  key.version = key.transform->WorldVersion();
-  shape = c.ComputeWorldShape(key.transform->LocalToWorldMatrix());
   Proxy& p = proxies_[i];
-  p.bounds = shape.Bounds();
+  key.version = key.transform->WorldVersion();
+  const Mat4& m = key.transform->LocalToWorldMatrix();
+  const Vec3 settings = key.boxSize ? *key.boxSize : Vec3(*key.radius, 0.0f, 0.0f);
+  if (basis.known && std::memcmp(basis.columns, &m[0], sizeof(basis.columns)) == 0 &&
+      std::memcmp(&basis.settings, &settings, sizeof(Vec3)) == 0) {
+    // Moved only: the centre as MakeBox and MakeSphere place it, the rest stands.
+    shape.center = Vec3(m * Vec4(*key.center, 1.0f));
+  } else {
+    shape = key.boxSize ? MakeBox(m, *key.center, *key.boxSize) : MakeSphere(m, *key.center, *key.radius);
+    std::memcpy(basis.columns, &m[0], sizeof(basis.columns));
+    basis.settings = settings;
+    basis.extent = shape.Extent();
+    basis.known = true;
+    p.sphereRadius = key.boxSize ? glm::length(shape.halfExtents) : shape.radius;
+  }
+  p.bounds = {shape.center - basis.extent, shape.center + basis.extent};
   p.sphereCenter = shape.center;
-  p.sphereRadius = key.boxSize ? glm::length(shape.halfExtents) : shape.radius;
   key.madeCenter = *key.center;
-  key.madeSettings = key.boxSize ? *key.boxSize : Vec3(*key.radius, 0.0f, 0.0f);
+  key.madeSettings = settings;
   key.known = true;
 }
 

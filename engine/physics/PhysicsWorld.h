@@ -15,6 +15,8 @@
 // Each collider's world shape is kept until its Transform's world matrix or
 // its own settings (centre, size, radius) change; steps and ray casts check
 // that first, so nothing moved or resized since the last step goes unseen.
+// A shape whose object only moved (not turned, scaled or resized) is moved
+// rather than made again: the same numbers either way, for less work.
 #include <cstddef>
 #include <cstdint>
 #include <limits>
@@ -90,6 +92,16 @@ class World {
     /// The cached shape still matches the Transform and the settings.
     bool Current() const;
   };
+  // What collider i's cached shape was fully made from: the first three
+  // columns of the world matrix and the size (or radius), bit for bit, and
+  // the half size of its bounds. While those stand, a remake only moves the
+  // centre: the axes, extents and bounding radius are the same numbers.
+  struct ShapeBasis {
+    Vec4 columns[3] = {Vec4(0.0f), Vec4(0.0f), Vec4(0.0f)};
+    Vec3 settings{0.0f};
+    Vec3 extent{0.0f};
+    bool known = false;
+  };
   // What the steps and the ray casts read of a collider, side by side in
   // collider order: its cached bounds and bounding sphere, and (refreshed
   // each step) its body and trigger flag.
@@ -126,6 +138,7 @@ class World {
   mutable std::vector<ShapeKey> keys_;
   mutable std::vector<Proxy> proxies_;
   mutable std::vector<WorldShape> shapes_;
+  mutable std::vector<ShapeBasis> bases_;
   std::vector<Rigidbody*> bodies_;
   // Working lists of Step, kept between steps for their capacity.
   // A dynamic body's move of this step and its support search.

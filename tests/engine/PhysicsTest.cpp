@@ -516,6 +516,47 @@ TEST_F(PhysicsTest, CachedShapesFollowEveryChangeAtOnce) {
   }
 }
 
+TEST_F(PhysicsTest, AShapeThatOnlyMovedIsTheShapeMadeAfresh) {
+  // A turned, stretched box and a scaled ball are cast at, moved (only
+  // moved, then turned, then resized) and cast at again: each hit is exactly
+  // the one the collider's freshly made shape gives.
+  struct Step {
+    const char* name;
+    std::function<void(GameObject&)> change;
+  };
+  const Step steps[] = {
+      {"moved", [](GameObject& o) { o.GetTransform().SetPosition(o.GetTransform().Position() + Vec3(0.37f, 0, 0.11f)); }},
+      {"moved again", [](GameObject& o) { o.GetTransform().SetPosition(o.GetTransform().Position() - Vec3(0.2f, 0, 0.05f)); }},
+      {"turned", [](GameObject& o) { o.GetTransform().SetEulerAngles(Vec3(10, 33, 0)); }},
+      {"moved after the turn", [](GameObject& o) { o.GetTransform().SetPosition(o.GetTransform().Position() + Vec3(0.1f, 0, 0)); }},
+      {"resized", [](GameObject& o) {
+         if (auto* box = o.GetComponent<BoxCollider>()) box->size = Vec3(1.5f, 0.7f, 2.5f);
+         if (auto* ball = o.GetComponent<SphereCollider>()) ball->radius = 0.9f;
+       }},
+      {"moved after the resize", [](GameObject& o) { o.GetTransform().SetPosition(o.GetTransform().Position() + Vec3(0, 0, 0.3f)); }},
+  };
+  for (bool ball : {false, true}) {
+    engine->LoadSceneNow(0);
+    GameObject& o = ball ? BallAt("Target", Vec3(0.1f, 0, 0.2f), 0.6f) : BoxAt("Target", Vec3(0.1f, 0, 0.2f), Vec3(1, 0.5f, 2));
+    o.GetTransform().SetEulerAngles(Vec3(0, 27, 5));
+    o.GetTransform().SetLocalScale(Vec3(1.3f, 0.8f, 1.1f));
+    const Collider& c = *o.GetComponent<Collider>();
+    for (const Step& step : steps) {
+      physics::RaycastHit hit;
+      ASSERT_TRUE(physics::Raycast(Down(0.15f), physics::kInfinity, physics::kAllLayers, hit)) << step.name;
+      W().Step(0.02f);
+      step.change(o);
+      const Ray ray = Down(0.15f);
+      ASSERT_TRUE(physics::Raycast(ray, physics::kInfinity, physics::kAllLayers, hit)) << step.name << " ball " << ball;
+      physics::RayContact fresh;
+      ASSERT_TRUE(physics::RayShape(ray.origin, ray.direction, physics::kInfinity, c.ComputeWorldShape(), fresh));
+      EXPECT_EQ(hit.distance, fresh.distance) << step.name << " ball " << ball;
+      EXPECT_EQ(hit.point, fresh.point) << step.name << " ball " << ball;
+      EXPECT_EQ(hit.normal, fresh.normal) << step.name << " ball " << ball;
+    }
+  }
+}
+
 TEST_F(PhysicsTest, LayerChangesAfterACastAreHonoured) {
   GameObject& box = BoxAt("Box", Vec3(0, 0, 0));
   const uint32_t notFive = ~physics::LayerBit(5);
