@@ -237,7 +237,9 @@ void World::MoveBodies(float dt) {
     if (b->useGravity) v += settings_.gravity * dt;
     if (b->drag > 0.0f) v *= 1.0f / (1.0f + b->drag * dt);
     b->velocity = v;
-    Mover m;
+    // Filled in place: a Mover put together on the stack and then copied in
+    // whole made the copy wait on its own half-finished stores.
+    Mover& m = movers_.emplace_back();
     m.body = b;
     m.delta = v * dt;
     if (b->hasSolid_ && m.delta.y <= 0.0f) {
@@ -245,7 +247,6 @@ void World::MoveBodies(float dt) {
       m.bottom = b->solidBounds_.min.y;
       m.seeksSupport = true;
     }
-    movers_.push_back(m);
   }
 
   // 2. Support: the highest solid top under each footprint that is not above
