@@ -4,10 +4,8 @@
 // line of JSON with every member, and holds the level (and, where nothing can
 // be bought, the coins) of the last level advance the run logged, or of an
 // advance made after it.
-#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -27,8 +25,7 @@
 #include "engine/core/FileIO.h"
 #include "engine/core/Json.h"
 #include "engine/core/Log.h"
-
-extern char** environ;
+#include "support/BinaryRun.h"
 
 namespace brindle {
 namespace {
@@ -108,22 +105,6 @@ bool SameOrNext(int from, int level, int tableSize) {
   return level >= kReplayFirstLevel && level < tableSize;
 }
 
-pid_t Spawn(const std::vector<std::string>& args, const fs::path& out) {
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  posix_spawn_file_actions_adddup2(&actions, 1, 2);
-  std::vector<std::string> all{BRINDLE_BINARY};
-  all.insert(all.end(), args.begin(), args.end());
-  std::vector<char*> argv;
-  for (auto& a : all) argv.push_back(a.data());
-  argv.push_back(nullptr);
-  pid_t pid = -1;
-  if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ) != 0) pid = -1;
-  posix_spawn_file_actions_destroy(&actions);
-  return pid;
-}
-
 class CrashSafetyTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -172,7 +153,7 @@ class CrashSafetyTest : public ::testing::Test {
       // Early kills land in the boot and warm-up, later ones among saves and advances.
       const int delayMs = k % 4 == 0 ? std::uniform_int_distribution<int>(0, 120)(rng)
                                      : std::uniform_int_distribution<int>(100, 1500)(rng);
-      const pid_t pid = Spawn(args, data.parent_path() / ("out-" + std::to_string(chain) + ".txt"));
+      const pid_t pid = testsupport::StartBrindle(args, data.parent_path() / ("out-" + std::to_string(chain)));
       if (pid <= 0) {
         result.problems.push_back("cannot start the game");
         return result;
