@@ -5,9 +5,9 @@
 #include <cstdio>
 #include <string>
 
-#include "app/AppOptions.h"
-#include "app/GameApp.h"
-#include "app/HeadlessRunner.h"
+#include "app/program/AppOptions.h"
+#include "app/program/GameApp.h"
+#include "app/program/HeadlessRunner.h"
 
 #if defined(BRINDLE_HAS_WINDOW) && __has_include("app/render/WindowRunner.h")
 #include "app/render/WindowRunner.h"

@@ -15,8 +15,8 @@
 #include <string>
 
 #include "support/AllocationCounter.h"
-#include "app/GameApp.h"
-#include "app/LevelWatch.h"
+#include "app/program/GameApp.h"
+#include "app/observers/LevelWatch.h"
 #include "engine/core/Log.h"
 #include "engine/core/Paths.h"
 #include "engine/core/Time.h"

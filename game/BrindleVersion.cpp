@@ -1,4 +1,4 @@
-#include "BrindleVersion.h"
+#include "game/BrindleVersion.h"
 
 namespace Brindle {
 const char* Version() { return "0.1.0"; }

@@ -6,6 +6,7 @@
 #include <GLES3/gl3.h>
 #include <SDL2/SDL.h>
 
+#include "app/platform/Platform.h"
 #include "engine/input/Input.h"
 
 namespace brindle::render {
@@ -97,6 +98,8 @@ void Window::Close() {
 }
 
 void Window::SetVsync(bool on) {
+  // Where the display paces frames (a browser's animation frame) there is no swap interval to set.
+  if (platform::PacedByDisplay()) return;
   // Adaptive vsync first where the driver has it; a refusal just means no vsync.
   if (on && SDL_GL_SetSwapInterval(-1) == 0) return;
   SDL_GL_SetSwapInterval(on ? 1 : 0);
@@ -191,6 +194,9 @@ std::vector<WindowEvent> Window::PollEvents() {
           case SDL_WINDOWEVENT_FOCUS_GAINED: out.push_back(Event(WindowEventKind::FocusGained)); break;
           case SDL_WINDOWEVENT_MINIMIZED: out.push_back(Event(WindowEventKind::Minimised)); break;
           case SDL_WINDOWEVENT_RESTORED: out.push_back(Event(WindowEventKind::Restored)); break;
+          // A browser tab that is hidden, or shown again.
+          case SDL_WINDOWEVENT_HIDDEN: out.push_back(Event(WindowEventKind::Minimised)); break;
+          case SDL_WINDOWEVENT_SHOWN: out.push_back(Event(WindowEventKind::Restored)); break;
           default: break;
         }
         break;

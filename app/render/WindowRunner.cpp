@@ -6,6 +6,7 @@
 
 #include <SDL2/SDL.h>
 
+#include "app/platform/Platform.h"
 #include "app/render/AudioSettings.h"
 #include "app/render/FrameStats.h"
 #include "app/render/ModelGallery.h"
@@ -22,9 +23,9 @@
 #include "engine/core/Time.h"
 #include "engine/ui/UiSystem.h"
 
-#if __has_include("app/GameApp.h")
-#include "app/GameApp.h"
-#include "app/StateDump.h"
+#if __has_include("app/program/GameApp.h")
+#include "app/program/GameApp.h"
+#include "app/observers/StateDump.h"
 #define BRINDLE_HAS_GAME_APP 1
 #endif
 
@@ -75,151 +76,185 @@ void AddDebugOverlay(const FrameSource& source, int width, int height, engine::u
   text("Esc quit   F11 fullscreen   M mute", static_cast<int>(shown + 1), {0.75f, 0.75f, 0.8f, 1.0f});
 }
 
-}  // namespace
+// One window run: Open sets up the window, renderers and sound; Frame runs one
+// frame (events, step, draw, swap) and says whether to go on; Close ends the run
+// and gives the exit code. The platform's loop calls Frame once per display frame.
+class WindowLoop {
+ public:
+  WindowLoop(FrameSource& source, const WindowOptions& opts)
+      : source_(source),
+        opts_(opts),
+        capture_(!opts.screenshotPath.empty()),
+        bench_(opts.benchFrames > 0),
+        frameLimit_(bench_ ? opts.benchFrames : (capture_ && opts.frames <= 0 ? 60 : opts.frames)),
+        fixedStep_(capture_ || bench_ || opts.fixedStep),
+        offscreenAllowed_(capture_ || bench_) {}
 
-int RunWindowLoop(FrameSource& source, const WindowOptions& opts) {
-  const bool capture = !opts.screenshotPath.empty();
-  const bool bench = opts.benchFrames > 0;
-  const int frameLimit = bench ? opts.benchFrames : (capture && opts.frames <= 0 ? 60 : opts.frames);
-  const bool fixedStep = capture || bench || opts.fixedStep;
-  const bool offscreenAllowed = capture || bench;
-
-  WindowSettings ws;
-  ws.width = opts.width;
-  ws.height = opts.height;
-  ws.fullscreen = opts.fullscreen;
-  ws.vsync = !offscreenAllowed;  // timed and captured runs go as fast as they can
-  ws.allowOffscreen = offscreenAllowed;
-  // A recording's positions are pixels of one screen size: it stays put while recording or replaying.
-  ws.resizable = !opts.fixedStep;
-  Window window;
-  std::string error;
-  if (!window.Open(ws, &error)) {
-    std::fprintf(stderr, "brindle: %s\n", error.c_str());
-    if (source.shutdown) source.shutdown();
-    return 1;
-  }
-
-  SceneRenderer scene;
-  UiRenderer ui;
-  if (!scene.Init(&error) || !ui.Init(engine::Paths::AssetsDir() / "fonts" / "DejaVuSans-Bold.ttf", &error)) {
-    std::fprintf(stderr, "brindle: the renderer cannot start: %s\n", error.c_str());
-    if (source.shutdown) source.shutdown();
-    return 1;
-  }
-  ModelLibrary library;
-  library.LoadDirectory(engine::Paths::AssetsDir() / "models");
-  for (const std::string& e : library.Errors()) engine::Log::Warning("brindle: model skipped: " + e);
-
-  // Sound: the player's settings, and the device for interactive runs only.
-  const std::filesystem::path settingsFile = engine::Paths::DataDir() / AudioSettings::kFileName;
-  AudioSettings audioSettings = AudioSettings::Load(settingsFile);
-  engine::audio::SetMasterVolume(audioSettings.volume);
-  engine::audio::SetMuted(audioSettings.muted);
-  auto sound = std::make_shared<SoundDevice>();
-  if (!offscreenAllowed) {
-    if (sound->Open(&error)) engine::audio::SetBackend(sound);
-    else engine::Log::Warning("brindle: playing without sound: " + error);
-  }
-
-  FrameStats stats;
-  double firstFrameMs = -1.0;
-  bool showDebug = false;
-  bool paused = false;
-  float pausedTimeScale = 1.0f;
-  bool quit = false;
-  int exitCode = 0;
-  Clock::time_point last = Clock::now();
-  engine::ui::UiDrawList uiList;
-
-  auto setPaused = [&](bool on) {
-    if (offscreenAllowed || on == paused) return;
-    paused = on;
-    if (on) {
-      pausedTimeScale = engine::Time::TimeScale();
-      engine::Time::SetTimeScale(0.0f);
-    } else {
-      engine::Time::SetTimeScale(pausedTimeScale);
+  bool Open() {
+    WindowSettings ws;
+    ws.width = opts_.width;
+    ws.height = opts_.height;
+    ws.fullscreen = opts_.fullscreen;
+    ws.vsync = !offscreenAllowed_;  // timed and captured runs go as fast as they can
+    ws.allowOffscreen = offscreenAllowed_;
+    // A recording's positions are pixels of one screen size: it stays put while recording or replaying.
+    ws.resizable = !opts_.fixedStep;
+    std::string error;
+    if (!window_.Open(ws, &error)) {
+      std::fprintf(stderr, "brindle: %s\n", error.c_str());
+      if (source_.shutdown) source_.shutdown();
+      return false;
     }
-  };
+    if (!scene_.Init(&error) || !ui_.Init(engine::Paths::AssetsDir() / "fonts" / "DejaVuSans-Bold.ttf", &error)) {
+      std::fprintf(stderr, "brindle: the renderer cannot start: %s\n", error.c_str());
+      if (source_.shutdown) source_.shutdown();
+      return false;
+    }
+    library_.LoadDirectory(engine::Paths::AssetsDir() / "models");
+    for (const std::string& e : library_.Errors()) engine::Log::Warning("brindle: model skipped: " + e);
 
-  for (int frame = 0; !quit; ++frame) {
+    // Sound: the player's settings, and the device for interactive runs only.
+    settingsFile_ = engine::Paths::DataDir() / AudioSettings::kFileName;
+    audioSettings_ = AudioSettings::Load(settingsFile_);
+    engine::audio::SetMasterVolume(audioSettings_.volume);
+    engine::audio::SetMuted(audioSettings_.muted);
+    sound_ = std::make_shared<SoundDevice>();
+    if (!offscreenAllowed_) {
+      if (sound_->Open(&error)) engine::audio::SetBackend(sound_);
+      else engine::Log::Warning("brindle: playing without sound: " + error);
+    }
+    last_ = Clock::now();
+    return true;
+  }
+
+  /// One frame; false when the run is over (quit, frame limit, the source finished).
+  bool Frame() {
     Clock::time_point frameStart = Clock::now();
-    for (const WindowEvent& e : window.PollEvents()) {
-      switch (e.kind) {
-        case WindowEventKind::Quit: quit = true; break;
-        case WindowEventKind::Pointer:
-          if (source.pointer) source.pointer(e.pointer);
-          else engine::Input::QueuePointer(e.pointer);
-          break;
-        case WindowEventKind::FocusLost:
-        case WindowEventKind::Minimised: setPaused(true); break;
-        case WindowEventKind::FocusGained:
-        case WindowEventKind::Restored: setPaused(false); break;
-        case WindowEventKind::Key:
-          if (e.key == SDLK_ESCAPE) quit = true;
-          else if (e.key == SDLK_F11 && !opts.fixedStep) window.ToggleFullscreen();
-          else if (e.key == SDLK_F1) showDebug = !showDebug;
-          else if (e.key == SDLK_m) {
-            audioSettings.muted = !audioSettings.muted;
-            engine::audio::SetMuted(audioSettings.muted);
-            std::string why;
-            if (!audioSettings.Save(settingsFile, &why)) engine::Log::Warning("brindle: mute not kept: " + why);
-          } else if (showDebug && e.key >= SDLK_1 && e.key <= SDLK_9) {
-            size_t index = static_cast<size_t>(e.key - SDLK_1);
-            if (index < source.debugCommands.size() && source.debugCommands[index].second) {
-              source.debugCommands[index].second();
-            }
-          }
-          break;
-      }
-    }
-    if (quit) break;
+    for (const WindowEvent& e : window_.PollEvents()) HandleEvent(e);
+    if (quit_) return false;
 
-    double dt = fixedStep ? 1.0 / 60.0 : std::chrono::duration<double>(frameStart - last).count();
-    last = frameStart;
-    if (source.frame) source.frame(dt);
+    double dt = fixedStep_ ? 1.0 / 60.0 : std::chrono::duration<double>(frameStart - last_).count();
+    last_ = frameStart;
+    if (source_.frame) source_.frame(dt);
     const double stepMs = MillisecondsSince(frameStart);
 
-    const int w = window.DrawableWidth(), h = window.DrawableHeight();
-    engine::Engine& eng = source.engine();
-    uiList.clear();
+    const int w = window_.DrawableWidth(), h = window_.DrawableHeight();
+    engine::Engine& eng = source_.engine();
+    uiList_.clear();
     if (eng.HasActiveScene()) {
       const engine::Scene& active = eng.ActiveScene();
-      scene.Render(active, w, h, static_cast<float>(dt), &library);
-      engine::ui::CollectDrawList(active, uiList);
+      scene_.Render(active, w, h, static_cast<float>(dt), &library_);
+      engine::ui::CollectDrawList(active, uiList_);
     } else {
       glClearColor(0.1f, 0.1f, 0.12f, 1.0f);
       glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     }
-    if (showDebug) AddDebugOverlay(source, w, h, uiList);
-    ui.Render(uiList, w, h);
+    if (showDebug_) AddDebugOverlay(source_, w, h, uiList_);
+    ui_.Render(uiList_, w, h);
 
-    const bool last_frame = frameLimit > 0 && frame + 1 >= frameLimit;
-    if (capture && last_frame) {
+    const bool lastFrame = frameLimit_ > 0 && frame_ + 1 >= frameLimit_;
+    if (capture_ && lastFrame) {
       std::string why;
-      if (!WritePng(opts.screenshotPath, w, h, ReadFramebuffer(w, h), &why)) {
+      if (!WritePng(opts_.screenshotPath, w, h, ReadFramebuffer(w, h), &why)) {
         std::fprintf(stderr, "brindle: screenshot: %s\n", why.c_str());
-        exitCode = 1;
+        exitCode_ = 1;
       }
     }
-    window.Swap();
-    if (firstFrameMs < 0.0) firstFrameMs = MillisecondsSince(kProcessStart);
-    if (bench) stats.Add(MillisecondsSince(frameStart), scene.DrawCalls() + ui.DrawCalls(), stepMs);
-    if (last_frame || (source.finished && source.finished())) quit = true;
+    window_.Swap();
+    if (firstFrameMs_ < 0.0) firstFrameMs_ = MillisecondsSince(kProcessStart);
+    if (bench_) stats_.Add(MillisecondsSince(frameStart), scene_.DrawCalls() + ui_.DrawCalls(), stepMs);
+    ++frame_;
+    return !(lastFrame || (source_.finished && source_.finished()));
   }
 
-  if (bench) {
-    std::printf("brindle bench: %d × %d%s\n%s", window.DrawableWidth(), window.DrawableHeight(),
-                source.botPlaying ? ", bot playing" : "", stats.Report(firstFrameMs, PeakResidentMegabytes()).c_str());
-    std::fflush(stdout);
+  int Close() {
+    if (bench_) {
+      std::printf("brindle bench: %d × %d%s\n%s", window_.DrawableWidth(), window_.DrawableHeight(),
+                  source_.botPlaying ? ", bot playing" : "",
+                  stats_.Report(firstFrameMs_, PeakResidentMegabytes()).c_str());
+      std::fflush(stdout);
+    }
+    if (engine::Time::TimeScale() == 0.0f && paused_) engine::Time::SetTimeScale(pausedTimeScale_);
+    if (source_.shutdown && !source_.shutdown()) exitCode_ = 1;
+    // The device goes with this run: hand engine audio back its counting backend first.
+    engine::audio::SetBackend(nullptr);
+    sound_->Close();
+    return exitCode_;
   }
-  if (engine::Time::TimeScale() == 0.0f && paused) engine::Time::SetTimeScale(pausedTimeScale);
-  if (source.shutdown && !source.shutdown()) exitCode = 1;
-  // The device goes with this function: hand engine audio back its counting backend first.
-  engine::audio::SetBackend(nullptr);
-  sound->Close();
-  return exitCode;
+
+ private:
+  void SetPaused(bool on) {
+    if (offscreenAllowed_ || on == paused_) return;
+    paused_ = on;
+    if (on) {
+      pausedTimeScale_ = engine::Time::TimeScale();
+      engine::Time::SetTimeScale(0.0f);
+    } else {
+      engine::Time::SetTimeScale(pausedTimeScale_);
+    }
+  }
+
+  void HandleEvent(const WindowEvent& e) {
+    switch (e.kind) {
+      case WindowEventKind::Quit: quit_ = true; break;
+      case WindowEventKind::Pointer:
+        if (source_.pointer) source_.pointer(e.pointer);
+        else engine::Input::QueuePointer(e.pointer);
+        break;
+      case WindowEventKind::FocusLost:
+      case WindowEventKind::Minimised: SetPaused(true); break;
+      case WindowEventKind::FocusGained:
+      case WindowEventKind::Restored: SetPaused(false); break;
+      case WindowEventKind::Key:
+        if (e.key == SDLK_ESCAPE && platform::EscapeQuits()) quit_ = true;
+        else if (e.key == SDLK_F11 && !opts_.fixedStep) window_.ToggleFullscreen();
+        else if (e.key == SDLK_F1) showDebug_ = !showDebug_;
+        else if (e.key == SDLK_m) {
+          audioSettings_.muted = !audioSettings_.muted;
+          engine::audio::SetMuted(audioSettings_.muted);
+          std::string why;
+          if (!audioSettings_.Save(settingsFile_, &why)) engine::Log::Warning("brindle: mute not kept: " + why);
+        } else if (showDebug_ && e.key >= SDLK_1 && e.key <= SDLK_9) {
+          size_t index = static_cast<size_t>(e.key - SDLK_1);
+          if (index < source_.debugCommands.size() && source_.debugCommands[index].second) {
+            source_.debugCommands[index].second();
+          }
+        }
+        break;
+    }
+  }
+
+  FrameSource& source_;
+  const WindowOptions opts_;
+  const bool capture_, bench_;
+  const int frameLimit_;
+  const bool fixedStep_, offscreenAllowed_;
+
+  Window window_;
+  SceneRenderer scene_;
+  UiRenderer ui_;
+  ModelLibrary library_;
+  std::filesystem::path settingsFile_;
+  AudioSettings audioSettings_;
+  std::shared_ptr<SoundDevice> sound_;
+  FrameStats stats_;
+  double firstFrameMs_ = -1.0;
+  bool showDebug_ = false;
+  bool paused_ = false;
+  float pausedTimeScale_ = 1.0f;
+  bool quit_ = false;
+  int exitCode_ = 0;
+  int frame_ = 0;
+  Clock::time_point last_;
+  engine::ui::UiDrawList uiList_;
+};
+
+}  // namespace
+
+int RunWindowLoop(FrameSource& source, const WindowOptions& opts) {
+  auto loop = std::make_shared<WindowLoop>(source, opts);
+  if (!loop->Open()) return 1;
+  return platform::RunFrames([loop]() { return loop->Frame(); }, [loop]() { return loop->Close(); });
 }
 
 }  // namespace render

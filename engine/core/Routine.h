@@ -13,7 +13,7 @@
 // routine phase of a later frame, on the main thread. It is stopped (its frame
 // destroyed, never resumed) when its owning component is destroyed or its
 // object becomes inactive. Waits of 0 or less resume next frame.
-#include <coroutine>
+#include "engine/core/StdCompat.h"
 #include <exception>
 #include <functional>
 #include <utility>

@@ -9,7 +9,7 @@
 // without ever delivering (engine shut down, SDK reset), the waiting coroutine
 // is destroyed without resuming, so nothing leaks and nothing runs late.
 // Deliver at most once; later deliveries are ignored.
-#include <coroutine>
+#include "engine/core/StdCompat.h"
 #include <functional>
 #include <memory>
 #include <optional>

@@ -11,7 +11,7 @@
 // leaving a scene does not stop it. Its waits are Async<T> results, which
 // resume on the main thread. A wait whose result can never come ends the task
 // silently (see Async). An exception escaping a task is a programming error.
-#include <coroutine>
+#include "engine/core/StdCompat.h"
 #include <exception>
 
 namespace engine::sdk {

@@ -1,6 +1,6 @@
 #include "game/Buttons/NextButton.h"
 
-#include <charconv>
+#include "engine/core/StdCompat.h"
 
 #include "engine/anim/Animator.h"
 #include "engine/core/Random.h"
@@ -35,7 +35,7 @@ void NextButton::OnDisable() {
 
 std::string NextButton::FloatText(float value) {
   char buffer[64];
-  const auto result = std::to_chars(buffer, buffer + sizeof(buffer), value);
+  const auto result = engine::ToChars(buffer, buffer + sizeof(buffer), value);
   return std::string(buffer, result.ptr);
 }
 

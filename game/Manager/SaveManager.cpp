@@ -1,7 +1,7 @@
 #include "game/Manager/SaveManager.h"
 
 #include <algorithm>
-#include <charconv>
+#include "engine/core/StdCompat.h"
 #include <nlohmann/detail/conversions/to_chars.hpp>
 #include <cmath>
 #include <cstdlib>
@@ -31,7 +31,7 @@ bool g_lastWriteFailed = false;
 // A float as the shortest decimal that reads back to it (0.1f is written 0.1).
 Json FloatJson(float value) {
   char buf[64];
-  const auto res = std::to_chars(buf, buf + sizeof(buf), value);
+  const auto res = engine::ToChars(buf, buf + sizeof(buf), value);
   *res.ptr = '\0';
   return Json(std::strtod(buf, nullptr));
 }
@@ -148,7 +148,7 @@ void AppendFloat(std::string& out, float value) {
 template <class Int>
 void AppendInt(std::string& out, Int value) {
   char buf[32];
-  const auto res = std::to_chars(buf, buf + sizeof(buf), value);
+  const auto res = engine::ToChars(buf, buf + sizeof(buf), value);
   out.append(buf, res.ptr);
 }
 

@@ -1,5 +1,5 @@
 // The bot plays the authored scene in-process, through GameApp and the pointer only.
-#include "app/Bot.h"
+#include "app/players/Bot.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -9,9 +9,9 @@
 #include <memory>
 #include <vector>
 
-#include "app/GameApp.h"
-#include "app/LevelWatch.h"
-#include "app/PointerChannel.h"
+#include "app/program/GameApp.h"
+#include "app/observers/LevelWatch.h"
+#include "app/program/PointerChannel.h"
 #include "engine/core/Log.h"
 #include "engine/core/Paths.h"
 #include "engine/core/Time.h"

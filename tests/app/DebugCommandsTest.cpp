@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <functional>
 
-#include "app/GameApp.h"
+#include "app/program/GameApp.h"
 #include "engine/core/Log.h"
 #include "engine/core/Paths.h"
 #include "game/Data/Assets.h"

@@ -1,4 +1,4 @@
-#include "app/GameApp.h"
+#include "app/program/GameApp.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>

@@ -1,6 +1,6 @@
 // The headless runner's play features, through the built binary as a script would use them:
 // the per-level line, the end-state dump, record and replay, and refused replay files.
-#include "app/HeadlessRunner.h"
+#include "app/program/HeadlessRunner.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>

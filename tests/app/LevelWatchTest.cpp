@@ -1,4 +1,4 @@
-#include "app/LevelWatch.h"
+#include "app/observers/LevelWatch.h"
 
 #include <gtest/gtest.h>
 

@@ -13,12 +13,12 @@
 #include <string>
 #include <vector>
 
-#include "app/AppOptions.h"
-#include "app/BotJokers.h"
-#include "app/GameApp.h"
-#include "app/HeadlessRunner.h"
-#include "app/LevelSequence.h"
-#include "app/PointerChannel.h"
+#include "app/program/AppOptions.h"
+#include "app/players/BotJokers.h"
+#include "app/program/GameApp.h"
+#include "app/program/HeadlessRunner.h"
+#include "app/players/LevelSequence.h"
+#include "app/program/PointerChannel.h"
 #include "engine/core/FileIO.h"
 #include "engine/core/Json.h"
 #include "engine/core/Log.h"

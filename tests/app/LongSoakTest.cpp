@@ -13,8 +13,8 @@
 #include <string>
 #include <vector>
 
-#include "app/GameApp.h"
-#include "app/PointerChannel.h"
+#include "app/program/GameApp.h"
+#include "app/program/PointerChannel.h"
 #include "support/AppProcess.h"
 #include "engine/core/Log.h"
 #include "engine/core/Paths.h"

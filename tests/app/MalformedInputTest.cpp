@@ -14,7 +14,7 @@
 #include <thread>
 #include <vector>
 
-#include "app/InputScript.h"
+#include "app/players/InputScript.h"
 #include "support/BinaryRun.h"
 #include "engine/core/FileIO.h"
 #include "engine/core/Json.h"

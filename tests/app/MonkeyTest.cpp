@@ -2,7 +2,7 @@
 // over the real game, several seeds and levels, the invariants checked after
 // every frame. BRINDLE_MONKEY_FRAMES sets the frames of each run (the sanitizer
 // build runs fewer); a failing run prints the command line that repeats it.
-#include "app/Monkey.h"
+#include "app/players/Monkey.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -11,8 +11,8 @@
 #include <filesystem>
 #include <string>
 
-#include "app/GameApp.h"
-#include "app/PointerChannel.h"
+#include "app/program/GameApp.h"
+#include "app/program/PointerChannel.h"
 #include "engine/core/Log.h"
 #include "engine/core/Paths.h"
 #include "engine/sdk/Sdk.h"

@@ -1,7 +1,7 @@
 // brindle::PointerChannel::Post: input that arrives between frames (the
 // window's mouse and touch) waits for the next frame's start, goes after that
 // frame's scripted events, and is recorded with that frame's stamp.
-#include "app/PointerChannel.h"
+#include "app/program/PointerChannel.h"
 
 #include <gtest/gtest.h>
 

@@ -14,11 +14,11 @@
 #include <string>
 #include <vector>
 
-#include "app/ButtonPress.h"
-#include "app/GameApp.h"
-#include "app/HeadlessRunner.h"
-#include "app/InputScript.h"
-#include "app/StateDump.h"
+#include "app/players/ButtonPress.h"
+#include "app/program/GameApp.h"
+#include "app/program/HeadlessRunner.h"
+#include "app/players/InputScript.h"
+#include "app/observers/StateDump.h"
 #include "engine/core/FileIO.h"
 #include "engine/core/Json.h"
 #include "engine/input/Input.h"

@@ -5,7 +5,7 @@
 #include <cmath>
 
 #include "FuzzSupport.h"
-#include "app/InputScript.h"
+#include "app/players/InputScript.h"
 #include "engine/core/Log.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {

@@ -1,4 +1,4 @@
-#include "app/HeadlessRunner.h"
+#include "app/program/HeadlessRunner.h"
 
 #include <atomic>
 #include <chrono>
@@ -6,9 +6,9 @@
 #include <csignal>
 #include <cstdio>
 
-#include "app/GameApp.h"
-#include "app/LevelWatch.h"
-#include "app/StateDump.h"
+#include "app/program/GameApp.h"
+#include "app/observers/LevelWatch.h"
+#include "app/observers/StateDump.h"
 #include "engine/core/FileIO.h"
 #include "engine/core/Json.h"
 #include "engine/core/Log.h"

@@ -1,7 +1,7 @@
-#include "app/BotJokers.h"
+#include "app/players/BotJokers.h"
 
-#include "app/BotView.h"
-#include "app/PointerChannel.h"
+#include "app/players/BotView.h"
+#include "app/program/PointerChannel.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Time.h"
 #include "game/Baggage/Baggage.h"

@@ -19,8 +19,8 @@
 #include <functional>
 #include <string>
 
-#include "app/ButtonPress.h"
-#include "app/LevelWatch.h"
+#include "app/players/ButtonPress.h"
+#include "app/observers/LevelWatch.h"
 #include "engine/core/GameObject.h"
 
 namespace brindle {

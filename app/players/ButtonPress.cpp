@@ -1,6 +1,6 @@
-#include "app/ButtonPress.h"
+#include "app/players/ButtonPress.h"
 
-#include "app/PointerChannel.h"
+#include "app/program/PointerChannel.h"
 #include "engine/core/Engine.h"
 #include "engine/input/Input.h"
 #include "engine/ui/UiSystem.h"

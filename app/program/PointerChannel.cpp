@@ -1,4 +1,4 @@
-#include "app/PointerChannel.h"
+#include "app/program/PointerChannel.h"
 
 #include <utility>
 

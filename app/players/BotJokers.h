@@ -24,8 +24,8 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "app/ButtonPress.h"
-#include "app/LevelWatch.h"
+#include "app/players/ButtonPress.h"
+#include "app/observers/LevelWatch.h"
 #include "engine/core/GameObject.h"
 #include "game/Data/BaggageType.h"
 

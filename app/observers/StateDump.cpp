@@ -1,9 +1,9 @@
-#include "app/StateDump.h"
+#include "app/observers/StateDump.h"
 
 #include <string>
 
-#include "app/GameApp.h"
-#include "app/LevelWatch.h"
+#include "app/program/GameApp.h"
+#include "app/observers/LevelWatch.h"
 #include "engine/core/Engine.h"
 #include "engine/core/FileIO.h"
 #include "engine/core/Time.h"

@@ -12,7 +12,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "app/InputScript.h"
+#include "app/players/InputScript.h"
 #include "engine/input/Input.h"
 
 namespace brindle {

@@ -1,4 +1,4 @@
-#include "app/InputScript.h"
+#include "app/players/InputScript.h"
 
 #include <cmath>
 #include <limits>

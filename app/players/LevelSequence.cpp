@@ -1,9 +1,9 @@
-#include "app/LevelSequence.h"
+#include "app/players/LevelSequence.h"
 
 #include <cstdio>
 #include <utility>
 
-#include "app/PointerChannel.h"
+#include "app/program/PointerChannel.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Time.h"
 #include "game/Buttons/NextButton.h"

@@ -29,14 +29,14 @@
 #include <utility>
 #include <vector>
 
-#include "app/AppOptions.h"
-#include "app/Bot.h"
-#include "app/BotJokers.h"
-#include "app/InputScript.h"
-#include "app/LevelSequence.h"
-#include "app/LevelWatch.h"
-#include "app/Monkey.h"
-#include "app/PointerChannel.h"
+#include "app/program/AppOptions.h"
+#include "app/players/Bot.h"
+#include "app/players/BotJokers.h"
+#include "app/players/InputScript.h"
+#include "app/players/LevelSequence.h"
+#include "app/observers/LevelWatch.h"
+#include "app/players/Monkey.h"
+#include "app/program/PointerChannel.h"
 #include "engine/core/Engine.h"
 #include "game/General/Invariants.h"
 

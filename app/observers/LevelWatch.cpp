@@ -1,4 +1,4 @@
-#include "app/LevelWatch.h"
+#include "app/observers/LevelWatch.h"
 
 #include "engine/core/Time.h"
 #include "game/Data/Assets.h"

@@ -1,10 +1,10 @@
-#include "app/Bot.h"
+#include "app/players/Bot.h"
 
 #include <algorithm>
 #include <cstddef>
 
-#include "app/BotView.h"
-#include "app/PointerChannel.h"
+#include "app/players/BotView.h"
+#include "app/program/PointerChannel.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Time.h"
 #include "engine/input/Camera.h"

@@ -1,9 +1,9 @@
-#include "app/Monkey.h"
+#include "app/players/Monkey.h"
 
 #include <algorithm>
 #include <vector>
 
-#include "app/PointerChannel.h"
+#include "app/program/PointerChannel.h"
 #include "engine/core/Engine.h"
 #include "engine/input/Camera.h"
 #include "engine/input/Input.h"

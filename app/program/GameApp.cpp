@@ -1,4 +1,4 @@
-#include "app/GameApp.h"
+#include "app/program/GameApp.h"
 
 #include <chrono>
 #include <cstdio>
