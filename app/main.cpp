@@ -3,8 +3,10 @@
 // window is not built). Bad flags and bad files: one message, exit code 2.
 #include <cmath>
 #include <cstdio>
+#include <memory>
 #include <string>
 
+#include "app/observers/PageProbe.h"
 #include "app/program/AppOptions.h"
 #include "app/program/GameApp.h"
 #include "app/program/HeadlessRunner.h"
@@ -40,12 +42,15 @@ int main(int argc, char** argv) {
   }
 #endif
 
-  brindle::GameApp app;
+  // Shared: in a browser the frame loop outlives main's stack and keeps the game alive itself.
+  auto game = std::make_shared<brindle::GameApp>();
+  brindle::GameApp& app = *game;
   if (!app.Boot(options, &error)) {
     std::fprintf(stderr, "brindle: %s\n", error.c_str());
     return 2;
   }
 
+  brindle::SetProbedApp(&app);
   int code = 0;
 #ifdef BRINDLE_WINDOW_AVAILABLE
   if (!options.headless) {
@@ -64,7 +69,7 @@ int main(int argc, char** argv) {
       window.width = static_cast<int>(screen->x);
       window.height = static_cast<int>(screen->y);
     }
-    code = brindle::RunWindow(app, window);
+    code = brindle::RunWindow(game, window);
     app.Shutdown();
     return code;
   }

@@ -36,10 +36,11 @@ add_library(SDL2::SDL2 STATIC IMPORTED)
 set_target_properties(SDL2::SDL2 PROPERTIES
   IMPORTED_LOCATION ${sdl}/lib/libSDL2.a
   INTERFACE_INCLUDE_DIRECTORIES ${sdl}/include)
-# What emscripten's own SDL2 port would add to the link.
+# What emscripten's own SDL2 port would add to the link (the names start with $,
+# which no build tool passes on untouched, hence the list in a file).
 target_link_options(SDL2::SDL2 INTERFACE
   "SHELL:-s MIN_WEBGL_VERSION=2" "SHELL:-s MAX_WEBGL_VERSION=2"
-  "SHELL:-s DEFAULT_LIBRARY_FUNCS_TO_INCLUDE=['$autoResumeAudioContext','$dynCall']")
+  "SHELL:-s DEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${CMAKE_SOURCE_DIR}/cmake/web-library-funcs.json")
 
 # The libc++ of this emscripten is older than the desktop's: every translation unit
 # sees the small compatibility header first, and exceptions are real (the JSON and

@@ -6,13 +6,9 @@ namespace brindle::platform {
 
 int RunFrames(std::function<bool()> frame, std::function<int()> finish) {
   while (frame()) {
-    AfterFrame();
   }
-  AfterFrame();
   return finish ? finish() : 0;
 }
-
-void AfterFrame() {}
 
 bool EscapeQuits() { return true; }
 

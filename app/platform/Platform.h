@@ -11,18 +11,14 @@
 // runs and the page is told the game ended. There RunFrames does not return to
 // its caller (the browser owns the loop), so both functions must own what they
 // use (no references into the caller's stack).
-//
-// AfterFrame runs at the end of every frame: in a browser it writes the data
-// folder through to IndexedDB when a file in it changed since the last write.
+// After each frame in a browser the page writes the data folder through to
+// IndexedDB when a file in it changed since the last write.
 #include <functional>
 #include <string>
 
 namespace brindle::platform {
 
 int RunFrames(std::function<bool()> frame, std::function<int()> finish);
-
-/// Called by the frame loop after each frame.
-void AfterFrame();
 
 /// True where Esc ends the game (the desktop); a web page is closed by the browser.
 bool EscapeQuits();

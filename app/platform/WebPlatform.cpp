@@ -16,17 +16,30 @@ struct Loop {
 // The running loop; the browser calls into it until the game ends.
 std::unique_ptr<Loop> g_loop;
 
+// Tells the page a frame is done (and how long it took, in ms): it writes the
+// data folder through to IndexedDB when something in it changed.
+EM_JS(void, AfterFrame, (double frameMs), { if (Module.brindleAfterFrame) Module.brindleAfterFrame(frameMs); });
+
+// Tells the page the game ended, with its exit code.
+EM_JS(void, TellEnded, (int code), { if (Module.brindleEnded) Module.brindleEnded(code); });
+
+EM_JS(void, BrowserLanguage, (char* buffer, int size), {
+  var lang = (typeof navigator !== "undefined" && navigator.language) ? navigator.language : "";
+  stringToUTF8(lang, buffer, size);
+});
+
 void OnAnimationFrame() {
   if (!g_loop) return;
+  const double start = emscripten_get_now();
   if (g_loop->frame()) {
-    AfterFrame();
+    AfterFrame(emscripten_get_now() - start);
     return;
   }
   emscripten_cancel_main_loop();
   std::unique_ptr<Loop> loop = std::move(g_loop);
   const int code = loop->finish ? loop->finish() : 0;
   // The page writes the data folder through one last time and says the game ended.
-  EM_ASM({ if (Module.brindleEnded) Module.brindleEnded($0); }, code);
+  TellEnded(code);
 }
 
 }  // namespace
@@ -39,22 +52,13 @@ int RunFrames(std::function<bool()> frame, std::function<int()> finish) {
   return 0;
 }
 
-void AfterFrame() {
-  EM_ASM({ if (Module.brindleAfterFrame) Module.brindleAfterFrame(); });
-}
-
 bool EscapeQuits() { return false; }
 
 bool PacedByDisplay() { return true; }
 
 std::string UserLocale() {
   char buffer[64] = {};
-  EM_ASM(
-      {
-        var lang = (typeof navigator !== 'undefined' && navigator.language) ? navigator.language : '';
-        stringToUTF8(lang, $0, $1);
-      },
-      buffer, static_cast<int>(sizeof(buffer)));
+  BrowserLanguage(buffer, static_cast<int>(sizeof(buffer)));
   return buffer;
 }
 

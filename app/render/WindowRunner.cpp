@@ -81,7 +81,7 @@ void AddDebugOverlay(const FrameSource& source, int width, int height, engine::u
 // and gives the exit code. The platform's loop calls Frame once per display frame.
 class WindowLoop {
  public:
-  WindowLoop(FrameSource& source, const WindowOptions& opts)
+  WindowLoop(const FrameSource& source, const WindowOptions& opts)
       : source_(source),
         opts_(opts),
         capture_(!opts.screenshotPath.empty()),
@@ -224,7 +224,7 @@ class WindowLoop {
     }
   }
 
-  FrameSource& source_;
+  FrameSource source_;
   const WindowOptions opts_;
   const bool capture_, bench_;
   const int frameLimit_;
@@ -251,7 +251,7 @@ class WindowLoop {
 
 }  // namespace
 
-int RunWindowLoop(FrameSource& source, const WindowOptions& opts) {
+int RunWindowLoop(const FrameSource& source, const WindowOptions& opts) {
   auto loop = std::make_shared<WindowLoop>(source, opts);
   if (!loop->Open()) return 1;
   return platform::RunFrames([loop]() { return loop->Frame(); }, [loop]() { return loop->Close(); });
@@ -260,14 +260,16 @@ int RunWindowLoop(FrameSource& source, const WindowOptions& opts) {
 }  // namespace render
 
 int RunGallery(const WindowOptions& opts) {
-  engine::Engine eng;
+  auto eng = std::make_shared<engine::Engine>();
   auto library = std::make_shared<render::ModelLibrary>();
   library->LoadDirectory(engine::Paths::AssetsDir() / "models");
-  eng.RegisterScene(0, "Gallery", [library](engine::Scene& s) { render::BuildModelGallery(s, *library); });
-  eng.LoadSceneNow(0);
+  eng->RegisterScene(0, "Gallery", [library](engine::Scene& s) { render::BuildModelGallery(s, *library); });
+  eng->LoadSceneNow(0);
   render::FrameSource source;
-  source.frame = [&eng](double dt) { eng.Step(dt); };
-  source.engine = [&eng]() -> engine::Engine& { return eng; };
+  engine::Engine* e = eng.get();
+  source.frame = [e](double dt) { e->Step(dt); };
+  source.engine = [e]() -> engine::Engine& { return *e; };
+  source.keepAlive = eng;
   return render::RunWindowLoop(source, opts);
 }
 
@@ -313,8 +315,9 @@ FrameSource GameFrameSource(GameApp& app) {
 
 }  // namespace render
 
-int RunWindow(GameApp& app, const WindowOptions& opts) {
-  render::FrameSource source = render::GameFrameSource(app);
+int RunWindow(std::shared_ptr<GameApp> app, const WindowOptions& opts) {
+  render::FrameSource source = render::GameFrameSource(*app);
+  source.keepAlive = std::move(app);
   return render::RunWindowLoop(source, opts);
 }
 #endif

@@ -19,6 +19,7 @@
 // Without a display otherwise, it prints one line suggesting --headless and
 // returns 1. A failure to write the picture returns 1 with a message.
 #include <functional>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -42,7 +43,8 @@ struct WindowOptions {
   bool fixedStep = false;  // step 1/60 s per frame whatever the clock says
 };
 
-int RunWindow(GameApp& app, const WindowOptions& opts);
+/// The game in a window; the loop keeps `app` alive for as long as it runs.
+int RunWindow(std::shared_ptr<GameApp> app, const WindowOptions& opts);
 
 /// The model gallery in a window, with an engine of its own.
 int RunGallery(const WindowOptions& opts);
@@ -62,9 +64,13 @@ struct FrameSource {
   std::vector<std::pair<std::string, std::function<void()>>> debugCommands;
   /// Whether the game is being played by the bot (the bench reports it).
   bool botPlaying = false;
+  /// What the functions above need alive while the loop runs (held, never read).
+  std::shared_ptr<void> keepAlive;
 };
 
-int RunWindowLoop(FrameSource& source, const WindowOptions& opts);
+/// Runs the window with a copy of `source`: in a browser the loop goes on after
+/// this call has returned to the browser, so nothing may point into the caller.
+int RunWindowLoop(const FrameSource& source, const WindowOptions& opts);
 
 /// The booted game as a frame source: pointer events are posted to its
 /// PointerChannel, --levels N finishes the run, and the shutdown writes the

@@ -1,0 +1,81 @@
+#include "app/observers/PageProbe.h"
+
+#include <nlohmann/json.hpp>
+
+#include "app/players/ButtonPress.h"
+#include "app/program/GameApp.h"
+#include "engine/core/Scene.h"
+#include "engine/core/Transform.h"
+#include "engine/input/Camera.h"
+#include "engine/input/Input.h"
+#include "engine/physics/Physics.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/UiSystem.h"
+#include "game/Baggage/Baggage.h"
+#include "game/Data/GameData.h"
+#include "game/General/ConveyorBelt.h"
+#include "game/Manager/GameManager.h"
+#include "game/Manager/RaySelectionManager.h"
+
+namespace brindle {
+namespace {
+
+GameApp* g_probed = nullptr;
+
+// Where a touch at the item's centre lands first, as the selection sees it.
+bool TouchReaches(const engine::Camera& camera, const engine::GameObject& item, engine::Vec2 at) {
+  const Brindle::RaySelectionManager* selection = Brindle::RaySelectionManager::Instance();
+  if (!selection) return false;
+  engine::physics::RaycastHit hit;
+  return engine::physics::Raycast(camera.ScreenPointToRay(at), engine::physics::kInfinity, selection->layerMask, hit) &&
+         hit.gameObject == &item;
+}
+
+}  // namespace
+
+std::string DescribeForPage(GameApp& app) {
+  nlohmann::ordered_json out;
+  const engine::Vec2 size = engine::Input::ScreenSize();
+  out["screen"] = {size.x, size.y};
+  if (const Brindle::GameManager* manager = Brindle::GameManager::Instance(); manager && manager->data) {
+    out["level"] = manager->data->levelCount;
+    out["coins"] = manager->data->totalMoney;
+  }
+  nlohmann::ordered_json buttons = nlohmann::ordered_json::object();
+  nlohmann::ordered_json riding = nlohmann::ordered_json::array();
+  if (app.IsBooted() && app.GetEngine().HasActiveScene()) {
+    for (const auto& object : app.GetEngine().ActiveScene().Objects()) {
+      auto* button = object->GetComponent<engine::ui::Button>();
+      if (!ButtonPress::Pressable(button)) continue;
+      const engine::Vec2 c = engine::ui::ScreenRectOf(*object).Center();
+      buttons[object->Name()] = {c.x, c.y};
+    }
+    const engine::Camera* camera = engine::Camera::Main();
+    const Brindle::ConveyorBelt* belt = Brindle::ConveyorBelt::Instance();
+    if (camera && belt) {
+      for (const auto& segment : belt->allConveyor) {
+        if (!segment || segment->GetTransform().ChildCount() != 1) continue;
+        engine::GameObject& item = segment->GetTransform().GetChild(0)->Owner();
+        const auto* baggage = item.GetComponent<Brindle::Baggage>();
+        if (!baggage || !baggage->IsMoveBand()) continue;
+        const engine::Vec3 p = camera->WorldToScreenPoint(item.GetTransform().Position());
+        if (p.z <= 0.0f || p.x < 0.0f || p.y < 0.0f || p.x > size.x || p.y > size.y) continue;
+        if (TouchReaches(*camera, item, {p.x, p.y})) riding.push_back({p.x, p.y});
+      }
+    }
+  }
+  out["buttons"] = std::move(buttons);
+  out["riding"] = std::move(riding);
+  return out.dump();
+}
+
+void SetProbedApp(GameApp* app) { g_probed = app; }
+
+}  // namespace brindle
+
+extern "C" const char* brindle_probe() {
+  // The page copies the text out at once; it stays valid until the next call.
+  static std::string text;
+  text = brindle::g_probed ? brindle::DescribeForPage(*brindle::g_probed) : "{}";
+  return text.c_str();
+}
