@@ -50,7 +50,7 @@ int main(int argc, char** argv) {
     return 2;
   }
 
-  brindle::SetProbedApp(&app);
+  brindle::SetProbedApp(game);
   int code = 0;
 #ifdef BRINDLE_WINDOW_AVAILABLE
   if (!options.headless) {

@@ -1,5 +1,7 @@
 #include "app/observers/PageProbe.h"
 
+#include <utility>
+
 #include <nlohmann/json.hpp>
 
 #include "app/players/ButtonPress.h"
@@ -20,7 +22,7 @@
 namespace brindle {
 namespace {
 
-GameApp* g_probed = nullptr;
+std::weak_ptr<GameApp> g_probed;
 
 // Where a touch at the item's centre lands first, as the selection sees it.
 bool TouchReaches(const engine::Camera& camera, const engine::GameObject& item, engine::Vec2 at) {
@@ -69,13 +71,14 @@ std::string DescribeForPage(GameApp& app) {
   return out.dump();
 }
 
-void SetProbedApp(GameApp* app) { g_probed = app; }
+void SetProbedApp(std::weak_ptr<GameApp> app) { g_probed = std::move(app); }
 
 }  // namespace brindle
 
 extern "C" const char* brindle_probe() {
   // The page copies the text out at once; it stays valid until the next call.
   static std::string text;
-  text = brindle::g_probed ? brindle::DescribeForPage(*brindle::g_probed) : "{}";
+  const std::shared_ptr<brindle::GameApp> app = brindle::g_probed.lock();
+  text = app ? brindle::DescribeForPage(*app) : "{}";
   return text.c_str();
 }

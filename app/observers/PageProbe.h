@@ -6,7 +6,9 @@
 //    "riding":[[x,y],...]}              // items on the belt a touch reaches, belt order
 // Points are the engine's input pixels (the drawable's, origin bottom-left).
 // It only reads. `brindle_probe` is the page's entry (the web build exports it);
-// it answers "{}" until SetProbedApp names a booted game.
+// it answers "{}" while no live game is named by SetProbedApp (held weakly, so a
+// game that ended is not read).
+#include <memory>
 #include <string>
 
 namespace brindle {
@@ -15,8 +17,8 @@ class GameApp;
 
 std::string DescribeForPage(GameApp& app);
 
-/// The game brindle_probe describes (nullptr: none).
-void SetProbedApp(GameApp* app);
+/// The game brindle_probe describes.
+void SetProbedApp(std::weak_ptr<GameApp> app);
 
 }  // namespace brindle
 

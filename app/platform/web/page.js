@@ -64,10 +64,11 @@
     var now = signature();
     if (!force && now === lastSignature) return;
     if (syncing) { syncAgain = true; return; }
-    syncing = true;
+    syncing = stats.writing = true;
     lastSignature = now;
     Module.FS.syncfs(false, function (err) {
-      syncing = false;
+      syncing = stats.writing = false;
+      stats.writes++;
       if (err) console.warn('brindle: the save could not be written to the browser storage: ' + err);
       if (syncAgain) { syncAgain = false; writeThrough(false); }
     });
@@ -75,7 +76,7 @@
 
   // Figures a test or a curious player can read: page load to first frame, and
   // the time each frame took inside the game.
-  var stats = window.brindleStats = { firstFrameMs: -1, frames: 0, frameMs: [] };
+  var stats = window.brindleStats = { firstFrameMs: -1, frames: 0, frameMs: [], writing: false, writes: 0 };
   // What the running game shows: screen size, level, coins, pressable buttons,
   // reachable belt items (see the game's PageProbe).
   window.brindleProbe = function () {
