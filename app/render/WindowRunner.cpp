@@ -206,7 +206,7 @@ class WindowLoop {
       case WindowEventKind::FocusGained:
       case WindowEventKind::Restored: SetPaused(false); break;
       case WindowEventKind::Key:
-        if (e.key == SDLK_ESCAPE && platform::EscapeQuits()) quit_ = true;
+        if ((e.key == SDLK_ESCAPE || e.key == SDLK_AC_BACK) && platform::EscapeQuits()) quit_ = true;
         else if (e.key == SDLK_F11 && !opts_.fixedStep) window_.ToggleFullscreen();
         else if (e.key == SDLK_F1) showDebug_ = !showDebug_;
         else if (e.key == SDLK_m) {
