@@ -7,6 +7,7 @@
 #include "app/players/ButtonPress.h"
 #include "app/program/GameApp.h"
 #include "engine/core/Scene.h"
+#include "engine/core/Time.h"
 #include "engine/core/Transform.h"
 #include "engine/input/Camera.h"
 #include "engine/input/Input.h"
@@ -39,6 +40,7 @@ std::string DescribeForPage(GameApp& app) {
   nlohmann::ordered_json out;
   const engine::Vec2 size = engine::Input::ScreenSize();
   out["screen"] = {size.x, size.y};
+  out["timeScale"] = engine::Time::TimeScale();
   if (const Brindle::GameManager* manager = Brindle::GameManager::Instance(); manager && manager->data) {
     out["level"] = manager->data->levelCount;
     out["coins"] = manager->data->totalMoney;

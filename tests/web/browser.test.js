@@ -52,6 +52,24 @@ test('the web page plays, signs in, saves and continues after a reload', { timeo
     await log.wait(/选中/, 5000);
   });
 
+  await t.test('the game pauses while the tab is hidden and goes on when it shows', async () => {
+    // Headless chromium never hides a tab itself: tell the page its tab is hidden, as the browser would.
+    const setHidden = (hidden) => page.evaluate((h) => {
+      Object.defineProperty(document, 'hidden', { configurable: true, get: () => h });
+      Object.defineProperty(document, 'visibilityState', { configurable: true, get: () => (h ? 'hidden' : 'visible') });
+      document.dispatchEvent(new Event('visibilitychange'));
+    }, hidden);
+    await setHidden(true);
+    await page.waitForTimeout(300);
+    const hidden = await page.evaluate(() => window.brindleProbe());
+    assert.equal(hidden.timeScale, 0, 'hidden: the game stops');
+    await page.waitForTimeout(500);
+    assert.deepEqual((await page.evaluate(() => window.brindleProbe())).riding, hidden.riding, 'hidden: the belt stands still');
+    await setHidden(false);
+    await page.waitForTimeout(300);
+    assert.ok((await page.evaluate(() => window.brindleProbe())).timeScale > 0, 'shown again: the game goes on');
+  });
+
   let won;
   await t.test('?bot plays level 1 to its win', async () => {
     await page.goto(server.url + 'index.html?bot&levels=1&seed=1');
@@ -69,5 +87,27 @@ test('the web page plays, signs in, saves and continues after a reload', { timeo
     const probe = await page.evaluate(() => window.brindleProbe());
     assert.equal(probe.level, 2);
     assert.equal(probe.coins, coins);
+  });
+
+  await t.test('a tab closed while the bot plays and saves never loses the record', async () => {
+    let before = await page.evaluate(() => window.brindleProbe());
+    await page.close();
+    for (const [round, waitMs] of [[1, 900], [2, 2300], [3, 4100]]) {
+      const playing = await context.newPage();
+      await playing.goto(server.url + 'index.html?bot&seed=' + round);
+      await firstFrame(playing);
+      await playing.waitForTimeout(waitMs);
+      await playing.close();  // no unload handlers: as abrupt as a page can be closed
+      const next = await context.newPage();
+      const nextLog = consoleOf(next);
+      await next.goto(server.url + 'index.html');
+      await firstFrame(next);
+      const after = await next.evaluate(() => window.brindleProbe());
+      assert.ok(after.level >= before.level && after.coins >= before.coins,
+                `round ${round}: level ${before.level} → ${after.level}, coins ${before.coins} → ${after.coins}`);
+      assert.ok(!nextLog.lines.some((l) => /cannot be read|could not be read|damaged/i.test(l)), nextLog.lines.join('\n'));
+      await next.close();
+      before = after;
+    }
   });
 });
