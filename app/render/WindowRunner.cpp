@@ -1,5 +1,6 @@
 #include "app/render/WindowRunner.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <memory>
@@ -17,6 +18,7 @@
 #include "app/render/Window.h"
 #include "engine/audio/Audio.h"
 #include "engine/core/Engine.h"
+#include "engine/core/FileIO.h"
 #include "engine/core/Log.h"
 #include "engine/core/Paths.h"
 #include "engine/core/Time.h"
@@ -25,6 +27,7 @@
 #if __has_include("app/GameApp.h")
 #include "app/GameApp.h"
 #include "app/StateDump.h"
+#include "game/Manager/SaveManager.h"
 #define BRINDLE_HAS_GAME_APP 1
 #endif
 
@@ -74,6 +77,57 @@ void AddDebugOverlay(const FrameSource& source, int width, int height, engine::u
   }
   text("Esc quit   F11 fullscreen   M mute", static_cast<int>(shown + 1), {0.75f, 0.75f, 0.8f, 1.0f});
 }
+
+// Lines of about `width` characters, broken between words.
+std::string Wrap(const std::string& text, size_t width) {
+  std::string out;
+  size_t lineLength = 0;
+  size_t start = 0;
+  while (start < text.size()) {
+    size_t end = text.find(' ', start);
+    if (end == std::string::npos) end = text.size();
+    const size_t word = end - start;
+    if (lineLength > 0 && lineLength + 1 + word > width) {
+      out += '\n';
+      lineLength = 0;
+    } else if (lineLength > 0) {
+      out += ' ';
+      ++lineLength;
+    }
+    out.append(text, start, word);
+    lineLength += word;
+    start = end + 1;
+  }
+  return out;
+}
+
+// A message to the player (the save cannot be written, was restored, ...): a
+// dark band across the top of the screen, over the game.
+void AddNoticeBanner(const std::string& message, int width, int height, bool centred, engine::ui::UiDrawList& list) {
+  const float scale = static_cast<float>(height) / 1280.0f;
+  const std::string text = Wrap(message, 40);
+  const size_t lines = 1 + static_cast<size_t>(std::count(text.begin(), text.end(), '\n'));
+  const float bandHeight = (34.0f * static_cast<float>(lines) + 36.0f) * scale;
+  const float top = centred ? (static_cast<float>(height) + bandHeight) * 0.5f : static_cast<float>(height) - 90.0f * scale;
+  engine::ui::UiDrawItem band;
+  band.kind = engine::ui::UiDrawKind::Rect;
+  band.sprite = "rounded";
+  band.min = {16.0f * scale, top - bandHeight};
+  band.max = {static_cast<float>(width) - 16.0f * scale, top};
+  band.color = {0.35f, 0.08f, 0.06f, 0.9f};
+  list.push_back(band);
+  engine::ui::UiDrawItem t;
+  t.kind = engine::ui::UiDrawKind::Text;
+  t.text = text;
+  t.fontSize = 26.0f * scale;
+  t.align = engine::ui::TextAlign::Center;
+  t.color = {1.0f, 0.95f, 0.85f, 1.0f};
+  t.min = {band.min.x + 16.0f * scale, band.min.y + 12.0f * scale};
+  t.max = {band.max.x - 16.0f * scale, band.max.y - 12.0f * scale};
+  list.push_back(t);
+}
+
+constexpr double kNoticeSeconds = 6.0;
 
 }  // namespace
 
@@ -131,6 +185,9 @@ int RunWindowLoop(FrameSource& source, const WindowOptions& opts) {
   int exitCode = 0;
   Clock::time_point last = Clock::now();
   engine::ui::UiDrawList uiList;
+  unsigned noticeShown = 0;  // the number of the notice on screen (or last shown)
+  std::string noticeText;
+  Clock::time_point noticeUntil = Clock::now();
 
   auto setPaused = [&](bool on) {
     if (offscreenAllowed || on == paused) return;
@@ -145,6 +202,8 @@ int RunWindowLoop(FrameSource& source, const WindowOptions& opts) {
 
   for (int frame = 0; !quit; ++frame) {
     Clock::time_point frameStart = Clock::now();
+    // SIGINT / SIGTERM: leave the loop; the shutdown below makes the last save.
+    if (engine::StopRequested()) break;
     for (const WindowEvent& e : window.PollEvents()) {
       switch (e.kind) {
         case WindowEventKind::Quit: quit = true; break;
@@ -192,6 +251,16 @@ int RunWindowLoop(FrameSource& source, const WindowOptions& opts) {
       glClearColor(0.1f, 0.1f, 0.12f, 1.0f);
       glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     }
+    if (source.notice) {
+      // Each new message once, for a few seconds.
+      auto [number, message] = source.notice();
+      if (number != noticeShown && !message.empty()) {
+        noticeShown = number;
+        noticeText = message;
+        noticeUntil = Clock::now() + std::chrono::milliseconds(static_cast<int>(kNoticeSeconds * 1000));
+      }
+      if (!noticeText.empty() && Clock::now() < noticeUntil) AddNoticeBanner(noticeText, w, h, false, uiList);
+    }
     if (showDebug) AddDebugOverlay(source, w, h, uiList);
     ui.Render(uiList, w, h);
 
@@ -224,6 +293,32 @@ int RunWindowLoop(FrameSource& source, const WindowOptions& opts) {
 
 }  // namespace render
 
+void ShowNotice(const std::string& message, double seconds) {
+  render::WindowSettings ws;
+  ws.resizable = false;
+  render::Window window;
+  std::string error;
+  if (!window.Open(ws, &error)) return;  // no display: the console line has said it
+  render::UiRenderer ui;
+  if (!ui.Init(engine::Paths::AssetsDir() / "fonts" / "DejaVuSans-Bold.ttf", &error)) return;
+  const auto until = render::Clock::now() + std::chrono::milliseconds(static_cast<int>(seconds * 1000));
+  engine::ui::UiDrawList list;
+  while (render::Clock::now() < until && !engine::StopRequested()) {
+    bool done = false;
+    for (const render::WindowEvent& e : window.PollEvents()) {
+      if (e.kind == render::WindowEventKind::Quit || e.kind == render::WindowEventKind::Key) done = true;
+    }
+    if (done) break;
+    const int w = window.DrawableWidth(), h = window.DrawableHeight();
+    glClearColor(0.1f, 0.1f, 0.12f, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    list.clear();
+    render::AddNoticeBanner(message, w, h, true, list);
+    ui.Render(list, w, h);
+    window.Swap();
+  }
+}
+
 int RunGallery(const WindowOptions& opts) {
   engine::Engine eng;
   auto library = std::make_shared<render::ModelLibrary>();
@@ -248,7 +343,8 @@ FrameSource GameFrameSource(GameApp& app) {
   };
   source.engine = [&app]() -> engine::Engine& { return app.GetEngine(); };
   source.pointer = [&app](const engine::PointerEvent& e) { app.Pointer().Post(e); };
-  source.finished = [&app]() { return app.Levels() && app.Levels()->Done(); };
+  source.finished = [&app]() { return (app.Levels() && app.Levels()->Done()) || app.ReplayOver(); };
+  source.notice = []() { return std::make_pair(Brindle::SaveManager::NoticeNumber(), Brindle::SaveManager::Notice()); };
   source.shutdown = [&app, frames]() {
     if (LevelSequence* sequence = app.Levels()) {
       // As headless: each finished level has its line; a level cut short gets one now.
