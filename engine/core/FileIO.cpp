@@ -218,11 +218,9 @@ std::string OutputPathProblem(const std::filesystem::path& path) {
     }
     return std::string("is ") + KindOf(st.st_mode);
   }
-  if (errno != ENOENT) return std::string("cannot be checked: ") + std::strerror(errno);
-  std::filesystem::path dir = path.parent_path();
-  if (dir.empty()) dir = ".";
-  if (::stat(dir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return "is in a folder that does not exist";
-  return {};
+  // Nothing there (or no such folder: the write itself then fails and says so).
+  if (errno == ENOENT || errno == ENOTDIR) return {};
+  return std::string("cannot be checked: ") + std::strerror(errno);
 }
 
 bool SameFile(const std::filesystem::path& a, const std::filesystem::path& b) {

@@ -41,7 +41,7 @@ std::optional<std::string> ReadOwnFile(const std::filesystem::path& path, size_t
                                        std::string* error = nullptr, FileFault* fault = nullptr);
 
 /// Empty when `path` may be written as an output file (a regular file, or
-/// nothing in an existing folder); otherwise why not, e.g. "is a pipe".
+/// nothing yet); otherwise why not, e.g. "is a pipe".
 std::string OutputPathProblem(const std::filesystem::path& path);
 /// True when the two paths name the same file (another spelling, a link, a
 /// hard link); for paths that do not exist yet, the same place once resolved.
