@@ -255,7 +255,6 @@ std::optional<std::filesystem::path> MoveAside(const std::filesystem::path& path
     // A hard link never replaces what is there; then the old name goes.
     if (::link(path.c_str(), aside.c_str()) == 0) {
       ::unlink(path.c_str());
-      SyncFolder(path);
       return aside;
     }
     if (errno == EEXIST) continue;
@@ -267,10 +266,8 @@ std::optional<std::filesystem::path> MoveAside(const std::filesystem::path& path
     // No hard links here: a rename onto a name checked to be free.
     struct stat st {};
     if (::lstat(aside.c_str(), &st) == 0 || errno != ENOENT) continue;
-    if (::rename(path.c_str(), aside.c_str()) == 0) {
-      SyncFolder(path);
-      return aside;
-    }
+    // Not synced: lost to a power cut, the damaged file is simply found again under its own name.
+    if (::rename(path.c_str(), aside.c_str()) == 0) return aside;
     if (error) *error = Errno("cannot keep " + path.string() + " aside");
     return std::nullopt;
   }

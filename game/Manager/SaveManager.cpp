@@ -404,7 +404,7 @@ void SaveManager::LoadData(GameData* gameData) {
   SaveSession& s = Session();
   // A run by script, or a session whose saves fail: the record in memory is the truth.
   if (s.memoryOnly && (!s.readFile || s.loaded)) return;
-  if (s.loaded && (s.lastWriteFailed || s.blocked)) return;
+  if (s.lastWriteFailed || s.blocked) return;
   s.loaded = true;
   LoadFile(*gameData);
 }
