@@ -10,6 +10,7 @@
 #include "app/program/AppOptions.h"
 #include "app/program/GameApp.h"
 #include "app/program/HeadlessRunner.h"
+#include "engine/core/FileIO.h"
 
 #if defined(BRINDLE_HAS_WINDOW) && __has_include("app/render/WindowRunner.h")
 #include "app/render/WindowRunner.h"
@@ -17,6 +18,8 @@
 #endif
 
 int main(int argc, char** argv) {
+  // From the start: a stop signal during the boot ends the run at its first frame, after a last save.
+  engine::InstallStopSignals();
   brindle::AppOptions options;
   const brindle::ParseResult parsed = brindle::ParseAppOptions(argc, argv, options);
   if (parsed.exit) {
@@ -47,7 +50,12 @@ int main(int argc, char** argv) {
   brindle::GameApp& app = *game;
   if (!app.Boot(options, &error)) {
     std::fprintf(stderr, "brindle: %s\n", error.c_str());
-    return 2;
+    if (!app.LockedOut()) return 2;
+#ifdef BRINDLE_WINDOW_AVAILABLE
+    // A player who opened the game twice sees why the second window goes.
+    if (!options.headless) brindle::ShowNotice("Brindle is already running with this data folder.", 4.0);
+#endif
+    return 1;
   }
 
   brindle::SetProbedApp(game);

@@ -13,7 +13,7 @@ if ! command -v clang++-14 >/dev/null 2>&1; then
 fi
 seconds=${FUZZ_SECONDS:-6}
 jobs=$(nproc 2>/dev/null || echo 2)
-targets=(SaveFileFuzz AssetsFuzz ContentFuzz ModelFuzz ReplayFuzz)
+targets=(SaveFileFuzz SaveRecoveryFuzz AssetsFuzz ContentFuzz ModelFuzz ReplayFuzz)
 cmake --preset fuzz >/dev/null
 cmake --build --preset fuzz -j "$jobs" --target "${targets[@]}"
 
@@ -21,7 +21,7 @@ out=build/fuzz
 mkdir -p "$out/findings"
 seeds_of() {
   case "$1" in
-    SaveFileFuzz) echo tests/corpus/save ;;
+    SaveFileFuzz | SaveRecoveryFuzz) echo tests/corpus/save ;;
     AssetsFuzz) echo "$out/seeds/assets" ;;
     ContentFuzz) echo tests/corpus/scene tests/corpus/templates assets/scene assets/templates ;;
     ModelFuzz) echo tests/corpus/models assets/models ;;

@@ -1,6 +1,7 @@
 #include "app/program/AppOptions.h"
 
 #include <CLI/CLI.hpp>
+#include <charconv>
 #include <cmath>
 
 namespace brindle {
@@ -20,15 +21,23 @@ const CLI::Validator kFiniteNonNegative(
     },
     "NUMBER>=0", "FINITE_NON_NEGATIVE");
 
-// CLI11 wraps "-4" into a huge unsigned number; a seed must be written as digits.
+// CLI11 wraps "-4" into a huge unsigned number and clamps 2^64 to 2^64 - 1;
+// a seed must be written as digits and fit in 64 bits.
 const CLI::Validator kDigits(
     [](std::string& text) -> std::string {
-      if (text.empty() || text.size() > 20 || text.find_first_not_of("0123456789") != std::string::npos) {
-        return "must be a whole number of 0 or more";
+      uint64_t value = 0;
+      const char* end = text.data() + text.size();
+      const auto res = std::from_chars(text.data(), end, value);
+      if (text.empty() || text.find_first_not_of("0123456789") != std::string::npos || res.ptr != end ||
+          res.ec != std::errc()) {
+        return "must be a whole number from 0 to 18446744073709551615";
       }
       return {};
     },
     "", "DIGITS");
+
+// Longer runs would overflow the frame count (× 60); eleven days of play is plenty.
+constexpr double kMaxSeconds = 1000000.0;
 
 }  // namespace
 
@@ -37,12 +46,15 @@ ParseResult ParseAppOptions(int argc, const char* const* argv, AppOptions& o) {
   app.set_help_flag("-h,--help", "Print this help and exit");
 
   app.add_flag("--headless", o.headless, "Run without a window, at fixed 1/60 s steps, as fast as possible");
-  app.add_option("--data-dir", o.dataDir, "Directory of the save file (default: the platform's data directory)")->type_name("DIR");
+  CLI::Option* dataDirOption =
+      app.add_option("--data-dir", o.dataDir, "Directory of the save file (default: the platform's data directory)")
+          ->type_name("DIR");
   app.add_option("--seed", o.seed, "Seed of the random generator (default: from the clock)")
       ->type_name("N")
       ->check(kDigits);
   app.add_option("--seconds", o.seconds, "Stop after S seconds of simulated time (S x 60 frames)")
-      ->check(kFiniteNonNegative);
+      ->check(kFiniteNonNegative)
+      ->check(CLI::Range(0.0, kMaxSeconds));
   app.add_option("--level", o.level, "Start at level N (saved as the current level)")->check(CLI::Range(1, 1000000));
   app.add_option("--levels", o.levels, "With --bot: play N levels in a row through the panels' buttons, then stop")->check(CLI::Range(1, 1000000));
   app.add_flag("--bot", o.bot, "Let the built-in player play");
@@ -85,6 +97,21 @@ ParseResult ParseAppOptions(int argc, const char* const* argv, AppOptions& o) {
     return result;
   }
   o.botJokers = !noJokers;
+  // Values the flags' own checks let through but that would do something other than asked.
+  if (dataDirOption->count() > 0 && o.dataDir.empty()) {
+    result.exit = true;
+    result.exitCode = 2;
+    result.message = "brindle: --data-dir needs a folder, not an empty path (leave the flag out for the default "
+                     "folder; run brindle --help for the flags)";
+    return result;
+  }
+  if (!o.screenshotPath.empty() && o.headless) {
+    result.exit = true;
+    result.exitCode = 2;
+    result.message = "brindle: --screenshot needs the window, and --headless draws nothing "
+                     "(leave out --headless; without a display the window draws offscreen)";
+    return result;
+  }
   if (o.watchAds && o.noAds) {
     result.exit = true;
     result.exitCode = 2;

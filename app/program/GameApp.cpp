@@ -1,9 +1,12 @@
 #include "app/program/GameApp.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 
+#include "app/program/OutputPaths.h"
+#include "engine/core/FileIO.h"
 #include "engine/core/Log.h"
 #include "engine/core/Paths.h"
 #include "engine/core/Random.h"
@@ -18,6 +21,7 @@
 #include "game/UI/UICoinEffect.h"
 
 #if __has_include("engine/sdk/Sdk.h")
+#include "engine/sdk/OfflineProvider.h"
 #include "engine/sdk/Sdk.h"
 #define BRINDLE_HAS_SDK 1
 #endif
@@ -33,6 +37,43 @@ GameApp::~GameApp() {
   // The engine (and its scene) goes before the assets that the scene links.
   engine_.reset();
   engine::Log::CloseFile();
+  lock_.Release();
+}
+
+std::vector<std::string> GameApp::GameFileNames() {
+  return {Brindle::SaveManager::kFileName, Brindle::SaveManager::kLastGoodFileName, kLogFileName,
+          std::string(kLogFileName) + ".1", engine::FolderLock::kFileName,
+#ifdef BRINDLE_HAS_SDK
+          engine::sdk::OfflineProvider::kAccountFileName,
+#endif
+          "audio.json"};
+}
+
+bool GameApp::ClaimDataDir(const std::filesystem::path& dataDir, std::string* error) {
+  lockedOut_ = false;
+  // Runs by script play in memory: they neither write the save nor need the folder to themselves.
+  if (!options_.replayPath.empty() || options_.monkeyFrames) {
+    Brindle::SaveManager::KeepInMemory(options_.replayPath.empty());
+    return true;
+  }
+  std::string why;
+  switch (lock_.Take(dataDir, &why)) {
+    case engine::FolderLock::Result::Taken:
+      // Nobody else writes here now: what a killed writer left can go.
+      engine::RemoveStaleTemporaries(dataDir, GameFileNames());
+      return true;
+    case engine::FolderLock::Result::HeldByAnother:
+      lockedOut_ = true;
+      if (error) {
+        *error = "another copy of Brindle is already running with the data folder " + dataDir.string() +
+                 "; this one exits without touching it (close the other, or choose another folder with --data-dir)";
+      }
+      return false;
+    case engine::FolderLock::Result::Unavailable:
+      lockWarning_ = why;
+      return true;
+  }
+  return true;
 }
 
 bool GameApp::SetUpProcess(std::string* error) {
@@ -43,7 +84,18 @@ bool GameApp::SetUpProcess(std::string* error) {
     if (error) *error = dirError + " (choose another with --data-dir)";
     return false;
   }
-  engine::Log::OpenFile(dataDir / "brindle.log");
+  if (std::string problem = OutputPathsProblem(OutputFlags(options_), dataDir, GameFileNames(), options_.replayPath);
+      !problem.empty()) {
+    if (error) *error = problem;
+    return false;
+  }
+  // Before anything is written, the log included: a second copy leaves the folder as it found it.
+  if (!ClaimDataDir(dataDir, error)) return false;
+  engine::Log::OpenFile(dataDir / kLogFileName);
+  if (!lockWarning_.empty()) {
+    engine::Log::Warning("Playing without the data folder's lock (" + lockWarning_ +
+                         "): nothing stops a second copy from using it");
+  }
   if (engine::Paths::AssetsDir() == std::filesystem::path("assets")) engine::Paths::SetAssetsDir(BRINDLE_ASSETS_DIR);
 
   seed_ = options_.seed ? *options_.seed
@@ -193,6 +245,15 @@ void GameApp::Frame(double realSeconds) {
     }
     lastLevel_ = data->levelCount;
   }
+}
+
+bool GameApp::ReplayOver() const {
+  if (options_.replayPath.empty() || replay_.frames) return false;
+  int64_t last = 0;
+  for (const ScriptEvent& e : replay_.events) last = std::max(last, e.frame);
+  if (frame_ > last + kReplayTailFrames) return true;
+  const LevelWatch* watch = Watch();
+  return frame_ > last && watch && watch->Outcome() != LevelOutcome::Playing;
 }
 
 bool GameApp::SaveRecording(std::string* error) const {

@@ -3,6 +3,10 @@
 // headless runner. Boot sets up the process (data directory, seed, assets,
 // platform services, scenes) and loads scene 0; Frame runs one engine step;
 // Shutdown makes the final durable save (once; later calls do nothing).
+// One game per data folder: Boot takes the folder's lock before writing
+// anything (a second copy is refused, LockedOut()); --replay and --monkey play
+// in memory instead and never write the save. Output paths that name a
+// device, pipe, socket, folder, link or one of the game's own files are refused.
 // Boot refuses bad input (an unusable data directory, broken assets, a level
 // outside the table) with one message in `error`; the caller exits 2.
 // DebugCommands lists the designer's commands (label, action) for a debug menu.
@@ -38,6 +42,7 @@
 #include "app/players/Monkey.h"
 #include "app/program/PointerChannel.h"
 #include "engine/core/Engine.h"
+#include "engine/core/FileIO.h"
 #include "game/General/Invariants.h"
 
 namespace brindle {
@@ -83,6 +88,15 @@ class GameApp {
   /// --record: writes the seed, level, start record, frames run and every event so far.
   bool SaveRecording(std::string* error) const;
 
+  /// True when Boot failed because another copy holds the data folder.
+  bool LockedOut() const { return lockedOut_; }
+  /// A replay without a frame count is over: its level ended, or kReplayTailFrames passed its last event.
+  bool ReplayOver() const;
+  static constexpr int64_t kReplayTailFrames = 600;
+  static constexpr const char* kLogFileName = "brindle.log";
+  /// The files the game keeps in its data folder (outputs may not name them).
+  static std::vector<std::string> GameFileNames();
+
   /// --reset-data / --full-source: change the saved record and save it (durably).
   /// Needs only the process set-up of Boot, not a scene. False with `error` if the set-up fails.
   static bool RunDataCommand(const AppOptions& options, std::string* error);
@@ -90,6 +104,8 @@ class GameApp {
  private:
   /// Data directory, seed and assets; shared by Boot and RunDataCommand.
   bool SetUpProcess(std::string* error);
+  /// One game per data folder: takes the folder's lock (scripted runs play in memory instead).
+  bool ClaimDataDir(const std::filesystem::path& dataDir, std::string* error);
   /// Reads --replay and takes its seed and level; false with `error`.
   bool ReadReplay(std::string* error);
   /// Adds a LevelWatch to the live scene when it has none.
@@ -114,6 +130,9 @@ class GameApp {
   InputScript replay_;
   /// What the recording says about the start: level, seed and record values.
   InputScript start_;
+  engine::FolderLock lock_;
+  bool lockedOut_ = false;
+  std::string lockWarning_;
 };
 
 }  // namespace brindle

@@ -1,9 +1,7 @@
 #include "app/program/HeadlessRunner.h"
 
-#include <atomic>
 #include <chrono>
 #include <cmath>
-#include <csignal>
 #include <cstdio>
 
 #include "app/program/GameApp.h"
@@ -18,14 +16,6 @@
 #include "game/Manager/SaveManager.h"
 
 namespace brindle {
-namespace {
-
-std::atomic<bool> g_stopRequested{false};
-
-extern "C" void OnStopSignal(int) { g_stopRequested.store(true); }
-
-}  // namespace
-
 std::string HeadlessRunner::LevelLine() const {
   const LevelWatch* watch = app_.Watch();
   if (!watch) return {};
@@ -58,16 +48,16 @@ int HeadlessRunner::Run() {
   const bool capped = limit < 0 && o.bot;
   LevelSequence* sequence = app_.Levels();
 
-  g_stopRequested.store(false);
-  auto previousInt = std::signal(SIGINT, OnStopSignal);
-  auto previousTerm = std::signal(SIGTERM, OnStopSignal);
 
   const auto start = std::chrono::steady_clock::now();
   framesRun_ = 0;
-  while ((limit < 0 || framesRun_ < limit) && !g_stopRequested.load()) {
+  // SIGINT / SIGTERM (engine::InstallStopSignals, set up by main) end the run after this frame.
+  while ((limit < 0 || framesRun_ < limit) && !engine::StopRequested()) {
     app_.Frame(kFrameSeconds);
     ++framesRun_;
     if (!app_.BrokenInvariants().empty()) break;
+    // A replay without a frame count ends with its level, or a while after its last event.
+    if (app_.ReplayOver()) break;
     if (sequence) {
       // The sequence plays on through the panels' buttons and says when N levels are through.
       if (sequence->Done()) break;
@@ -79,9 +69,6 @@ int HeadlessRunner::Run() {
     if (capped && watch->LevelSeconds() >= kBotLevelCapSeconds) break;
   }
   const double elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-
-  std::signal(SIGINT, previousInt);
-  std::signal(SIGTERM, previousTerm);
 
   if (o.benchFrames) {
     const double perFrameUs = framesRun_ > 0 ? elapsed * 1e6 / static_cast<double>(framesRun_) : 0.0;

@@ -14,7 +14,7 @@ AudioSettings AudioSettings::Load(const std::filesystem::path& file) {
   std::error_code ec;
   if (!std::filesystem::exists(file, ec)) return s;
   std::string why;
-  auto text = engine::ReadFile(file, 64u << 10, &why);
+  auto text = engine::ReadOwnFile(file, 64u << 10, &why);
   if (!text) {
     engine::Log::Warning("brindle: " + file.string() + ": " + why + "; using the default volume");
     return s;

@@ -1,6 +1,9 @@
 #include "app/render/Screenshot.h"
 
 #include <cstring>
+#include <string>
+
+#include "engine/core/FileIO.h"
 
 #include <GLES3/gl3.h>
 
@@ -29,8 +32,18 @@ bool WritePng(const std::string& path, int width, int height, const std::vector<
     if (error) *error = "no picture to write";
     return false;
   }
-  if (!stbi_write_png(path.c_str(), width, height, 4, rgba.data(), width * 4)) {
-    if (error) *error = "cannot write " + path + " (does its directory exist and is it writable?)";
+  // Encoded in memory, then written as any output is: a new file renamed over a regular one or nothing.
+  std::string png;
+  auto append = [](void* context, void* data, int size) {
+    static_cast<std::string*>(context)->append(static_cast<const char*>(data), static_cast<size_t>(size));
+  };
+  if (!stbi_write_png_to_func(append, &png, width, height, 4, rgba.data(), width * 4)) {
+    if (error) *error = "cannot encode the picture for " + path;
+    return false;
+  }
+  std::string why;
+  if (!engine::WriteFileAtomic(path, png, false, &why)) {
+    if (error) *error = "cannot write " + path + " (" + why + ")";
     return false;
   }
   return true;

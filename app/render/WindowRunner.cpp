@@ -1,5 +1,6 @@
 #include "app/render/WindowRunner.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <memory>
@@ -18,6 +19,7 @@
 #include "app/render/Window.h"
 #include "engine/audio/Audio.h"
 #include "engine/core/Engine.h"
+#include "engine/core/FileIO.h"
 #include "engine/core/Log.h"
 #include "engine/core/Paths.h"
 #include "engine/core/Time.h"
@@ -26,6 +28,7 @@
 #if __has_include("app/program/GameApp.h")
 #include "app/program/GameApp.h"
 #include "app/observers/StateDump.h"
+#include "game/Manager/SaveManager.h"
 #define BRINDLE_HAS_GAME_APP 1
 #endif
 
@@ -75,6 +78,57 @@ void AddDebugOverlay(const FrameSource& source, int width, int height, engine::u
   }
   text("Esc quit   F11 fullscreen   M mute", static_cast<int>(shown + 1), {0.75f, 0.75f, 0.8f, 1.0f});
 }
+
+// Lines of about `width` characters, broken between words.
+std::string Wrap(const std::string& text, size_t width) {
+  std::string out;
+  size_t lineLength = 0;
+  size_t start = 0;
+  while (start < text.size()) {
+    size_t end = text.find(' ', start);
+    if (end == std::string::npos) end = text.size();
+    const size_t word = end - start;
+    if (lineLength > 0 && lineLength + 1 + word > width) {
+      out += '\n';
+      lineLength = 0;
+    } else if (lineLength > 0) {
+      out += ' ';
+      ++lineLength;
+    }
+    out.append(text, start, word);
+    lineLength += word;
+    start = end + 1;
+  }
+  return out;
+}
+
+// A message to the player (the save cannot be written, was restored, ...): a
+// dark band across the top of the screen, over the game.
+void AddNoticeBanner(const std::string& message, int width, int height, bool centred, engine::ui::UiDrawList& list) {
+  const float scale = static_cast<float>(height) / 1280.0f;
+  const std::string text = Wrap(message, 40);
+  const size_t lines = 1 + static_cast<size_t>(std::count(text.begin(), text.end(), '\n'));
+  const float bandHeight = (34.0f * static_cast<float>(lines) + 36.0f) * scale;
+  const float top = centred ? (static_cast<float>(height) + bandHeight) * 0.5f : static_cast<float>(height) - 90.0f * scale;
+  engine::ui::UiDrawItem band;
+  band.kind = engine::ui::UiDrawKind::Rect;
+  band.sprite = "rounded";
+  band.min = {16.0f * scale, top - bandHeight};
+  band.max = {static_cast<float>(width) - 16.0f * scale, top};
+  band.color = {0.35f, 0.08f, 0.06f, 0.9f};
+  list.push_back(band);
+  engine::ui::UiDrawItem t;
+  t.kind = engine::ui::UiDrawKind::Text;
+  t.text = text;
+  t.fontSize = 26.0f * scale;
+  t.align = engine::ui::TextAlign::Center;
+  t.color = {1.0f, 0.95f, 0.85f, 1.0f};
+  t.min = {band.min.x + 16.0f * scale, band.min.y + 12.0f * scale};
+  t.max = {band.max.x - 16.0f * scale, band.max.y - 12.0f * scale};
+  list.push_back(t);
+}
+
+constexpr double kNoticeSeconds = 6.0;
 
 // One window run: Open sets up the window, renderers and sound; Frame runs one
 // frame (events, step, draw, swap) and says whether to go on; Close ends the run
@@ -130,6 +184,8 @@ class WindowLoop {
   /// One frame; false when the run is over (quit, frame limit, the source finished).
   bool Frame() {
     Clock::time_point frameStart = Clock::now();
+    // SIGINT / SIGTERM: end the run; Close makes the last save.
+    if (engine::StopRequested()) return false;
     for (const WindowEvent& e : window_.PollEvents()) HandleEvent(e);
     if (quit_) return false;
 
@@ -148,6 +204,16 @@ class WindowLoop {
     } else {
       glClearColor(0.1f, 0.1f, 0.12f, 1.0f);
       glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    }
+    if (source_.notice) {
+      // Each new message once, for a few seconds.
+      auto [number, message] = source_.notice();
+      if (number != noticeShown_ && !message.empty()) {
+        noticeShown_ = number;
+        noticeText_ = message;
+        noticeUntil_ = Clock::now() + std::chrono::milliseconds(static_cast<int>(kNoticeSeconds * 1000));
+      }
+      if (!noticeText_.empty() && Clock::now() < noticeUntil_) AddNoticeBanner(noticeText_, w, h, false, uiList_);
     }
     if (showDebug_) AddDebugOverlay(source_, w, h, uiList_);
     ui_.Render(uiList_, w, h);
@@ -247,6 +313,9 @@ class WindowLoop {
   int frame_ = 0;
   Clock::time_point last_;
   engine::ui::UiDrawList uiList_;
+  unsigned noticeShown_ = 0;  // the number of the notice on screen (or last shown)
+  std::string noticeText_;
+  Clock::time_point noticeUntil_ = Clock::now();
 };
 
 }  // namespace
@@ -258,6 +327,32 @@ int RunWindowLoop(const FrameSource& source, const WindowOptions& opts) {
 }
 
 }  // namespace render
+
+void ShowNotice(const std::string& message, double seconds) {
+  render::WindowSettings ws;
+  ws.resizable = false;
+  render::Window window;
+  std::string error;
+  if (!window.Open(ws, &error)) return;  // no display: the console line has said it
+  render::UiRenderer ui;
+  if (!ui.Init(engine::Paths::AssetsDir() / "fonts" / "DejaVuSans-Bold.ttf", &error)) return;
+  const auto until = render::Clock::now() + std::chrono::milliseconds(static_cast<int>(seconds * 1000));
+  engine::ui::UiDrawList list;
+  while (render::Clock::now() < until && !engine::StopRequested()) {
+    bool done = false;
+    for (const render::WindowEvent& e : window.PollEvents()) {
+      if (e.kind == render::WindowEventKind::Quit || e.kind == render::WindowEventKind::Key) done = true;
+    }
+    if (done) break;
+    const int w = window.DrawableWidth(), h = window.DrawableHeight();
+    glClearColor(0.1f, 0.1f, 0.12f, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    list.clear();
+    render::AddNoticeBanner(message, w, h, true, list);
+    ui.Render(list, w, h);
+    window.Swap();
+  }
+}
 
 int RunGallery(const WindowOptions& opts) {
   auto eng = std::make_shared<engine::Engine>();
@@ -285,7 +380,8 @@ FrameSource GameFrameSource(GameApp& app) {
   };
   source.engine = [&app]() -> engine::Engine& { return app.GetEngine(); };
   source.pointer = [&app](const engine::PointerEvent& e) { app.Pointer().Post(e); };
-  source.finished = [&app]() { return app.Levels() && app.Levels()->Done(); };
+  source.finished = [&app]() { return (app.Levels() && app.Levels()->Done()) || app.ReplayOver(); };
+  source.notice = []() { return std::make_pair(Brindle::SaveManager::NoticeNumber(), Brindle::SaveManager::Notice()); };
   source.shutdown = [&app, frames]() {
     if (LevelSequence* sequence = app.Levels()) {
       // As headless: each finished level has its line; a level cut short gets one now.

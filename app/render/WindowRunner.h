@@ -4,6 +4,9 @@
 // the frame loop until the player quits: events -> app.Frame(dt) -> draw the
 // active scene and its UI -> swap. It returns the process exit code.
 //
+// SIGINT and SIGTERM end the loop like Esc. A new notice from the source
+// (the save cannot be written, was restored) shows as a band at the top for a
+// few seconds.
 // Keys: Esc quits (the game saves first, through app.Shutdown()), F11 toggles
 // fullscreen, M mutes (kept in the data directory's audio settings), F1 shows
 // the debug command list, whose entries the number keys run. The game pauses
@@ -46,6 +49,10 @@ struct WindowOptions {
 /// The game in a window; the loop keeps `app` alive for as long as it runs.
 int RunWindow(std::shared_ptr<GameApp> app, const WindowOptions& opts);
 
+/// A window that only shows `message` for `seconds` (or until a key or close),
+/// for a game that cannot run (another copy holds its data folder). Writes nothing.
+void ShowNotice(const std::string& message, double seconds);
+
 /// The model gallery in a window, with an engine of its own.
 int RunGallery(const WindowOptions& opts);
 
@@ -62,6 +69,8 @@ struct FrameSource {
   /// Ends the run (final save, files); false when something could not be written (exit code 1).
   std::function<bool()> shutdown;
   std::vector<std::pair<std::string, std::function<void()>>> debugCommands;
+  /// The latest message for the player, with a number that changes with each new one (shown once, a few seconds).
+  std::function<std::pair<unsigned, std::string>()> notice;
   /// Whether the game is being played by the bot (the bench reports it).
   bool botPlaying = false;
   /// What the functions above need alive while the loop runs (held, never read).

@@ -2,7 +2,10 @@
 // Log: the engine's log. Every line goes to the in-memory sink (the last
 // kMemoryLines lines, read back by tests), to the console unless muted, and to
 // the log file once one is opened (brindle.log in the data directory).
-// Lines are written exactly as given (UTF-8), one per call.
+// Lines are written as given (UTF-8), one per call; a warning or error line
+// longer than kMaxWarningChars is cut there (it says how long it was). The
+// file is opened without following links and, past kRotateBytes, renamed to
+// brindle.log.1 and started afresh: at most two files of about 1 MB.
 #include <cstddef>
 #include <filesystem>
 #include <string>
@@ -35,6 +38,8 @@ class Log {
   static void ClearMemory();
 
   static constexpr size_t kMemoryLines = 20000;
+  static constexpr size_t kMaxWarningChars = 400;
+  static constexpr size_t kRotateBytes = 1u << 20;
 };
 
 }  // namespace engine

@@ -89,7 +89,7 @@ void OfflineProvider::EnsureLoaded() {
   std::error_code ec;
   if (!std::filesystem::exists(path, ec)) return;
   std::string error;
-  std::optional<std::string> text = ReadFile(path, kMaxAccountFileBytes, &error);
+  std::optional<std::string> text = ReadOwnFile(path, kMaxAccountFileBytes, &error);
   std::optional<Json> json;
   if (text) json = ParseJson(*text, &error);
   std::optional<Account> account;

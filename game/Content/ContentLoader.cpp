@@ -1,6 +1,9 @@
 #include "game/Content/ContentLoader.h"
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
+#include <map>
 
 #include "engine/core/FileIO.h"
 #include "engine/core/Log.h"
@@ -101,6 +104,7 @@ bool Fields::Float(const char* key, float& out, std::optional<float> min, std::o
   if (!v.is_number()) return Fail(key, "expected a number");
   double d = v.get<double>();
   if (!std::isfinite(d)) return Fail(key, "expected a finite number");
+  if (std::fabs(d) > std::numeric_limits<float>::max()) return Fail(key, "beyond the range of a float");
   if ((min && d < *min) || (max && d > *max)) {
     return Fail(key, "out of range (" + (min ? std::to_string(*min) : std::string("-inf")) + " to " +
                          (max ? std::to_string(*max) : std::string("inf")) + ")");
@@ -145,7 +149,7 @@ bool ReadNumbers(const Json& v, float* out, size_t minCount, size_t maxCount) {
   for (size_t i = 0; i < v.size(); ++i) {
     if (!v[i].is_number()) return false;
     double d = v[i].get<double>();
-    if (!std::isfinite(d)) return false;
+    if (!std::isfinite(d) || std::fabs(d) > std::numeric_limits<float>::max()) return false;
     out[i] = static_cast<float>(d);
   }
   return true;
@@ -165,7 +169,7 @@ bool Fields::Vec3(const char* key, engine::Vec3& out) {
   used_.insert(key);
   if (!j_.contains(key)) return true;
   float f[3];
-  if (!ReadNumbers(j_.at(key), f, 3, 3)) return Fail(key, "expected [x, y, z]");
+  if (!ReadNumbers(j_.at(key), f, 3, 3)) return Fail(key, "expected [x, y, z] of finite float numbers");
   out = {f[0], f[1], f[2]};
   return true;
 }
@@ -321,18 +325,59 @@ engine::GameObject* ContentLoader::LoadObject(engine::Scene& scene, const Json& 
   return &o;
 }
 
+namespace {
+// True when some object of the list, or of its children, lists a component.
+bool AnyComponent(const Json& objects, int depth = 0) {
+  if (!objects.is_array() || depth > 64) return false;
+  for (const Json& o : objects) {
+    if (!o.is_object()) continue;
+    if (auto c = o.find("components"); c != o.end() && c->is_array() && !c->empty()) return true;
+    if (auto k = o.find("children"); k != o.end() && AnyComponent(*k, depth + 1)) return true;
+  }
+  return false;
+}
+
+// A template is found by its name: two of one name would make one of them unreachable.
+bool CheckTemplateNames(const Json& document, const std::filesystem::path& file,
+                        std::map<std::string, std::filesystem::path>& seen, std::string* error) {
+  const Json& objects = document["objects"];
+  for (size_t i = 0; i < objects.size(); ++i) {
+    const Json& o = objects[i];
+    if (!o.is_object() || !o.contains("name") || !o["name"].is_string()) continue;
+    const std::string name = o["name"].get<std::string>();
+    auto [it, fresh] = seen.emplace(name, file);
+    if (!fresh) {
+      if (error) {
+        *error = file.string() + ": objects[" + std::to_string(i) + "].name: the template name \"" + name +
+                 "\" is already used in " + it->second.filename().string() + "; give every template its own name";
+      }
+      return false;
+    }
+  }
+  return true;
+}
+}  // namespace
+
 bool ContentLoader::LoadDocument(engine::Scene& scene, const Json& document, LoadContext& ctx) {
   if (!document.is_object() || !document.contains("objects") || !document["objects"].is_array()) {
     return ctx.Fail("expected {\"objects\": [...]}");
   }
-  engine::Scene::BuildScope scope(scene);
   const Json& objects = document["objects"];
+  if (objects.empty()) {
+    ctx.Push("objects");
+    return ctx.Fail("the file has no objects");
+  }
+  engine::Scene::BuildScope scope(scene);
   for (size_t i = 0; i < objects.size(); ++i) {
     ctx.Push("objects[" + std::to_string(i) + "]");
     if (!LoadObject(scene, objects[i], nullptr, ctx)) return false;
     ctx.Pop();
   }
   ctx.RunDeferred();
+  if (!ctx.Failed() && !AnyComponent(objects)) {
+    ctx.Push("objects");
+    return ctx.Fail("no object has a component, so nothing here would act or show");
+  }
   return !ctx.Failed();
 }
 
@@ -409,9 +454,14 @@ bool ContentLoader::LoadTemplates(const std::filesystem::path& assetsDir, std::s
   }
   std::sort(files.begin(), files.end());
   engine::Scene& templates = Assets::Templates();
+  std::map<std::string, std::filesystem::path> names;
   for (const auto& file : files) {
     auto json = ReadJsonFile(file, error);
     if (!json) return false;
+    if (json->is_object() && json->contains("objects") && (*json)["objects"].is_array() &&
+        !CheckTemplateNames(*json, file, names, error)) {
+      return false;
+    }
     LoadContext ctx(file.string());
     if (!LoadDocument(templates, *json, ctx)) {
       if (error) *error = ctx.Error();

@@ -46,6 +46,12 @@ bool LoadBoxCollider(GameObject& o, const Json& j, LoadContext& ctx) {
   bool enabled = true;
   bool ok = f.Bool("isTrigger", c.isTrigger) && f.Vec3("center", c.center) && f.Vec3("size", c.size) &&
             f.Bool("enabled", enabled) && f.Done();
+  // A box with a flat or inside-out side never hits a ray nor overlaps a trigger.
+  if (ok && !(c.size.x > 0.0f && c.size.y > 0.0f && c.size.z > 0.0f)) {
+    ctx.Push("size");
+    ok = ctx.Fail("every side of a collider must be above 0");
+    ctx.Pop();
+  }
   c.SetEnabled(enabled);
   return ok;
 }
@@ -56,6 +62,11 @@ bool LoadSphereCollider(GameObject& o, const Json& j, LoadContext& ctx) {
   bool enabled = true;
   bool ok = f.Bool("isTrigger", c.isTrigger) && f.Vec3("center", c.center) && f.Float("radius", c.radius, 0.0f) &&
             f.Bool("enabled", enabled) && f.Done();
+  if (ok && !(c.radius > 0.0f)) {
+    ctx.Push("radius");
+    ok = ctx.Fail("a collider's radius must be above 0");
+    ctx.Pop();
+  }
   c.SetEnabled(enabled);
   return ok;
 }

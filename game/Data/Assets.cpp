@@ -11,6 +11,7 @@
 #include "engine/core/Json.h"
 #include "game/Data/BaggageType.h"
 #include "game/Data/GameData.h"
+#include "game/Manager/SaveManager.h"
 #include "game/SO/AISO.h"
 #include "game/SO/BaggageSO.h"
 #include "game/SO/JokerData/JokerDataSO.h"
@@ -216,6 +217,11 @@ GameData* LoadGameData(const std::filesystem::path& path, Store& store) {
                            static_cast<long long>(store.levels->Levels.size()));
   data->winMoney = r.Float(r.Member(j, "winMoney", "winMoney"), "winMoney", 0.0);
   data->conveyorSpeed = r.Float(r.Member(j, "conveyorSpeed", "conveyorSpeed"), "conveyorSpeed", 0.0);
+  // The save file refuses a stopped or wild belt; the shipped record may not start with one.
+  if (!(data->conveyorSpeed > 0.0f) || data->conveyorSpeed > SaveManager::kMaxConveyorSpeed) {
+    r.Fail("conveyorSpeed", "must be above 0 and at most " +
+                                std::to_string(static_cast<int>(SaveManager::kMaxConveyorSpeed)));
+  }
 
   const Json& jokers = r.Member(j, "AllJokerButtonSO", "AllJokerButtonSO");
   if (!jokers.is_object()) r.Fail("AllJokerButtonSO", "must be an object of four links");
@@ -229,6 +235,13 @@ GameData* LoadGameData(const std::filesystem::path& path, Store& store) {
       if (joker->instanceId == id) *jokerLinks[i] = joker.get();
     }
     if (!*jokerLinks[i]) r.Fail(field, "instanceID " + std::to_string(id) + " names no joker record");
+    // Two jokers on one record would share their count and price.
+    for (size_t k = 0; k < i; ++k) {
+      if (*jokerLinks[k] == *jokerLinks[i]) {
+        r.Fail(field, "instanceID " + std::to_string(id) + " is already the record of AllJokerButtonSO." +
+                          std::string(Assets::kJokerNames[k]) + "; each joker needs its own record");
+      }
+    }
   }
 
   const Json& tables = r.Member(j, "AllSo", "AllSo");

@@ -247,7 +247,7 @@ void CheckSaveFile(InvariantMemory& memory, Problems& out) {
   std::error_code ec;
   if (!std::filesystem::exists(path, ec)) return;
   std::string error;
-  const auto text = engine::ReadFile(path, 1u << 20, &error);
+  const auto text = engine::ReadOwnFile(path, 1u << 20, &error);
   std::string problem;
   if (!text) {
     problem = "the save file cannot be read: " + error;

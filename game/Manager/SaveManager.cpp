@@ -7,6 +7,8 @@
 #include <cstdlib>
 #include <limits>
 #include <optional>
+#include <string_view>
+#include <vector>
 #include <system_error>
 
 #include "engine/core/FileIO.h"
@@ -25,8 +27,9 @@ namespace {
 
 using engine::Json;
 
-// Set while writes fail, so a full disk logs once rather than ten times a second.
-bool g_lastWriteFailed = false;
+// While a file is being weighed (is it whole, or is the last good copy
+// better?), its problems are collected here rather than logged.
+std::vector<std::string>* g_problemSink = nullptr;
 
 // A float as the shortest decimal that reads back to it (0.1f is written 0.1).
 Json FloatJson(float value) {
@@ -44,6 +47,10 @@ Json LinkJson(const T* asset) {
 }
 
 void Problem(const std::string& what) {
+  if (g_problemSink) {
+    g_problemSink->push_back(what);
+    return;
+  }
   engine::Log::Warning(std::string("Save file ") + SaveManager::kFileName + ": " + what);
 }
 
@@ -252,35 +259,242 @@ void SaveManager::Apply(GameData& d, const Json& j) {
   }
 }
 
+// ---- Keeping the player's record through faults --------------------------
+//
+// The file the game last wrote is trusted only when it is whole: it parses,
+// every member reads without fault, and no member of ours has been replaced by
+// an unknown one (a flipped bit in a name). Anything else is damage: the
+// damaged file is kept aside under a new name (never overwritten), and the
+// last good copy — written durably at each level advance — takes its place.
+// When saving fails, the record in memory stays the truth for the session:
+// later scene loads no longer read the stale file.
+namespace {
+
+constexpr size_t kMaxFileBytes = 1u << 20;
+
+struct SaveSession {
+  unsigned pathVersion = 0;
+  bool loaded = false;           // the file was read once in this session
+  bool lastWriteFailed = false;  // set while writes fail, so a full disk logs once
+  bool failureNoticed = false;   // the player was told once that saving fails
+  bool blocked = false;          // a damaged file could not be kept aside: never write over it
+  bool memoryOnly = false;       // a run by script: nothing is written
+  bool readFile = true;          // ... and the file is read (once) only when this is set
+  bool lastGoodFailed = false;   // the last good copy could not be written (logged once)
+};
+
+SaveSession g_session;
+std::string g_notice;
+unsigned g_noticeNumber = 0;
+
+SaveSession& Session() {
+  if (g_session.pathVersion != engine::Paths::Version()) {
+    // A new data folder is a new session (KeepInMemory is asked after the folder is set).
+    g_session = SaveSession{};
+    g_session.pathVersion = engine::Paths::Version();
+  }
+  return g_session;
+}
+
+void Tell(std::string text) {
+  g_notice = std::move(text);
+  ++g_noticeNumber;
+}
+
+// The end of an error ("...: Read-only file system"), short enough for the window.
+std::string Reason(const std::string& error) {
+  const size_t colon = error.rfind(": ");
+  return colon == std::string::npos ? error : error.substr(colon + 2);
+}
+
+// True when a member we write is missing while a member we do not know stands beside it.
+bool MemberReplaced(const Json& object, std::initializer_list<std::string_view> ours) {
+  if (!object.is_object()) return false;
+  size_t known = 0;
+  for (std::string_view name : ours) known += object.contains(std::string(name)) ? 1 : 0;
+  return known < ours.size() && object.size() > known;
+}
+
+bool NamesReplaced(const Json& j) {
+  if (MemberReplaced(j, {"totalMoney", "levelCount", "winMoney", "conveyorSpeed", "AllJokerButtonSO", "AllSo"})) {
+    return true;
+  }
+  if (auto it = j.find("AllJokerButtonSO");
+      it != j.end() && MemberReplaced(*it, {"BackJokerDataSO", "HintJokerDataSO", "ShuffleJokerDataSO", "TimeJokerDataSO"})) {
+    return true;
+  }
+  auto it = j.find("AllSo");
+  return it != j.end() && MemberReplaced(*it, {"AISO", "BaggageSO", "LevelDataSO", "ParticleSO"});
+}
+
+// Applies `j` with its problems collected; true when the file was whole.
+bool ApplyWhole(GameData& d, const Json& j, std::vector<std::string>& problems) {
+  g_problemSink = &problems;
+  SaveManager::Apply(d, j);
+  g_problemSink = nullptr;
+  if (problems.empty() && NamesReplaced(j)) problems.push_back("a member's name is damaged");
+  return problems.empty();
+}
+
+// Puts back values a failed attempt overwrote (our own text: it always applies cleanly).
+void Restore(GameData& d, const std::string& text) {
+  if (auto json = engine::ParseJson(text, nullptr, 16)) {
+    std::vector<std::string> ignored;
+    ApplyWhole(d, *json, ignored);
+  }
+}
+
+std::string RecordSummary(const GameData& d) {
+  char line[96];
+  std::snprintf(line, sizeof line, "level %d, %.9g coins", d.levelCount, static_cast<double>(d.totalMoney));
+  return line;
+}
+
+// Applies the last good copy when it is whole; false (record untouched) otherwise.
+bool ApplyLastGood(GameData& d) {
+  auto text = engine::ReadOwnFile(SaveManager::LastGoodPath(), kMaxFileBytes);
+  if (!text) return false;
+  auto json = engine::ParseJson(*text, nullptr, 16);
+  if (!json) return false;
+  const std::string before = SaveManager::Serialize(d);
+  std::vector<std::string> problems;
+  if (ApplyWhole(d, *json, problems)) return true;
+  Restore(d, before);
+  return false;
+}
+
+void WriteLastGood(const std::string& text) {
+  SaveSession& s = Session();
+  std::string error;
+  if (engine::WriteFileAtomic(SaveManager::LastGoodPath(), text, true, &error)) {
+    s.lastGoodFailed = false;
+  } else if (!s.lastGoodFailed) {
+    s.lastGoodFailed = true;
+    engine::Log::Warning(std::string("Could not keep the last good copy ") + SaveManager::kLastGoodFileName + ": " +
+                         error);
+  }
+}
+
+// Keeps a damaged file under a new name; false (and saving stops) when it cannot be moved.
+std::optional<std::filesystem::path> KeepAside(const std::filesystem::path& path, std::string* error) {
+  auto aside = engine::MoveAside(path, "damaged", error);
+  if (!aside) {
+    Session().blocked = true;
+    Tell("Your save file could not be read and is left untouched: progress is not saved this session.");
+  }
+  return aside;
+}
+
+}  // namespace
+
+std::filesystem::path SaveManager::LastGoodPath() { return engine::Paths::DataDir() / kLastGoodFileName; }
+
+const std::string& SaveManager::Notice() { return g_notice; }
+
+unsigned SaveManager::NoticeNumber() { return g_noticeNumber; }
+
+void SaveManager::KeepInMemory(bool readFile) {
+  SaveSession& s = Session();
+  s.memoryOnly = true;
+  s.readFile = readFile;
+}
+
 void SaveManager::LoadData(GameData* gameData) {
   if (!gameData) return;
+  SaveSession& s = Session();
+  // A run by script, or a session whose saves fail: the record in memory is the truth.
+  if (s.memoryOnly && (!s.readFile || s.loaded)) return;
+  if (s.lastWriteFailed || s.blocked) return;
+  s.loaded = true;
+  LoadFile(*gameData);
+}
+
+void SaveManager::LoadFile(GameData& gameData) {
+  SaveSession& s = Session();
   const std::filesystem::path path = FilePath();
-  std::error_code ec;
-  const bool exists = std::filesystem::exists(path, ec);
-  if (ec) {
-    Problem("cannot be checked (" + ec.message() + "); kept every current value");
-    return;
-  }
-  if (!exists) {
-    SaveData(gameData);
-    return;
-  }
   std::string error;
-  auto text = engine::ReadFile(path, 1u << 20, &error);
+  engine::FileFault fault = engine::FileFault::None;
+  auto text = engine::ReadOwnFile(path, kMaxFileBytes, &error, &fault);
+  if (!text && fault == engine::FileFault::Missing) {
+    // Gone (deleted, or lost with its folder's last write): the last good copy, else a fresh file.
+    if (ApplyLastGood(gameData)) {
+      engine::Log::Warning(std::string("Save file ") + kFileName + " is missing; went back to the last good copy " +
+                           kLastGoodFileName + " (" + RecordSummary(gameData) + ")");
+      if (!s.memoryOnly) SaveData(&gameData);
+    } else if (!s.memoryOnly) {
+      SaveData(&gameData);
+    }
+    return;
+  }
+
+  std::string why;  // the file cannot be used at all
+  std::optional<Json> json;
   if (!text) {
-    Problem("cannot be read (" + error + "); kept every current value, the next save replaces it");
+    why = "cannot be read (" + error + ")";
+  } else if (json = engine::ParseJson(*text, &error, 16); !json) {
+    why = "is not valid JSON (" + error + ")";
+  }
+  std::vector<std::string> problems;
+  const std::string before = Serialize(gameData);
+  if (json) {
+    if (ApplyWhole(gameData, *json, problems)) {
+      // A whole file; a player from before the last good copy existed gets one now.
+      std::error_code ec;
+      if (!s.memoryOnly && !std::filesystem::exists(LastGoodPath(), ec) && !ec) WriteLastGood(*text);
+      return;
+    }
+    why = problems.front();
+    if (problems.size() > 1) why += " (and " + std::to_string(problems.size() - 1) + " more)";
+  }
+  // Only a regular file can be kept aside; a folder, pipe or link in its place is left as it is and never replaced.
+  const bool regular = fault == engine::FileFault::None || fault == engine::FileFault::Unreadable ||
+                       fault == engine::FileFault::TooLarge;
+  const std::string salvage = Serialize(gameData);
+  Restore(gameData, before);
+
+  if (ApplyLastGood(gameData)) {
+    std::string kept;
+    if (regular && !s.memoryOnly) {
+      std::string asideError;
+      if (auto aside = KeepAside(path, &asideError)) {
+        kept = "kept it as " + aside->filename().string() + " and ";
+      } else {
+        kept = "cannot keep it aside (" + asideError + "), so it is left untouched and not saved over; ";
+      }
+    }
+    engine::Log::Warning(std::string("Save file ") + kFileName + ": " + why + "; " + kept +
+                         "went back to the last good copy " + kLastGoodFileName + " (" + RecordSummary(gameData) + ")");
+    if (!s.blocked) {
+      Tell("Your save file was damaged: progress was restored from the last good copy (level " +
+           std::to_string(gameData.levelCount) + ").");
+    }
     return;
   }
-  auto json = engine::ParseJson(*text, &error, 16);
-  if (!json) {
-    Problem("is not valid JSON (" + error + "); kept every current value, the next save replaces it");
+  if (json) {
+    // No good copy: the file's good members are the best there is, each fault logged as it stands.
+    Restore(gameData, salvage);
+    for (const std::string& p : problems) Problem(p);
     return;
   }
-  Apply(*gameData, *json);
+  std::string kept = ", the next save replaces it";
+  if (regular && !s.memoryOnly) {
+    std::string asideError;
+    if (auto aside = KeepAside(path, &asideError)) {
+      kept = ", kept the file as " + aside->filename().string();
+      Tell("Your save file could not be read: it was kept as " + aside->filename().string() +
+           " and a new one was started.");
+    } else {
+      kept = ", the file is left untouched and not saved over (" + asideError + ")";
+    }
+  }
+  Problem(why + "; kept every current value" + kept);
 }
 
 bool SaveManager::SaveData(GameData* gameData, bool durable) {
   if (!gameData) return false;
+  SaveSession& s = Session();
+  if (s.memoryOnly) return true;
+  if (s.blocked) return false;
   // Written ten times a second: the text goes into one buffer kept between
   // saves, the path is built again only when the data directory is set anew,
   // and the file is rewritten in place while it stays the one we wrote.
@@ -294,6 +508,11 @@ bool SaveManager::SaveData(GameData* gameData, bool durable) {
     path = engine::Paths::DataDir(&dirError) / kFileName;
     pathVersion = engine::Paths::Version();
   }
+  // Nothing changed and the file still holds what it last received: no write.
+  if (!durable && file.Holds(path, text)) {
+    s.lastWriteFailed = false;
+    return true;
+  }
   std::string error;
   bool ok = file.Write(path, text, durable, &error);
   if (!ok) {
@@ -303,15 +522,25 @@ bool SaveManager::SaveData(GameData* gameData, bool durable) {
     ok = file.Write(path, text, durable, &error);
   }
   if (!ok) {
-    if (!g_lastWriteFailed) {
-      engine::Log::Error(std::string("Could not save ") + path.string() + ": " +
-                         (error.empty() ? dirError : error) + "; the previous save file is kept");
-    }
-    g_lastWriteFailed = true;
+    SaveFailed(error.empty() ? dirError : error, path);
     return false;
   }
-  g_lastWriteFailed = false;
+  s.lastWriteFailed = false;
+  if (durable) WriteLastGood(text);
   return true;
+}
+
+void SaveManager::SaveFailed(const std::string& error, const std::filesystem::path& path) {
+  SaveSession& s = Session();
+  if (!s.lastWriteFailed) {
+    engine::Log::Error(std::string("Could not save ") + path.string() + ": " + error +
+                       "; the previous save file is kept and play goes on");
+  }
+  s.lastWriteFailed = true;
+  if (!s.failureNoticed) {
+    s.failureNoticed = true;
+    Tell("Progress cannot be saved (" + Reason(error) + "). You can play on: this session's progress is kept.");
+  }
 }
 
 }  // namespace Brindle

@@ -3,15 +3,30 @@
 // line of compact JSON of GameData, members in declaration order, links as
 // {"instanceID":N} (the assets' fixed numbers; 0 for an empty link).
 //
-// LoadData: a missing file is written from the record. Otherwise each member
-// present replaces its field; missing members keep theirs; extra members are
-// ignored. Faults never stop the game: an unreadable or garbled file, a member
-// of the wrong type, a non-finite or out-of-range number (coins below 0, a belt
-// speed outside (0, kMaxConveyorSpeed]), or a link naming no
-// asset of its type keeps the field's current value and logs one line each; a
-// levelCount outside 1..number of levels is brought into range (logged).
+// LoadData: each member present replaces its field; missing members keep
+// theirs; extra members are ignored. A file is whole when it parses, every
+// member reads without fault and none of ours is replaced by an unknown name.
+// A file that is not whole — unreadable, garbled, a member of the wrong type, a
+// non-finite or out-of-range number (coins below 0, a belt speed outside
+// (0, kMaxConveyorSpeed]), a link naming no asset of its type, a levelCount
+// outside 1..number of levels — is damage: the last good copy
+// (GameData.last-good.txt, written durably with every durable save, i.e. at
+// each level advance and at the end) is used instead, with one log line, and
+// the damaged file is kept aside as GameData.txt.damaged-<date>-<time> (never
+// written over; if it cannot be moved, nothing is saved this session). Without
+// a good copy, a file that parses gives its good members (each fault logged as
+// one line, a levelCount brought into range), one that does not is kept aside
+// and the record keeps its values. A missing file is recovered from the last
+// good copy, or written from the record. A folder, pipe or link in the file's
+// place is never read or replaced.
+// Once a save has failed, later loads keep the record in memory: it is the
+// session's truth. Notice() is what the window tells the player about all this
+// (a new NoticeNumber() for each new message).
+// KeepInMemory: runs by script (--replay, --monkey) never write; they read the
+// file at most once, and only when `readFile`.
 // SaveData rewrites the whole file so that a kill leaves the old or the new
-// text: the first write (and a durable one, which also syncs it to storage)
+// text, and only when the text differs from what the file last received (a
+// deleted or damaged file is written again): the first write (and a durable one, which also syncs it to storage)
 // replaces it through a temporary file and a rename, as does one whose text
 // changed length; the others overwrite it in place in one write
 // (engine::RewrittenFile). A failed
@@ -29,6 +44,7 @@ class GameData;
 class SaveManager {
  public:
   static constexpr const char* kFileName = "GameData.txt";
+  static constexpr const char* kLastGoodFileName = "GameData.last-good.txt";
   /// The fastest belt a save file may ask for (the authored speed is 1).
   static constexpr float kMaxConveyorSpeed = 20.0f;
 
@@ -45,6 +61,19 @@ class SaveManager {
   static void SerializeInto(const GameData& gameData, std::string& out);
   /// Overwrites fields from a parsed file's members (the rules of LoadData), logging each fault.
   static void Apply(GameData& gameData, const engine::Json& json);
+
+  /// The last good copy's path, beside the save file.
+  static std::filesystem::path LastGoodPath();
+  /// What the window should tell the player about the save (empty while all is well).
+  static const std::string& Notice();
+  /// Changes with each new notice, so the window shows each one once.
+  static unsigned NoticeNumber();
+  /// Scripted runs: nothing is written; the file is read once, or never without `readFile`.
+  static void KeepInMemory(bool readFile);
+
+ private:
+  static void LoadFile(GameData& gameData);
+  static void SaveFailed(const std::string& error, const std::filesystem::path& path);
 };
 
 }  // namespace Brindle

@@ -140,16 +140,14 @@ class CrashSafetyTest : public ::testing::Test {
       std::error_code ec;
       const size_t logOffset = fs::exists(log) ? static_cast<size_t>(fs::file_size(log, ec)) : 0;
 
-      // Every third run has no monkey and a bot that leaves the jokers alone:
-      // nothing is bought, so the coins never drop.
+      // Every third run has a bot that leaves the jokers alone: nothing is
+      // bought, so the coins never drop. (The monkey plays in memory and never
+      // writes the save, so the kills land on the bot's runs.)
       const bool buys = k % 3 != 0;
       const std::string seed = std::to_string(chain * 100 + k);
-      std::vector<std::string> args{"--headless", "--bot", "--data-dir", data.string(), "--seed", seed};
-      if (buys) {
-        args.insert(args.end(), {"--monkey", "100000000"});
-      } else {
-        args.insert(args.end(), {"--bot-without-jokers", "--levels", "1000", "--seconds", "100000"});
-      }
+      std::vector<std::string> args{"--headless", "--bot",    "--data-dir", data.string(), "--seed",
+                                    seed,         "--levels", "1000",       "--seconds",   "100000"};
+      if (!buys) args.push_back("--bot-without-jokers");
       // Early kills land in the boot and warm-up, later ones among saves and advances.
       const int delayMs = k % 4 == 0 ? std::uniform_int_distribution<int>(0, 120)(rng)
                                      : std::uniform_int_distribution<int>(100, 1500)(rng);

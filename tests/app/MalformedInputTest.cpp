@@ -9,6 +9,7 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <set>
 #include <string>
 #include <thread>
@@ -185,6 +186,73 @@ TEST_F(MalformedInputTest, BadLevelTablesAreRefusedNamingTheFile) {
   ASSERT_TRUE(Assets::Load(BRINDLE_ASSETS_DIR, &error)) << error;
 }
 
+TEST_F(MalformedInputTest, BadGameRecordsAreRefusedNamingTheFileAndField) {
+  // The shipped record may not hold what a save file may not: a stopped or wild belt, shared joker records.
+  const std::map<std::string, std::string> fields = {
+      {"belt-stopped.json", "conveyorSpeed"},       {"belt-absurd.json", "conveyorSpeed"},
+      {"belt-backwards.json", "conveyorSpeed"},     {"jokers-share-a-record.json", "AllJokerButtonSO.HintJokerDataSO"},
+      {"money-beyond-float.json", "totalMoney"},
+  };
+  const fs::path copy = AssetsCopy();
+  const auto files = CorpusFiles("gamedata");
+  ASSERT_EQ(files.size(), fields.size());
+  for (const fs::path& file : files) {
+    const std::string name = file.filename().string();
+    SCOPED_TRACE(name);
+    fs::copy_file(file, copy / "data" / "GameData.json", fs::copy_options::overwrite_existing);
+    Assets::Unload();
+    std::string error;
+    EXPECT_FALSE(Assets::Load(copy, &error));
+    EXPECT_NE(error.find("GameData.json"), std::string::npos) << error;
+    EXPECT_NE(error.find(fields.at(name)), std::string::npos) << error;
+    EXPECT_EQ(Lines(error), 0u) << "one line: " << error;
+  }
+  std::string error;
+  ASSERT_TRUE(Assets::Load(BRINDLE_ASSETS_DIR, &error)) << error;
+}
+
+TEST_F(MalformedInputTest, EmptyDocumentsOddCollidersAndTwinTemplatesNameTheField) {
+  struct Case {
+    const char* kind;
+    const char* file;
+    const char* field;
+  };
+  const Case cases[] = {
+      {"templates", "objects-empty.json", "objects: the file has no objects"},
+      {"templates", "no-components.json", "no object has a component"},
+      {"templates", "duplicate-template-name.json", "objects[0].name: the template name \"Burger\" is already used"},
+      {"templates", "collider-zero-size.json", "components[0].size"},
+      {"templates", "collider-negative-size.json", "components[0].size"},
+      {"templates", "collider-beyond-float.json", "components[0].size"},
+      {"templates", "sphere-radius-zero.json", "components[0].radius"},
+      {"templates", "sphere-radius-beyond-float.json", "components[0].radius"},
+      {"scene", "objects-empty.json", "objects: the file has no objects"},
+      {"scene", "no-components.json", "no object has a component"},
+      {"scene", "collider-zero-size.json", "components[0].size"},
+  };
+  const fs::path copy = AssetsCopy();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.kind) + "/" + c.file);
+    Brindle::testing::ResetProcessState();
+    ContentLoader::Reset();
+    std::string error;
+    const fs::path file = Corpus(c.kind) / c.file;
+    if (std::string(c.kind) == "templates") {
+      fs::copy_file(file, copy / "templates" / "ZZ-broken.json", fs::copy_options::overwrite_existing);
+      EXPECT_FALSE(ContentLoader::LoadTemplates(copy, &error));
+      EXPECT_NE(error.find("ZZ-broken.json"), std::string::npos) << error;
+      fs::remove(copy / "templates" / "ZZ-broken.json");
+    } else {
+      ASSERT_TRUE(ContentLoader::LoadTemplates(copy, &error)) << error;
+      fs::copy_file(file, copy / "scene" / "Game.json", fs::copy_options::overwrite_existing);
+      EXPECT_FALSE(ContentLoader::LoadLayout(copy, &error));
+      EXPECT_NE(error.find("Game.json"), std::string::npos) << error;
+    }
+    EXPECT_NE(error.find(c.field), std::string::npos) << error;
+  }
+  ContentLoader::Reset();
+}
+
 TEST_F(MalformedInputTest, BadTemplatesAreRefusedNamingTheFile) {
   const fs::path copy = AssetsCopy();
   for (const fs::path& file : CorpusFiles("templates")) {
@@ -295,6 +363,14 @@ TEST_F(MalformedInputTest, BadFlagsExitTwoWithOneMessage) {
       {"--data-dir", aFile.string()},
       {"--headless", "--headless=maybe"},
       {"--record", "x.json", "--replay", "x.json"},
+      {"--seed", "18446744073709551616"},  // one past the largest seed, once clamped to it
+      {"--seconds", "1e7"},                // beyond the frame count's range
+      {"--data-dir", ""},                  // once silently the default folder
+      {"--screenshot", (dataDir / "shot.png").string()},  // with --headless: nothing would be drawn
+      {"--dump-state", "/dev/null"},       // a device is never renamed over
+      {"--record", dataDir.string()},      // a folder
+      {"--data-dir", (dataDir / "own").string(), "--record", (dataDir / "own" / "." / "GameData.txt").string()},
+      {"--data-dir", (dataDir / "own").string(), "--dump-state", (dataDir / "own" / "brindle.log").string()},
   };
   for (const auto& args : cases) {
     std::vector<std::string> full{"--headless", "--frames", "1"};

@@ -17,6 +17,7 @@
 #include "engine/core/Paths.h"
 #include "engine/core/Random.h"
 #include "engine/input/Input.h"
+#include "support/FullDisk.h"
 
 using namespace engine;
 
@@ -469,11 +470,12 @@ TEST_F(FileTest, AtomicWriteReplacesWholeFileAndLeavesNoTemporary) {
   ASSERT_TRUE(WriteFileAtomic(p, "first", false));
   ASSERT_TRUE(WriteFileAtomic(p, "second", true));
   EXPECT_EQ(*ReadFile(p), "second");
-  EXPECT_FALSE(std::filesystem::exists(dir / "GameData.txt.tmp"));
-  // A leftover temporary from a killed run is simply overwritten.
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir), std::filesystem::directory_iterator()), 1);
+  // A leftover temporary from a killed run is never opened, nor a link planted under an old name.
   { std::ofstream(dir / "GameData.txt.tmp") << "torn"; }
   ASSERT_TRUE(WriteFileAtomic(p, "third", false));
   EXPECT_EQ(*ReadFile(p), "third");
+  EXPECT_EQ(*ReadFile(dir / "GameData.txt.tmp"), "torn");
 }
 
 TEST_F(FileTest, FailedWriteKeepsTheOldFileAndSaysWhy) {
@@ -511,7 +513,7 @@ TEST_F(FileTest, RewrittenFileOverwritesInPlaceOnlyWhileItIsTheSameFileOfTheSame
     ASSERT_TRUE(file.Write(p, c.text, c.durable)) << c.text;
     EXPECT_EQ(*ReadFile(p), c.text);
   }
-  EXPECT_FALSE(std::filesystem::exists(dir / "GameData.txt.tmp"));
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir), std::filesystem::directory_iterator()), 1);
   // Someone else replaced the file: the next write lands in the new one, not the old inode.
   { std::ofstream(dir / "other") << "{\"long\":99999}"; }
   std::filesystem::rename(dir / "other", p);
@@ -532,11 +534,15 @@ TEST_F(FileTest, RewrittenFileThatCannotBeReplacedKeepsTheOldText) {
   auto p = dir / "GameData.txt";
   RewrittenFile file;
   ASSERT_TRUE(file.Write(p, "old", false));
-  std::filesystem::create_directory(dir / "GameData.txt.tmp");  // the temporary cannot be made
   std::string error;
-  EXPECT_FALSE(file.Write(p, "longer", false, &error));
-  EXPECT_NE(error.find("GameData.txt.tmp"), std::string::npos) << error;
+  {
+    testsupport::FullDisk full;  // the temporary cannot be written
+    EXPECT_FALSE(file.Write(p, "longer than the disk", false, &error));
+  }
+  EXPECT_NE(error.find("GameData.txt."), std::string::npos) << error;
   EXPECT_EQ(*ReadFile(p), "old");
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir), std::filesystem::directory_iterator()), 1)
+      << "the failed temporary is removed";
 }
 
 TEST_F(FileTest, DataDirPrefersTheOverrideAndIsCreated) {

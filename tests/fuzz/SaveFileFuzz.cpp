@@ -3,6 +3,7 @@
 // inside the table, finite non-negative coins, a finite belt speed, every link
 // set, and a save of it must parse again.
 #include <cmath>
+#include <filesystem>
 
 #include "FuzzSupport.h"
 #include "engine/core/Json.h"
@@ -44,6 +45,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   d.AllJokerButtonSO = g_pristine.AllJokerButtonSO;
   d.AllSo = g_pristine.AllSo;
   engine::Log::ClearMemory();
+  // Each input meets a folder holding only itself: no last good copy, no file kept aside by an earlier one.
+  {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    for (const auto& e : fs::directory_iterator(brindle::fuzz::ScratchDir(), ec)) {
+      if (e.path().filename().string().rfind("GameData.", 0) == 0) fs::remove(e.path(), ec);
+    }
+  }
 
   brindle::fuzz::WriteInput(Brindle::SaveManager::FilePath(), data, size);
   Brindle::SaveManager::LoadData(&d);

@@ -236,6 +236,7 @@ TEST_F(AIManagerSceneTest, AuthoredSceneOpensRowsAndTheLastSlotByLevel) {
     SCOPED_TRACE(c.level);
     std::error_code ec;
     std::filesystem::remove(SaveFile(), ec);
+    std::filesystem::remove(SaveManager::LastGoodPath(), ec);  // a fresh folder: no last good copy either
     Data().levelCount = c.level;
     LoadGame();
     Frames(1);

@@ -392,6 +392,7 @@ TEST_F(AIStateManagerPlayTest, ScriptedPlayerWinsEarlyLevels) {
     SCOPED_TRACE(levelNumber);
     std::error_code ec;
     std::filesystem::remove(SaveFile(), ec);
+    std::filesystem::remove(SaveManager::LastGoodPath(), ec);  // a fresh folder: no last good copy either
     Data().levelCount = levelNumber;
     engine::Log::ClearMemory();
     int wins = 0;

@@ -24,6 +24,7 @@
 #include "game/Manager/EventManager.h"
 #include "game/Manager/InstanceManager.h"
 #include "game/Manager/ObjectPool.h"
+#include "game/Manager/SaveManager.h"
 #include "engine/sdk/Sdk.h"
 #include "engine/audio/Audio.h"
 #include "game/LoginScene/LoginOverlay.h"

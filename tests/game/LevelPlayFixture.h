@@ -54,6 +54,7 @@ class LevelPlayFixture : public GameFixture {
     // The game manager loads the save file when created: start each level from the record.
     std::error_code ec;
     std::filesystem::remove(SaveFile(), ec);
+    std::filesystem::remove(SaveManager::LastGoodPath(), ec);  // a fresh folder: no last good copy either
     Data().levelCount = desc.level;
     eng->RegisterScene(kTestSceneIndex, "LevelPlay", [](engine::Scene&) {});
     eng->LoadSceneNow(kTestSceneIndex);

@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "GameFixture.h"
+#include "support/FullDisk.h"
 #include "engine/core/FileIO.h"
 #include "engine/core/Json.h"
 #include "engine/core/Log.h"
@@ -204,17 +205,15 @@ TEST_F(SaveManagerTest, TemporaryFileLeftByAKillIsNeverReadAndIsReplaced) {
 TEST_F(SaveManagerTest, FailedWriteKeepsTheOldFileAndLogsOnce) {
   ASSERT_TRUE(SaveManager::SaveData(&Data()));
   const std::string before = ReadSave();
-  // A directory where the temporary file would go makes every write fail.
-  std::filesystem::path temp = SaveFile();
-  temp += ".tmp";
-  std::filesystem::create_directory(temp);
   Data().totalMoney = 500.0f;
   engine::Log::ClearMemory();
-  EXPECT_FALSE(SaveManager::SaveData(&Data()));
-  EXPECT_FALSE(SaveManager::SaveData(&Data(), true));
+  {
+    testsupport::FullDisk full;  // every write fails
+    EXPECT_FALSE(SaveManager::SaveData(&Data()));
+    EXPECT_FALSE(SaveManager::SaveData(&Data(), true));
+  }
   EXPECT_EQ(ReadSave(), before);
   EXPECT_EQ(engine::Log::Lines().size(), 1u);
-  std::filesystem::remove(temp);
   EXPECT_TRUE(SaveManager::SaveData(&Data(), true));
   EXPECT_NE(ReadSave(), before);
 }

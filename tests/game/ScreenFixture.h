@@ -24,6 +24,7 @@ class ScreenFixture : public SceneFixture {
   void StartLevel(int level = 1) {
     std::error_code ec;
     std::filesystem::remove(SaveFile(), ec);
+    std::filesystem::remove(SaveManager::LastGoodPath(), ec);  // a fresh folder: no last good copy either
     Data().levelCount = level;
     LoadGame();
     Frames(1);
