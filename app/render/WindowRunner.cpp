@@ -72,7 +72,7 @@ void AddDebugOverlay(const FrameSource& source, int width, int height, engine::u
   for (size_t i = 0; i < shown; ++i) {
     text(std::to_string(i + 1) + "  " + source.debugCommands[i].first, static_cast<int>(i + 1), engine::Vec4(1.0f));
   }
-  text("Esc quit   F11 fullscreen   M mute", static_cast<int>(shown + 1), {0.75f, 0.75f, 0.8f, 1.0f});
+  text("Esc quit   F11 fullscreen   M mute   P pause", static_cast<int>(shown + 1), {0.75f, 0.75f, 0.8f, 1.0f});
 }
 
 }  // namespace
@@ -124,57 +124,25 @@ int RunWindowLoop(FrameSource& source, const WindowOptions& opts) {
 
   FrameStats stats;
   double firstFrameMs = -1.0;
-  bool showDebug = false;
-  bool paused = false;
-  float pausedTimeScale = 1.0f;
-  bool quit = false;
   int exitCode = 0;
   Clock::time_point last = Clock::now();
   engine::ui::UiDrawList uiList;
 
-  auto setPaused = [&](bool on) {
-    if (offscreenAllowed || on == paused) return;
-    paused = on;
-    if (on) {
-      pausedTimeScale = engine::Time::TimeScale();
-      engine::Time::SetTimeScale(0.0f);
-    } else {
-      engine::Time::SetTimeScale(pausedTimeScale);
-    }
+  WindowControls::Hooks hooks;
+  hooks.toggleFullscreen = [&window] { window.ToggleFullscreen(); };
+  hooks.toggleMute = [&] {
+    audioSettings.muted = !audioSettings.muted;
+    engine::audio::SetMuted(audioSettings.muted);
+    std::string why;
+    if (!audioSettings.Save(settingsFile, &why)) engine::Log::Warning("brindle: mute not kept: " + why);
   };
+  // Pictures and benchmarks run without a real window's focus; their frames must not depend on it.
+  WindowControls controls(source, hooks, !offscreenAllowed, !opts.fixedStep);
 
-  for (int frame = 0; !quit; ++frame) {
+  for (int frame = 0;; ++frame) {
     Clock::time_point frameStart = Clock::now();
-    for (const WindowEvent& e : window.PollEvents()) {
-      switch (e.kind) {
-        case WindowEventKind::Quit: quit = true; break;
-        case WindowEventKind::Pointer:
-          if (source.pointer) source.pointer(e.pointer);
-          else engine::Input::QueuePointer(e.pointer);
-          break;
-        case WindowEventKind::FocusLost:
-        case WindowEventKind::Minimised: setPaused(true); break;
-        case WindowEventKind::FocusGained:
-        case WindowEventKind::Restored: setPaused(false); break;
-        case WindowEventKind::Key:
-          if (e.key == SDLK_ESCAPE) quit = true;
-          else if (e.key == SDLK_F11 && !opts.fixedStep) window.ToggleFullscreen();
-          else if (e.key == SDLK_F1) showDebug = !showDebug;
-          else if (e.key == SDLK_m) {
-            audioSettings.muted = !audioSettings.muted;
-            engine::audio::SetMuted(audioSettings.muted);
-            std::string why;
-            if (!audioSettings.Save(settingsFile, &why)) engine::Log::Warning("brindle: mute not kept: " + why);
-          } else if (showDebug && e.key >= SDLK_1 && e.key <= SDLK_9) {
-            size_t index = static_cast<size_t>(e.key - SDLK_1);
-            if (index < source.debugCommands.size() && source.debugCommands[index].second) {
-              source.debugCommands[index].second();
-            }
-          }
-          break;
-      }
-    }
-    if (quit) break;
+    controls.Handle(window.PollEvents());
+    if (controls.QuitAsked()) break;
 
     double dt = fixedStep ? 1.0 / 60.0 : std::chrono::duration<double>(frameStart - last).count();
     last = frameStart;
@@ -192,7 +160,7 @@ int RunWindowLoop(FrameSource& source, const WindowOptions& opts) {
       glClearColor(0.1f, 0.1f, 0.12f, 1.0f);
       glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     }
-    if (showDebug) AddDebugOverlay(source, w, h, uiList);
+    if (controls.DebugShown()) AddDebugOverlay(source, w, h, uiList);
     ui.Render(uiList, w, h);
 
     const bool last_frame = frameLimit > 0 && frame + 1 >= frameLimit;
@@ -206,7 +174,7 @@ int RunWindowLoop(FrameSource& source, const WindowOptions& opts) {
     window.Swap();
     if (firstFrameMs < 0.0) firstFrameMs = MillisecondsSince(kProcessStart);
     if (bench) stats.Add(MillisecondsSince(frameStart), scene.DrawCalls() + ui.DrawCalls(), stepMs);
-    if (last_frame || (source.finished && source.finished())) quit = true;
+    if (last_frame || (source.finished && source.finished())) break;
   }
 
   if (bench) {
@@ -214,12 +182,69 @@ int RunWindowLoop(FrameSource& source, const WindowOptions& opts) {
                 source.botPlaying ? ", bot playing" : "", stats.Report(firstFrameMs, PeakResidentMegabytes()).c_str());
     std::fflush(stdout);
   }
-  if (engine::Time::TimeScale() == 0.0f && paused) engine::Time::SetTimeScale(pausedTimeScale);
+  controls.ReleasePauses();
   if (source.shutdown && !source.shutdown()) exitCode = 1;
   // The device goes with this function: hand engine audio back its counting backend first.
   engine::audio::SetBackend(nullptr);
   sound->Close();
   return exitCode;
+}
+
+WindowControls::WindowControls(FrameSource& source, Hooks hooks, bool pausesOnFocus, bool allowFullscreen)
+    : source_(source), hooks_(std::move(hooks)), pausesOnFocus_(pausesOnFocus), allowFullscreen_(allowFullscreen) {}
+
+WindowControls::~WindowControls() { ReleasePauses(); }
+
+void WindowControls::SetHeld(std::string_view holder, bool held) {
+  if (engine::Engine::TryGet()) engine::Time::SetPauseHeld(holder, held);
+}
+
+void WindowControls::ReleasePauses() {
+  for (std::string_view holder : {engine::pause_source::kWindowFocus, engine::pause_source::kWindowMinimised,
+                                  engine::pause_source::kDebug}) {
+    SetHeld(holder, false);
+  }
+}
+
+void WindowControls::Handle(const std::vector<WindowEvent>& events) {
+  for (const WindowEvent& e : events) Handle(e);
+}
+
+void WindowControls::Handle(const WindowEvent& e) {
+  namespace pause = engine::pause_source;
+  switch (e.kind) {
+    case WindowEventKind::Quit: quit_ = true; break;
+    case WindowEventKind::Pointer:
+      if (source_.pointer) source_.pointer(e.pointer);
+      else engine::Input::QueuePointer(e.pointer);
+      break;
+    case WindowEventKind::FocusLost:
+    case WindowEventKind::FocusGained:
+      if (pausesOnFocus_) SetHeld(pause::kWindowFocus, e.kind == WindowEventKind::FocusLost);
+      break;
+    case WindowEventKind::Minimised:
+    case WindowEventKind::Restored:
+      if (pausesOnFocus_) SetHeld(pause::kWindowMinimised, e.kind == WindowEventKind::Minimised);
+      break;
+    case WindowEventKind::Key:
+      if (e.key == SDLK_ESCAPE) {
+        quit_ = true;
+      } else if (e.key == SDLK_F11) {
+        if (allowFullscreen_ && hooks_.toggleFullscreen) hooks_.toggleFullscreen();
+      } else if (e.key == SDLK_F1) {
+        showDebug_ = !showDebug_;
+      } else if (e.key == SDLK_m) {
+        if (hooks_.toggleMute) hooks_.toggleMute();
+      } else if (e.key == SDLK_p) {
+        if (engine::Engine::TryGet()) SetHeld(pause::kDebug, !engine::Time::IsPauseHeld(pause::kDebug));
+      } else if (showDebug_ && e.key >= SDLK_1 && e.key <= SDLK_9) {
+        const size_t index = static_cast<size_t>(e.key - SDLK_1);
+        if (index < source_.debugCommands.size() && source_.debugCommands[index].second) {
+          source_.debugCommands[index].second();
+        }
+      }
+      break;
+  }
 }
 
 }  // namespace render
