@@ -2,6 +2,7 @@
 
 #include <CLI/CLI.hpp>
 #include <cmath>
+#include <string>
 
 namespace brindle {
 namespace {
@@ -31,6 +32,27 @@ const CLI::Validator kDigits(
     "", "DIGITS");
 
 }  // namespace
+
+bool ParseWindowSize(const std::string& text, int& width, int& height, std::string* error) {
+  auto fail = [&] {
+    if (error) {
+      *error = "must be WIDTHxHEIGHT in pixels, each " + std::to_string(kMinWindowSide) + " to " +
+               std::to_string(kMaxWindowSide) + ", for example 720x1280";
+    }
+    return false;
+  };
+  const size_t x = text.find_first_of("xX");
+  if (x == std::string::npos || x == 0 || x + 1 >= text.size() || x > 5 || text.size() - x - 1 > 5) return fail();
+  const std::string w = text.substr(0, x), h = text.substr(x + 1);
+  if (w.find_first_not_of("0123456789") != std::string::npos || h.find_first_not_of("0123456789") != std::string::npos) {
+    return fail();
+  }
+  const int wv = std::stoi(w), hv = std::stoi(h);
+  if (wv < kMinWindowSide || wv > kMaxWindowSide || hv < kMinWindowSide || hv > kMaxWindowSide) return fail();
+  width = wv;
+  height = hv;
+  return true;
+}
 
 ParseResult ParseAppOptions(int argc, const char* const* argv, AppOptions& o) {
   CLI::App app{"Brindle: tap the food off the belt, match three, serve the customers.", "brindle"};
@@ -64,6 +86,20 @@ ParseResult ParseAppOptions(int argc, const char* const* argv, AppOptions& o) {
   app.add_option("--compliance-code", o.complianceCode, "Offline age-compliance result code")->type_name("N");
   app.add_flag("--reset-data", o.resetData, "Reset the saved game record, save it and exit");
   app.add_flag("--full-source", o.fullSource, "Give the saved record 10000 coins, save it and exit");
+  // Window front end.
+  std::string windowSize;
+  app.add_option("--window", windowSize,
+                 "Open the window at this size, e.g. 720x1280 (default: the largest 9:16 size that fits the "
+                 "screen; a replay keeps its recorded size)")
+      ->type_name("WxH")
+      ->check(CLI::Validator(
+          [](std::string& text) -> std::string {
+            int w = 0, h = 0;
+            std::string why;
+            return ParseWindowSize(text, w, h, &why) ? std::string() : why;
+          },
+          "WxH", "WINDOW_SIZE"));
+  app.add_flag("--gallery", o.gallery, "Show every model side by side in a window (for artists), instead of the game");
 
   ParseResult result;
   try {
@@ -85,6 +121,7 @@ ParseResult ParseAppOptions(int argc, const char* const* argv, AppOptions& o) {
     return result;
   }
   o.botJokers = !noJokers;
+  if (!windowSize.empty()) ParseWindowSize(windowSize, o.windowWidth, o.windowHeight, nullptr);
   if (o.watchAds && o.noAds) {
     result.exit = true;
     result.exitCode = 2;
@@ -102,6 +139,11 @@ ParseResult ParseAppOptions(int argc, const char* const* argv, AppOptions& o) {
     result.exit = true;
     result.exitCode = 2;
     result.message = "brindle: --levels needs --bot (and no --monkey): the bot plays the levels "
+                     "(run brindle --help for the flags)";
+  } else if (o.gallery && o.headless) {
+    result.exit = true;
+    result.exitCode = 2;
+    result.message = "brindle: --gallery needs the window; it cannot be used with --headless "
                      "(run brindle --help for the flags)";
   } else if (!o.replayPath.empty() && !o.recordPath.empty() && o.replayPath == o.recordPath) {
     result.exit = true;

@@ -44,6 +44,12 @@ bool GameApp::SetUpProcess(std::string* error) {
     return false;
   }
   engine::Log::OpenFile(dataDir / "brindle.log");
+  // A folder the player did not choose is named once per process (console and log file).
+  static bool noteShown = false;
+  if (const std::string note = engine::Paths::DataDirNote(); !note.empty() && !noteShown) {
+    noteShown = true;
+    engine::Log::Warning("brindle: " + note);
+  }
   if (engine::Paths::AssetsDir() == std::filesystem::path("assets")) engine::Paths::SetAssetsDir(BRINDLE_ASSETS_DIR);
 
   seed_ = options_.seed ? *options_.seed
@@ -260,6 +266,12 @@ bool GameApp::RunDataCommand(const AppOptions& options, std::string* error) {
     return false;
   }
   return true;
+}
+
+bool GameApp::SetUpGalleryProcess(const AppOptions& options, std::string* error) {
+  GameApp app;
+  app.options_ = options;
+  return app.SetUpProcess(error);
 }
 
 }  // namespace brindle

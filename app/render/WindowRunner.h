@@ -38,7 +38,7 @@ namespace brindle {
 class GameApp;
 
 struct WindowOptions {
-  int width = 720, height = 1280;
+  int width = 0, height = 0;  // 0: fit the display (see Window)
   std::string screenshotPath;
   int frames = 0;       // stop after this many frames (0: run until quit)
   int benchFrames = 0;  // time this many frames and print the figures

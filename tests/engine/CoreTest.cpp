@@ -4,6 +4,7 @@
 
 #include <sys/stat.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -607,6 +608,27 @@ TEST_F(FileTest, DataDirPrefersTheOverrideAndIsCreated) {
   ::setenv("XDG_DATA_HOME", (dir / "xdg").c_str(), 1);
   EXPECT_EQ(Paths::DataDir(), dir / "xdg" / "brindle");
   ::unsetenv("XDG_DATA_HOME");
+}
+
+TEST_F(FileTest, WithoutHomeTheDataDirIsTheAccountsHomeAndSaysSo) {
+  const char* home = std::getenv("HOME");
+  const std::string savedHome = home ? home : "";
+  ::unsetenv("BRINDLE_DATA_DIR");
+  ::unsetenv("XDG_DATA_HOME");
+  Paths::Reset();
+  ::setenv("HOME", (dir / "home").c_str(), 1);
+  EXPECT_EQ(Paths::DataDir(), dir / "home" / ".local" / "share" / "brindle");
+  EXPECT_EQ(Paths::DataDirNote(), "") << "a folder the player's environment names needs no note";
+
+  ::unsetenv("HOME");
+  const std::filesystem::path chosen = Paths::DataDir();
+  const std::string note = Paths::DataDirNote();
+  if (home) ::setenv("HOME", savedHome.c_str(), 1);
+  EXPECT_NE(chosen, std::filesystem::current_path() / "brindle-data") << "not quietly in the current folder";
+  EXPECT_EQ(chosen.filename(), "brindle");
+  EXPECT_NE(note.find("HOME is not set"), std::string::npos) << note;
+  EXPECT_NE(note.find(chosen.string()), std::string::npos) << note;
+  EXPECT_NE(note.find("--data-dir"), std::string::npos) << note;
 }
 
 TEST(JsonTest, CompactOrderedDumpAndSafeParse) {
