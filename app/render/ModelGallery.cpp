@@ -1,5 +1,6 @@
 #include "app/render/ModelGallery.h"
 
+#include <algorithm>
 #include <set>
 
 #include "engine/anim/Animator.h"
@@ -74,13 +75,21 @@ void BuildModelGallery(engine::Scene& scene, const ModelLibrary& library) {
     if (i == 2) animator.SetTrigger("Carry");
   }
 
-  // Every other model of the library (new ones included) in rows at the very back, so none is missed.
+  // Every other model of the library (new ones included) in a row at the very back, each shrunk
+  // to fit its cell and centred in it, so none is missed and none hides another.
+  constexpr float kCell = 2.2f;
   int extra = 0;
   for (const std::string& name : library.Names()) {
     if (placed.count(name)) continue;
-    const float x = (static_cast<float>(extra % 4) - 1.5f) * 2.0f;
-    const float z = 9.0f + 2.0f * static_cast<float>(extra / 4);
-    Place(scene, library, name, {x, 0.0f, z}, 180.0f, 0.5f);
+    const engine::render::Model* model = library.Find(name);
+    engine::Vec3 min(0.0f), max(0.0f);
+    model->LocalBounds(min, max);
+    const float span = std::max({max.x - min.x, max.z - min.z, 0.01f});
+    const float scale = std::min(1.0f, (kCell * 0.9f) / span);
+    const float x = (static_cast<float>(extra % 4) - 1.5f) * kCell;
+    const float z = 9.5f + kCell * static_cast<float>(extra / 4);
+    const engine::Vec3 centre = (min + max) * 0.5f * scale;
+    Place(scene, library, name, {x - centre.x, 0.0f, z - centre.z}, 0.0f, scale);
     ++extra;
   }
 }
