@@ -1,7 +1,12 @@
 #include "app/AppOptions.h"
 
 #include <CLI/CLI.hpp>
+
+#include "engine/core/FileIO.h"
+#include "engine/core/Json.h"
+#include "engine/core/Paths.h"
 #include <cmath>
+#include <filesystem>
 #include <string>
 
 namespace brindle {
@@ -30,6 +35,32 @@ const CLI::Validator kDigits(
       return {};
     },
     "", "DIGITS");
+
+// A level number: 1 or more. Its top is the level table's size, which only the
+// loaded assets know, so the boot checks that and the help names it.
+const CLI::Validator kLevelNumber(
+    [](std::string& text) -> std::string {
+      if (text.empty() || text.size() > 9 || text.find_first_not_of("0123456789") != std::string::npos ||
+          std::stoi(text) < 1) {
+        return "must be a level number, 1 or more";
+      }
+      return {};
+    },
+    "", "LEVEL_NUMBER");
+
+// The --level line of the help, with the size of the shipped level table when it can be read.
+std::string LevelHelp() {
+  const std::string start = "Start at level N (saved as the current level); N is 1 to ";
+  std::filesystem::path assets = engine::Paths::AssetsDir();
+  if (assets == std::filesystem::path("assets")) assets = BRINDLE_ASSETS_DIR;
+  if (auto text = engine::ReadFile(assets / "data" / "LevelDataSO.json", 16u << 20)) {
+    if (auto json = engine::ParseJson(*text); json && json->is_object() && json->contains("Levels") &&
+                                              (*json)["Levels"].is_array() && !(*json)["Levels"].empty()) {
+      return start + std::to_string((*json)["Levels"].size()) + ", the size of the level table";
+    }
+  }
+  return start + "the size of the level table";
+}
 
 }  // namespace
 
@@ -65,7 +96,9 @@ ParseResult ParseAppOptions(int argc, const char* const* argv, AppOptions& o) {
       ->check(kDigits);
   app.add_option("--seconds", o.seconds, "Stop after S seconds of simulated time (S x 60 frames)")
       ->check(kFiniteNonNegative);
-  app.add_option("--level", o.level, "Start at level N (saved as the current level)")->check(CLI::Range(1, 1000000));
+  CLI::Option* level = app.add_option("--level", o.level, "Start at level N (saved as the current level)")
+                           ->type_name("N")
+                           ->check(kLevelNumber);
   app.add_option("--levels", o.levels, "With --bot: play N levels in a row through the panels' buttons, then stop")->check(CLI::Range(1, 1000000));
   app.add_flag("--bot", o.bot, "Let the built-in player play");
   bool noJokers = false;
@@ -82,7 +115,7 @@ ParseResult ParseAppOptions(int argc, const char* const* argv, AppOptions& o) {
   app.add_flag("--watch-ads", o.watchAds, "Offline adverts play to the end");
   app.add_flag("--no-ads", o.noAds, "Offline: no advert is available");
   app.add_option("--ad-seconds", o.adSeconds, "Length of an offline advert in seconds")->check(kFiniteNonNegative);
-  app.add_option("--login", o.login, "Offline login outcome")->check(CLI::IsMember({"success", "cancel", "fail"}));
+  app.add_option("--login", o.login, "Offline login outcome; answers the sign-in at once, in the window too")->check(CLI::IsMember({"success", "cancel", "fail"}));
   app.add_option("--compliance-code", o.complianceCode, "Offline age-compliance result code")->type_name("N");
   app.add_flag("--reset-data", o.resetData, "Reset the saved game record, save it and exit");
   app.add_flag("--full-source", o.fullSource, "Give the saved record 10000 coins, save it and exit");
@@ -105,6 +138,7 @@ ParseResult ParseAppOptions(int argc, const char* const* argv, AppOptions& o) {
   try {
     app.parse(argc, argv);
   } catch (const CLI::CallForHelp&) {
+    level->description(LevelHelp());
     result.exit = true;
     result.exitCode = 0;
     result.message = app.help();

@@ -121,6 +121,13 @@ bool GameApp::Boot(const AppOptions& options, std::string* error) {
 #ifdef BRINDLE_HAS_SDK
   engine::sdk::OfflineSettings sdk;
   if (!options_.login.empty()) sdk.login = options_.login;
+  // --login answers the window's sign-in too, except in a recording or replay, whose taps on the prompt must land.
+  const bool scripted = !options_.recordPath.empty() || !options_.replayPath.empty();
+  sdk.loginAnswered = !options_.login.empty() && !scripted;
+  if (!options_.login.empty() && scripted && !options_.headless) {
+    engine::Log::Warning("brindle: --login is not used in a recorded or replayed window run: the sign-in prompt is "
+                         "shown, as the replay must see it");
+  }
   if (options_.complianceCode) sdk.complianceCode = *options_.complianceCode;
   if (options_.adSeconds) sdk.adSeconds = static_cast<float>(*options_.adSeconds);
   if (options_.noAds) sdk.adsAvailable = false;

@@ -125,7 +125,7 @@ void OfflineProvider::Login(const std::vector<std::string>& scopes, std::functio
   AnswerPending(false);
   pendingLogin_ = std::move(done);
   pendingScopes_ = scopes;
-  if (!settings_.headless && ShowPromptInScene()) return;
+  if (!settings_.headless && !settings_.loginAnswered && ShowPromptInScene()) return;
 
   if (settings_.login == "success") {
     AnswerPending(true);

@@ -9,8 +9,8 @@
 // An unreadable or garbled file logs one warning and counts as signed out.
 //
 // Login shows a sign-in prompt: in the window a panel with "sign in" and
-// "cancel" controls in the live scene; headless (or with no live scene) the
-// answer comes from OfflineSettings::login. Compliance answers every start
+// "cancel" controls in the live scene; headless (or with no live scene, or
+// with OfflineSettings::loginAnswered) the answer comes from OfflineSettings::login. Compliance answers every start
 // with OfflineSettings::complianceCode. An advert shows a stand-in (a
 // full-screen panel with a countdown and a close control in the window; headless
 // it closes after adSeconds of real time); it holds the "advert" pause while

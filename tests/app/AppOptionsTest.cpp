@@ -3,6 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/core/FileIO.h"
+#include "engine/core/Json.h"
+
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -76,6 +80,29 @@ TEST(AppOptions, GalleryIsAWindowFlag) {
   const ParseResult r = Parse({"--gallery", "--headless"}, headless);
   EXPECT_EQ(r.exitCode, 2);
   EXPECT_NE(r.message.find("--gallery needs the window"), std::string::npos) << r.message;
+}
+
+TEST(AppOptions, HelpGivesTheLevelRangeOfTheShippedTable) {
+  std::string error;
+  auto text = engine::ReadFile(std::filesystem::path(BRINDLE_TESTS_DIR) / ".." / "assets" / "data" / "LevelDataSO.json",
+                               16u << 20, &error);
+  ASSERT_TRUE(text) << error;
+  auto table = engine::ParseJson(*text, &error);
+  ASSERT_TRUE(table) << error;
+  const size_t levels = (*table)["Levels"].size();
+  ASSERT_GT(levels, 0u);
+
+  AppOptions o;
+  const ParseResult r = Parse({"--help"}, o);
+  ASSERT_EQ(r.exitCode, 0);
+  const size_t line = r.message.find("--level ");
+  ASSERT_NE(line, std::string::npos);
+  const std::string levelLine = r.message.substr(line, r.message.find('\n', line) - line);
+  EXPECT_NE(levelLine.find("1 to " + std::to_string(levels) + ","), std::string::npos) << levelLine;
+  EXPECT_EQ(levelLine.find("1000000"), std::string::npos) << levelLine;
+
+  AppOptions bad;
+  EXPECT_EQ(Parse({"--level", "0"}, bad).exitCode, 2);
 }
 
 }  // namespace

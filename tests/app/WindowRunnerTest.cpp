@@ -8,6 +8,7 @@
 
 #include <SDL2/SDL.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
@@ -21,6 +22,7 @@
 #include "app/StateDump.h"
 #include "engine/core/FileIO.h"
 #include "engine/core/Json.h"
+#include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/input/Input.h"
 #include "engine/ui/Button.h"
@@ -254,6 +256,24 @@ TEST_F(WindowRunnerTest, FocusLostDuringAnAdvertAndRegainedAfterItLeavesPlayRunn
   EXPECT_TRUE(engine::Time::IsPauseHeld(engine::pause_source::kDebug));
   controls.ReleasePauses();
   EXPECT_FALSE(engine::Time::IsPaused());
+}
+
+TEST_F(WindowRunnerTest, LoginFlagAnswersTheWindowsSignInWithoutItsPrompt) {
+  for (const char* answer : {"cancel", "fail", "success"}) {
+    SCOPED_TRACE(answer);
+    app.reset();
+    testsupport::ResetAppProcessState();
+    AppOptions o = Options(std::string("login-") + answer);
+    o.login = answer;
+    Boot(o);
+    for (int i = 0; i < 10; ++i) app->Frame(1.0 / 60.0);
+    EXPECT_EQ(app->GetEngine().ActiveScene().Find("SignIn"), nullptr) << "no prompt to answer by hand";
+    const std::vector<std::string> lines = engine::Log::Lines();
+    const std::string expected = std::string(answer) == "cancel" ? "登录取消。。。"
+                                 : std::string(answer) == "fail" ? "登录失败。。。"
+                                                                 : "登录成功，当前账户的信息：";
+    EXPECT_NE(std::find(lines.begin(), lines.end(), expected), lines.end());
+  }
 }
 
 class WindowLevelsTest : public WindowRunnerTest, public ::testing::WithParamInterface<int> {};
