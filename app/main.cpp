@@ -38,6 +38,24 @@ int main(int argc, char** argv) {
     return 0;
   }
 
+  if (options.gallery) {
+#ifdef BRINDLE_WINDOW_AVAILABLE
+    if (!brindle::GameApp::SetUpGalleryProcess(options, &error)) {
+      std::fprintf(stderr, "brindle: %s\n", error.c_str());
+      return 2;
+    }
+    brindle::WindowOptions window;
+    window.width = options.windowWidth;
+    window.height = options.windowHeight;
+    window.screenshotPath = options.screenshotPath;
+    if (options.frames) window.frames = *options.frames;
+    return brindle::RunGallery(window);
+#else
+    std::fprintf(stderr, "brindle: --gallery needs the window front end, which is not built\n");
+    return 2;
+#endif
+  }
+
 #ifndef BRINDLE_WINDOW_AVAILABLE
   if (!options.headless) {
     std::fprintf(stderr, "brindle: the window front end is not built; running headless\n");
@@ -70,6 +88,8 @@ int main(int argc, char** argv) {
       window.frames = static_cast<int>(std::lround(*options.seconds * 60.0));
     }
     if (options.benchFrames) window.benchFrames = *options.benchFrames;
+    window.width = options.windowWidth;
+    window.height = options.windowHeight;
     // A recording is replayed at 1/60 s a frame, so it is made (and watched) that way too.
     window.fixedStep = !options.recordPath.empty() || !options.replayPath.empty();
     // A replay's window has the recorded screen's size, so its taps land where they were made.

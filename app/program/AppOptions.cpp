@@ -1,8 +1,15 @@
 #include "app/program/AppOptions.h"
 
-#include <CLI/CLI.hpp>
 #include <charconv>
 #include <cmath>
+#include <filesystem>
+#include <string>
+
+#include <CLI/CLI.hpp>
+
+#include "engine/core/FileIO.h"
+#include "engine/core/Json.h"
+#include "engine/core/Paths.h"
 
 namespace brindle {
 namespace {
@@ -39,7 +46,54 @@ const CLI::Validator kDigits(
 // Longer runs would overflow the frame count (× 60); eleven days of play is plenty.
 constexpr double kMaxSeconds = 1000000.0;
 
+// A level number: 1 or more. Its top is the level table's size, which only the
+// loaded assets know, so the boot checks that and the help names it.
+const CLI::Validator kLevelNumber(
+    [](std::string& text) -> std::string {
+      if (text.empty() || text.size() > 9 || text.find_first_not_of("0123456789") != std::string::npos ||
+          std::stoi(text) < 1) {
+        return "must be a level number, 1 or more";
+      }
+      return {};
+    },
+    "", "LEVEL_NUMBER");
+
+// The --level line of the help, with the size of the shipped level table when it can be read.
+std::string LevelHelp() {
+  const std::string start = "Start at level N (saved as the current level); N is 1 to ";
+  std::filesystem::path assets = engine::Paths::AssetsDir();
+  if (assets == std::filesystem::path("assets")) assets = BRINDLE_ASSETS_DIR;
+  if (auto text = engine::ReadFile(assets / "data" / "LevelDataSO.json", 16u << 20)) {
+    if (auto json = engine::ParseJson(*text); json && json->is_object() && json->contains("Levels") &&
+                                              (*json)["Levels"].is_array() && !(*json)["Levels"].empty()) {
+      return start + std::to_string((*json)["Levels"].size()) + ", the size of the level table";
+    }
+  }
+  return start + "the size of the level table";
+}
+
 }  // namespace
+
+bool ParseWindowSize(const std::string& text, int& width, int& height, std::string* error) {
+  auto fail = [&] {
+    if (error) {
+      *error = "must be WIDTHxHEIGHT in pixels, each " + std::to_string(kMinWindowSide) + " to " +
+               std::to_string(kMaxWindowSide) + ", for example 720x1280";
+    }
+    return false;
+  };
+  const size_t x = text.find_first_of("xX");
+  if (x == std::string::npos || x == 0 || x + 1 >= text.size() || x > 5 || text.size() - x - 1 > 5) return fail();
+  const std::string w = text.substr(0, x), h = text.substr(x + 1);
+  if (w.find_first_not_of("0123456789") != std::string::npos || h.find_first_not_of("0123456789") != std::string::npos) {
+    return fail();
+  }
+  const int wv = std::stoi(w), hv = std::stoi(h);
+  if (wv < kMinWindowSide || wv > kMaxWindowSide || hv < kMinWindowSide || hv > kMaxWindowSide) return fail();
+  width = wv;
+  height = hv;
+  return true;
+}
 
 ParseResult ParseAppOptions(int argc, const char* const* argv, AppOptions& o) {
   CLI::App app{"Brindle: tap the food off the belt, match three, serve the customers.", "brindle"};
@@ -55,7 +109,9 @@ ParseResult ParseAppOptions(int argc, const char* const* argv, AppOptions& o) {
   app.add_option("--seconds", o.seconds, "Stop after S seconds of simulated time (S x 60 frames)")
       ->check(kFiniteNonNegative)
       ->check(CLI::Range(0.0, kMaxSeconds));
-  app.add_option("--level", o.level, "Start at level N (saved as the current level)")->check(CLI::Range(1, 1000000));
+  CLI::Option* level = app.add_option("--level", o.level, "Start at level N (saved as the current level)")
+                           ->type_name("N")
+                           ->check(kLevelNumber);
   app.add_option("--levels", o.levels, "With --bot: play N levels in a row through the panels' buttons, then stop")->check(CLI::Range(1, 1000000));
   app.add_flag("--bot", o.bot, "Let the built-in player play");
   bool noJokers = false;
@@ -72,15 +128,30 @@ ParseResult ParseAppOptions(int argc, const char* const* argv, AppOptions& o) {
   app.add_flag("--watch-ads", o.watchAds, "Offline adverts play to the end");
   app.add_flag("--no-ads", o.noAds, "Offline: no advert is available");
   app.add_option("--ad-seconds", o.adSeconds, "Length of an offline advert in seconds")->check(kFiniteNonNegative);
-  app.add_option("--login", o.login, "Offline login outcome")->check(CLI::IsMember({"success", "cancel", "fail"}));
+  app.add_option("--login", o.login, "Offline login outcome; answers the sign-in at once, in the window too")->check(CLI::IsMember({"success", "cancel", "fail"}));
   app.add_option("--compliance-code", o.complianceCode, "Offline age-compliance result code")->type_name("N");
   app.add_flag("--reset-data", o.resetData, "Reset the saved game record, save it and exit");
   app.add_flag("--full-source", o.fullSource, "Give the saved record 10000 coins, save it and exit");
+  // Window front end.
+  std::string windowSize;
+  app.add_option("--window", windowSize,
+                 "Open the window at this size, e.g. 720x1280 (default: the largest 9:16 size that fits the "
+                 "screen; a replay keeps its recorded size)")
+      ->type_name("WxH")
+      ->check(CLI::Validator(
+          [](std::string& text) -> std::string {
+            int w = 0, h = 0;
+            std::string why;
+            return ParseWindowSize(text, w, h, &why) ? std::string() : why;
+          },
+          "WxH", "WINDOW_SIZE"));
+  app.add_flag("--gallery", o.gallery, "Show every model side by side in a window (for artists), instead of the game");
 
   ParseResult result;
   try {
     app.parse(argc, argv);
   } catch (const CLI::CallForHelp&) {
+    level->description(LevelHelp());
     result.exit = true;
     result.exitCode = 0;
     result.message = app.help();
@@ -112,6 +183,7 @@ ParseResult ParseAppOptions(int argc, const char* const* argv, AppOptions& o) {
                      "(leave out --headless; without a display the window draws offscreen)";
     return result;
   }
+  if (!windowSize.empty()) ParseWindowSize(windowSize, o.windowWidth, o.windowHeight, nullptr);
   if (o.watchAds && o.noAds) {
     result.exit = true;
     result.exitCode = 2;
@@ -129,6 +201,11 @@ ParseResult ParseAppOptions(int argc, const char* const* argv, AppOptions& o) {
     result.exit = true;
     result.exitCode = 2;
     result.message = "brindle: --levels needs --bot (and no --monkey): the bot plays the levels "
+                     "(run brindle --help for the flags)";
+  } else if (o.gallery && o.headless) {
+    result.exit = true;
+    result.exitCode = 2;
+    result.message = "brindle: --gallery needs the window; it cannot be used with --headless "
                      "(run brindle --help for the flags)";
   } else if (!o.replayPath.empty() && !o.recordPath.empty() && o.replayPath == o.recordPath) {
     result.exit = true;

@@ -33,7 +33,17 @@ struct AppOptions {
   std::optional<int> complianceCode;  // --compliance-code: offline compliance answer
   bool resetData = false;           // --reset-data: reset the saved record and exit
   bool fullSource = false;          // --full-source: grant 10000 coins and exit
+  // Window front end.
+  int windowWidth = 0;              // --window WxH: the window's size (0: fit the display)
+  int windowHeight = 0;
+  bool gallery = false;             // --gallery: show every model instead of the game
 };
+
+/// Reads "WxH" (for example "720x1280") into `width` and `height`, each
+/// kMinWindowSide..kMaxWindowSide. False with a message in `error` otherwise.
+inline constexpr int kMinWindowSide = 64;
+inline constexpr int kMaxWindowSide = 8192;
+bool ParseWindowSize(const std::string& text, int& width, int& height, std::string* error);
 
 /// Result of parsing: run on, or exit with `exitCode` after printing `message`.
 struct ParseResult {

@@ -96,6 +96,12 @@ bool GameApp::SetUpProcess(std::string* error) {
     engine::Log::Warning("Playing without the data folder's lock (" + lockWarning_ +
                          "): nothing stops a second copy from using it");
   }
+  // A folder the player did not choose is named once per process (console and log file).
+  static bool noteShown = false;
+  if (const std::string note = engine::Paths::DataDirNote(); !note.empty() && !noteShown) {
+    noteShown = true;
+    engine::Log::Warning("brindle: " + note);
+  }
   if (engine::Paths::AssetsDir() == std::filesystem::path("assets")) engine::Paths::SetAssetsDir(BRINDLE_ASSETS_DIR);
 
   seed_ = options_.seed ? *options_.seed
@@ -167,6 +173,13 @@ bool GameApp::Boot(const AppOptions& options, std::string* error) {
 #ifdef BRINDLE_HAS_SDK
   engine::sdk::OfflineSettings sdk;
   if (!options_.login.empty()) sdk.login = options_.login;
+  // --login answers the window's sign-in too, except in a recording or replay, whose taps on the prompt must land.
+  const bool scripted = !options_.recordPath.empty() || !options_.replayPath.empty();
+  sdk.loginAnswered = !options_.login.empty() && !scripted;
+  if (!options_.login.empty() && scripted && !options_.headless) {
+    engine::Log::Warning("brindle: --login is not used in a recorded or replayed window run: the sign-in prompt is "
+                         "shown, as the replay must see it");
+  }
   if (options_.complianceCode) sdk.complianceCode = *options_.complianceCode;
   if (options_.adSeconds) sdk.adSeconds = static_cast<float>(*options_.adSeconds);
   if (options_.noAds) sdk.adsAvailable = false;
@@ -321,6 +334,12 @@ bool GameApp::RunDataCommand(const AppOptions& options, std::string* error) {
     return false;
   }
   return true;
+}
+
+bool GameApp::SetUpGalleryProcess(const AppOptions& options, std::string* error) {
+  GameApp app;
+  app.options_ = options;
+  return app.SetUpProcess(error);
 }
 
 }  // namespace brindle

@@ -100,6 +100,8 @@ class GameApp {
   /// --reset-data / --full-source: change the saved record and save it (durably).
   /// Needs only the process set-up of Boot, not a scene. False with `error` if the set-up fails.
   static bool RunDataCommand(const AppOptions& options, std::string* error);
+  /// --gallery: the data directory (for the sound settings) and the assets, without the game.
+  static bool SetUpGalleryProcess(const AppOptions& options, std::string* error);
 
  private:
   /// Data directory, seed and assets; shared by Boot and RunDataCommand.

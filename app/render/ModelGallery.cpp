@@ -1,5 +1,8 @@
 #include "app/render/ModelGallery.h"
 
+#include <algorithm>
+#include <set>
+
 #include "engine/anim/Animator.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
@@ -34,6 +37,11 @@ const std::vector<std::string>& FoodModelNames() {
 }
 
 void BuildModelGallery(engine::Scene& scene, const ModelLibrary& library) {
+  std::set<std::string> placed;
+  auto place = [&](const std::string& name, engine::Vec3 position, float yaw = 0.0f, float scale = 1.0f) {
+    placed.insert(name);
+    return Place(scene, library, name, position, yaw, scale);
+  };
   engine::GameObject& camera = scene.CreateObject("Main Camera");
   camera.SetTag("MainCamera");
   camera.GetTransform().SetPosition({0.0f, 12.5f, -11.0f});
@@ -42,29 +50,47 @@ void BuildModelGallery(engine::Scene& scene, const ModelLibrary& library) {
   lens.fieldOfView = 50.0f;
   lens.backgroundColor = {0.96f, 0.72f, 0.56f, 1.0f};
 
-  Place(scene, library, "Floor", {0.0f, 0.0f, 0.0f});
+  place("Floor", {0.0f, 0.0f, 0.0f});
   // The sixteen foods, four to a row, the first kind at the back left.
   const auto& foods = FoodModelNames();
   for (size_t i = 0; i < foods.size(); ++i) {
     float x = (static_cast<float>(i % 4) - 1.5f) * 1.7f;
     float z = (1.5f - static_cast<float>(i / 4)) * 1.5f + 3.2f;
-    Place(scene, library, foods[i], {x, 0.0f, z}, 180.0f);
+    place(foods[i], {x, 0.0f, z}, 180.0f);
   }
   // Belt pieces and the ramp, then slots (the last one locked) and a row cover.
-  for (int i = 0; i < 5; ++i) Place(scene, library, "BeltSegment", {-2.4f + 1.2f * static_cast<float>(i), 0.0f, 0.4f});
-  Place(scene, library, "Ramp", {3.2f, 0.0f, 0.4f});
-  for (int i = 0; i < 4; ++i) Place(scene, library, "SlotTile", {-2.4f + 1.4f * static_cast<float>(i), 0.0f, -1.0f});
-  Place(scene, library, "SlotLock", {1.8f, 0.0f, -1.0f});
-  Place(scene, library, "RowCover", {3.4f, 0.0f, -1.0f}, 0.0f, 0.5f);
-  Place(scene, library, "MergePuff", {3.0f, 0.6f, -1.0f});
+  for (int i = 0; i < 5; ++i) place("BeltSegment", {-2.4f + 1.2f * static_cast<float>(i), 0.0f, 0.4f});
+  place("Ramp", {3.2f, 0.0f, 0.4f});
+  for (int i = 0; i < 4; ++i) place("SlotTile", {-2.4f + 1.4f * static_cast<float>(i), 0.0f, -1.0f});
+  place("SlotLock", {1.8f, 0.0f, -1.0f});
+  place("RowCover", {3.4f, 0.0f, -1.0f}, 0.0f, 0.5f);
+  place("MergePuff", {3.0f, 0.6f, -1.0f});
 
   // Customers: walking, standing, carrying.
   for (int i = 0; i < 3; ++i) {
-    engine::GameObject* c = Place(scene, library, "Customer", {-2.2f + 2.2f * static_cast<float>(i), 0.0f, -2.8f}, 180.0f);
+    engine::GameObject* c = place("Customer", {-2.2f + 2.2f * static_cast<float>(i), 0.0f, -2.8f}, 180.0f);
     if (!c) continue;
     auto& animator = c->AddComponent<engine::Animator>();
     animator.SetBool("Walk", i != 1);
     if (i == 2) animator.SetTrigger("Carry");
+  }
+
+  // Every other model of the library (new ones included) in a row at the very back, each shrunk
+  // to fit its cell and centred in it, so none is missed and none hides another.
+  constexpr float kCell = 2.2f;
+  int extra = 0;
+  for (const std::string& name : library.Names()) {
+    if (placed.count(name)) continue;
+    const engine::render::Model* model = library.Find(name);
+    engine::Vec3 min(0.0f), max(0.0f);
+    model->LocalBounds(min, max);
+    const float span = std::max({max.x - min.x, max.z - min.z, 0.01f});
+    const float scale = std::min(1.0f, (kCell * 0.9f) / span);
+    const float x = (static_cast<float>(extra % 4) - 1.5f) * kCell;
+    const float z = 9.5f + kCell * static_cast<float>(extra / 4);
+    const engine::Vec3 centre = (min + max) * 0.5f * scale;
+    Place(scene, library, name, {x - centre.x, 0.0f, z - centre.z}, 0.0f, scale);
+    ++extra;
   }
 }
 

@@ -2,7 +2,8 @@
 // ModelGallery: a scene that shows every authored model side by side, for
 // judging them by eye (`brindle --gallery`) and for the renderer's tests.
 // The sixteen foods stand in a 4 × 4 grid on a tabletop, customers walk and
-// carry beside them, and the belt, slot and lock pieces line the front.
+// carry beside them, and the belt, slot and lock pieces line the front; any
+// other model of the library stands, at half size, in rows at the back.
 //
 // BuildModelGallery fills a live scene from `library`; models the library
 // lacks are left out. It adds its own "MainCamera" object.

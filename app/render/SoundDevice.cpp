@@ -31,11 +31,11 @@ bool SoundDevice::Open(std::string* error) {
     return false;
   }
   rate_ = have.freq;
-  clips_["点击"] = SynthesizeClick(rate_);
-  clips_["合成"] = SynthesizeMerge(rate_);
-  clips_["click"] = clips_["点击"];
-  clips_["merge"] = clips_["合成"];
-  voices_.reserve(kMaxVoices);
+  mixer_ = Mixer(rate_);
+  mixer_.AddClip("点击", SynthesizeClick(rate_));
+  mixer_.AddClip("合成", SynthesizeMerge(rate_));
+  mixer_.AddClip("click", SynthesizeClick(rate_));
+  mixer_.AddClip("merge", SynthesizeMerge(rate_));
   device_ = id;
   SDL_PauseAudioDevice(id, 0);
   return true;
@@ -45,36 +45,21 @@ void SoundDevice::Close() {
   if (device_ == 0) return;
   SDL_CloseAudioDevice(device_);
   device_ = 0;
-  voices_.clear();
+  mixer_.Stop();
 }
 
 void SoundDevice::Play(const std::string& clip, float volume) {
   if (device_ == 0) return;
-  auto it = clips_.find(clip);
-  if (it == clips_.end() || !(volume > 0.0f)) return;
   SDL_LockAudioDevice(device_);
-  if (voices_.size() >= static_cast<size_t>(kMaxVoices)) voices_.erase(voices_.begin());
-  voices_.push_back({&it->second, 0, std::min(volume, 1.0f)});
+  const bool played = mixer_.Play(clip, volume);
   SDL_UnlockAudioDevice(device_);
-  ++plays_;
+  if (played) ++plays_;
 }
 
 void SoundDevice::Callback(void* self, unsigned char* stream, int bytes) {
   static_cast<SoundDevice*>(self)->Mix(reinterpret_cast<float*>(stream), bytes / static_cast<int>(sizeof(float)));
 }
 
-void SoundDevice::Mix(float* out, int frames) {
-  std::memset(out, 0, sizeof(float) * static_cast<size_t>(frames));
-  for (Voice& v : voices_) {
-    const std::vector<float>& s = *v.samples;
-    size_t n = std::min(static_cast<size_t>(frames), s.size() - v.position);
-    for (size_t i = 0; i < n; ++i) out[i] += s[v.position + i] * v.volume;
-    v.position += n;
-  }
-  voices_.erase(std::remove_if(voices_.begin(), voices_.end(),
-                               [](const Voice& v) { return v.position >= v.samples->size(); }),
-                voices_.end());
-  for (int i = 0; i < frames; ++i) out[i] = std::clamp(out[i], -1.0f, 1.0f);
-}
+void SoundDevice::Mix(float* out, int frames) { mixer_.Mix(out, frames); }
 
 }  // namespace brindle::render

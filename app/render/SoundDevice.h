@@ -8,19 +8,23 @@
 // "merge" are the same sounds) and opens the default output. Without an audio
 // device it stays closed and Play does nothing, so the game runs silent. Play
 // is called on the main thread; mixing runs on SDL's audio thread, and the
-// two share only the voice list, under SDL's device lock. Up to kMaxVoices
-// sounds overlap; a further one replaces the oldest. Unknown clips are ignored.
+// two share only the Mixer, under SDL's device lock. The Mixer keeps the
+// limits: plays of one clip in the same instant are one voice, voices per
+// clip and in all are capped, and a soft limiter keeps the sum from
+// clipping. Unknown clips are ignored.
 #include <map>
 #include <string>
 #include <vector>
 
 #include "engine/audio/AudioBackend.h"
 
+#include "app/render/Mixer.h"
+
 namespace brindle::render {
 
 class SoundDevice final : public engine::audio::AudioBackend {
  public:
-  static constexpr int kMaxVoices = 16;
+  static constexpr int kMaxVoices = Mixer::kMaxVoices;
 
   SoundDevice() = default;
   ~SoundDevice() override;
@@ -37,18 +41,12 @@ class SoundDevice final : public engine::audio::AudioBackend {
   int PlayCount() const { return plays_; }
 
  private:
-  struct Voice {
-    const std::vector<float>* samples = nullptr;
-    size_t position = 0;
-    float volume = 1.0f;
-  };
   static void Callback(void* self, unsigned char* stream, int bytes);
   void Mix(float* out, int frames);
 
   unsigned int device_ = 0;
   int rate_ = 48000;
-  std::map<std::string, std::vector<float>> clips_;
-  std::vector<Voice> voices_;
+  Mixer mixer_;
   int plays_ = 0;
 };
 

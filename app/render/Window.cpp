@@ -1,5 +1,6 @@
 #include "app/render/Window.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 
@@ -19,6 +20,18 @@ engine::Vec2 WindowToInputPixels(engine::Vec2 p, engine::Vec2 windowSize, engine
 
 engine::Vec2 TouchToInputPixels(engine::Vec2 n, engine::Vec2 drawableSize) {
   return {n.x * drawableSize.x, (1.0f - n.y) * drawableSize.y};
+}
+
+WindowSize FitPortrait(WindowSize area, int aspectWidth, int aspectHeight) {
+  if (aspectWidth <= 0 || aspectHeight <= 0) aspectWidth = aspectHeight = 1;
+  const long long w = std::max(area.width, 1), h = std::max(area.height, 1);
+  // Height-bound unless the area is narrower than the aspect.
+  long long fitW = h * aspectWidth / aspectHeight, fitH = h;
+  if (fitW > w) {
+    fitW = w;
+    fitH = w * aspectHeight / aspectWidth;
+  }
+  return {static_cast<int>(std::max(fitW, 1LL)), static_cast<int>(std::max(fitH, 1LL))};
 }
 
 namespace {
@@ -73,10 +86,32 @@ bool Window::Open(const WindowSettings& settings, std::string* error) {
   Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI;
   if (settings.resizable) flags |= SDL_WINDOW_RESIZABLE;
   if (settings.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
-  int w = settings.width > 0 ? settings.width : 720;
-  int h = settings.height > 0 ? settings.height : 1280;
-  window_ = SDL_CreateWindow(settings.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h, flags);
+  const bool fit = settings.width <= 0 || settings.height <= 0;
+  int w = fit ? kDefaultWindowSize.width : settings.width;
+  int h = fit ? kDefaultWindowSize.height : settings.height;
+  int x = SDL_WINDOWPOS_CENTERED, y = SDL_WINDOWPOS_CENTERED;
+  SDL_Rect usable{};
+  const bool haveUsable = !offscreen_ && SDL_GetDisplayUsableBounds(0, &usable) == 0 && usable.w > 0 && usable.h > 0;
+  if (fit && haveUsable) {
+    const WindowSize size = FitPortrait({usable.w, usable.h});
+    w = size.width;
+    h = size.height;
+  }
+  if (haveUsable && w <= usable.w && h <= usable.h) {
+    x = usable.x + (usable.w - w) / 2;
+    y = usable.y + (usable.h - h) / 2;
+  }
+  window_ = SDL_CreateWindow(settings.title.c_str(), x, y, w, h, flags);
   if (!window_) return fail(std::string("cannot open a window: ") + SDL_GetError());
+  // The title bar is known only once the window is up; fit again below it.
+  int top = 0, left = 0, bottom = 0, right = 0;
+  if (fit && haveUsable && !settings.fullscreen && SDL_GetWindowBordersSize(window_, &top, &left, &bottom, &right) == 0 &&
+      top + bottom > 0) {
+    const WindowSize size = FitPortrait({usable.w - left - right, usable.h - top - bottom});
+    SDL_SetWindowSize(window_, size.width, size.height);
+    SDL_SetWindowPosition(window_, usable.x + (usable.w - size.width) / 2,
+                          usable.y + top + (usable.h - top - bottom - size.height) / 2);
+  }
   context_ = SDL_GL_CreateContext(window_);
   if (!context_) return fail(std::string("cannot create an OpenGL ES 3.0 context: ") + SDL_GetError());
   SDL_GL_MakeCurrent(window_, static_cast<SDL_GLContext>(context_));
@@ -194,9 +229,8 @@ std::vector<WindowEvent> Window::PollEvents() {
           case SDL_WINDOWEVENT_FOCUS_GAINED: out.push_back(Event(WindowEventKind::FocusGained)); break;
           case SDL_WINDOWEVENT_MINIMIZED: out.push_back(Event(WindowEventKind::Minimised)); break;
           case SDL_WINDOWEVENT_RESTORED: out.push_back(Event(WindowEventKind::Restored)); break;
-          // A browser tab that is hidden, or shown again.
-          case SDL_WINDOWEVENT_HIDDEN: out.push_back(Event(WindowEventKind::Minimised)); break;
-          case SDL_WINDOWEVENT_SHOWN: out.push_back(Event(WindowEventKind::Restored)); break;
+          case SDL_WINDOWEVENT_HIDDEN: out.push_back(Event(WindowEventKind::Hidden)); break;
+          case SDL_WINDOWEVENT_SHOWN: out.push_back(Event(WindowEventKind::Shown)); break;
           default: break;
         }
         break;

@@ -2,8 +2,11 @@
 // Window: the SDL2 window with its OpenGL ES 3.0 context, and the bridge from
 // SDL's events to the engine's pointer input.
 //
-// Open creates a (by default resizable) high-DPI aware window (portrait 720 × 1280 by
-// default) and an ES 3.0 context with vsync. SDL quietly falls back to its
+// Open creates a (by default resizable) high-DPI aware window and an ES 3.0
+// context with vsync. Without a size it opens at the largest 9:16 portrait
+// size that fits the display's usable area (the desktop less its panels, and
+// less the title bar once the window manager reports it), centred there; on
+// the offscreen driver, which has no real display, at 720 × 1280. SDL quietly falls back to its
 // offscreen driver when there is no display; Open refuses that unless
 // `allowOffscreen` (pictures and benchmarks) or the user asked for it with
 // SDL_VIDEODRIVER, so a player without a display gets one clear message.
@@ -23,8 +26,8 @@ struct SDL_Window;
 namespace brindle::render {
 
 struct WindowSettings {
-  int width = 720;
-  int height = 1280;
+  int width = 0;   // 0 (either side): fit the display, see FitPortrait
+  int height = 0;
   bool fullscreen = false;
   bool vsync = true;
   bool allowOffscreen = false;
@@ -32,7 +35,8 @@ struct WindowSettings {
   std::string title = "Brindle";
 };
 
-enum class WindowEventKind { Quit, Key, FocusLost, FocusGained, Minimised, Restored, Pointer };
+// Hidden / Shown: a browser tab hidden or shown again (the desktop sends them with minimise and restore).
+enum class WindowEventKind { Quit, Key, FocusLost, FocusGained, Minimised, Restored, Hidden, Shown, Pointer };
 
 struct WindowEvent {
   WindowEventKind kind = WindowEventKind::Quit;
@@ -44,6 +48,15 @@ struct WindowEvent {
 engine::Vec2 WindowToInputPixels(engine::Vec2 point, engine::Vec2 windowSize, engine::Vec2 drawableSize);
 /// A touch point (0..1 of the window, origin top-left) in engine input pixels.
 engine::Vec2 TouchToInputPixels(engine::Vec2 normalized, engine::Vec2 drawableSize);
+
+/// A size on screen, in the window system's units.
+struct WindowSize {
+  int width = 0, height = 0;
+};
+/// The largest `aspectWidth`:`aspectHeight` size that fits `area` (at least 1 × 1).
+WindowSize FitPortrait(WindowSize area, int aspectWidth = 9, int aspectHeight = 16);
+/// The size a window opens at when none is asked for and there is no display to fit.
+inline constexpr WindowSize kDefaultWindowSize{720, 1280};
 
 class Window {
  public:

@@ -76,7 +76,7 @@ void AddDebugOverlay(const FrameSource& source, int width, int height, engine::u
   for (size_t i = 0; i < shown; ++i) {
     text(std::to_string(i + 1) + "  " + source.debugCommands[i].first, static_cast<int>(i + 1), engine::Vec4(1.0f));
   }
-  text("Esc quit   F11 fullscreen   M mute", static_cast<int>(shown + 1), {0.75f, 0.75f, 0.8f, 1.0f});
+  text("Esc quit   F11 fullscreen   M mute   P pause", static_cast<int>(shown + 1), {0.75f, 0.75f, 0.8f, 1.0f});
 }
 
 // Lines of about `width` characters, broken between words.
@@ -142,7 +142,9 @@ class WindowLoop {
         bench_(opts.benchFrames > 0),
         frameLimit_(bench_ ? opts.benchFrames : (capture_ && opts.frames <= 0 ? 60 : opts.frames)),
         fixedStep_(capture_ || bench_ || opts.fixedStep),
-        offscreenAllowed_(capture_ || bench_) {}
+        offscreenAllowed_(capture_ || bench_),
+        // Pictures and benchmarks run without a real window's focus; their frames must not depend on it.
+        controls_(source_, Hooks(), !offscreenAllowed_, !opts.fixedStep) {}
 
   bool Open() {
     WindowSettings ws;
@@ -186,8 +188,8 @@ class WindowLoop {
     Clock::time_point frameStart = Clock::now();
     // SIGINT / SIGTERM: end the run; Close makes the last save.
     if (engine::StopRequested()) return false;
-    for (const WindowEvent& e : window_.PollEvents()) HandleEvent(e);
-    if (quit_) return false;
+    controls_.Handle(window_.PollEvents());
+    if (controls_.QuitAsked()) return false;
 
     double dt = fixedStep_ ? 1.0 / 60.0 : std::chrono::duration<double>(frameStart - last_).count();
     last_ = frameStart;
@@ -215,7 +217,7 @@ class WindowLoop {
       }
       if (!noticeText_.empty() && Clock::now() < noticeUntil_) AddNoticeBanner(noticeText_, w, h, false, uiList_);
     }
-    if (showDebug_) AddDebugOverlay(source_, w, h, uiList_);
+    if (controls_.DebugShown()) AddDebugOverlay(source_, w, h, uiList_);
     ui_.Render(uiList_, w, h);
 
     const bool lastFrame = frameLimit_ > 0 && frame_ + 1 >= frameLimit_;
@@ -240,7 +242,7 @@ class WindowLoop {
                   stats_.Report(firstFrameMs_, PeakResidentMegabytes()).c_str());
       std::fflush(stdout);
     }
-    if (engine::Time::TimeScale() == 0.0f && paused_) engine::Time::SetTimeScale(pausedTimeScale_);
+    controls_.ReleasePauses();
     if (source_.shutdown && !source_.shutdown()) exitCode_ = 1;
     // The device goes with this run: hand engine audio back its counting backend first.
     engine::audio::SetBackend(nullptr);
@@ -249,45 +251,16 @@ class WindowLoop {
   }
 
  private:
-  void SetPaused(bool on) {
-    if (offscreenAllowed_ || on == paused_) return;
-    paused_ = on;
-    if (on) {
-      pausedTimeScale_ = engine::Time::TimeScale();
-      engine::Time::SetTimeScale(0.0f);
-    } else {
-      engine::Time::SetTimeScale(pausedTimeScale_);
-    }
-  }
-
-  void HandleEvent(const WindowEvent& e) {
-    switch (e.kind) {
-      case WindowEventKind::Quit: quit_ = true; break;
-      case WindowEventKind::Pointer:
-        if (source_.pointer) source_.pointer(e.pointer);
-        else engine::Input::QueuePointer(e.pointer);
-        break;
-      case WindowEventKind::FocusLost:
-      case WindowEventKind::Minimised: SetPaused(true); break;
-      case WindowEventKind::FocusGained:
-      case WindowEventKind::Restored: SetPaused(false); break;
-      case WindowEventKind::Key:
-        if ((e.key == SDLK_ESCAPE || e.key == SDLK_AC_BACK) && platform::EscapeQuits()) quit_ = true;
-        else if (e.key == SDLK_F11 && !opts_.fixedStep) window_.ToggleFullscreen();
-        else if (e.key == SDLK_F1) showDebug_ = !showDebug_;
-        else if (e.key == SDLK_m) {
-          audioSettings_.muted = !audioSettings_.muted;
-          engine::audio::SetMuted(audioSettings_.muted);
-          std::string why;
-          if (!audioSettings_.Save(settingsFile_, &why)) engine::Log::Warning("brindle: mute not kept: " + why);
-        } else if (showDebug_ && e.key >= SDLK_1 && e.key <= SDLK_9) {
-          size_t index = static_cast<size_t>(e.key - SDLK_1);
-          if (index < source_.debugCommands.size() && source_.debugCommands[index].second) {
-            source_.debugCommands[index].second();
-          }
-        }
-        break;
-    }
+  WindowControls::Hooks Hooks() {
+    WindowControls::Hooks hooks;
+    hooks.toggleFullscreen = [this] { window_.ToggleFullscreen(); };
+    hooks.toggleMute = [this] {
+      audioSettings_.muted = !audioSettings_.muted;
+      engine::audio::SetMuted(audioSettings_.muted);
+      std::string why;
+      if (!audioSettings_.Save(settingsFile_, &why)) engine::Log::Warning("brindle: mute not kept: " + why);
+    };
+    return hooks;
   }
 
   FrameSource source_;
@@ -295,6 +268,7 @@ class WindowLoop {
   const bool capture_, bench_;
   const int frameLimit_;
   const bool fixedStep_, offscreenAllowed_;
+  WindowControls controls_;
 
   Window window_;
   SceneRenderer scene_;
@@ -305,10 +279,6 @@ class WindowLoop {
   std::shared_ptr<SoundDevice> sound_;
   FrameStats stats_;
   double firstFrameMs_ = -1.0;
-  bool showDebug_ = false;
-  bool paused_ = false;
-  float pausedTimeScale_ = 1.0f;
-  bool quit_ = false;
   int exitCode_ = 0;
   int frame_ = 0;
   Clock::time_point last_;
@@ -325,6 +295,68 @@ int RunWindowLoop(const FrameSource& source, const WindowOptions& opts) {
   if (!loop->Open()) return 1;
   return platform::RunFrames([loop]() { return loop->Frame(); }, [loop]() { return loop->Close(); });
 }
+
+WindowControls::WindowControls(FrameSource& source, Hooks hooks, bool pausesOnFocus, bool allowFullscreen)
+    : source_(source), hooks_(std::move(hooks)), pausesOnFocus_(pausesOnFocus), allowFullscreen_(allowFullscreen) {}
+
+WindowControls::~WindowControls() { ReleasePauses(); }
+
+void WindowControls::SetHeld(std::string_view holder, bool held) {
+  if (engine::Engine::TryGet()) engine::Time::SetPauseHeld(holder, held);
+}
+
+void WindowControls::ReleasePauses() {
+  for (std::string_view holder : {engine::pause_source::kWindowFocus, engine::pause_source::kWindowMinimised,
+                                  engine::pause_source::kTabHidden, engine::pause_source::kDebug}) {
+    SetHeld(holder, false);
+  }
+}
+
+void WindowControls::Handle(const std::vector<WindowEvent>& events) {
+  for (const WindowEvent& e : events) Handle(e);
+}
+
+void WindowControls::Handle(const WindowEvent& e) {
+  namespace pause = engine::pause_source;
+  switch (e.kind) {
+    case WindowEventKind::Quit: quit_ = true; break;
+    case WindowEventKind::Pointer:
+      if (source_.pointer) source_.pointer(e.pointer);
+      else engine::Input::QueuePointer(e.pointer);
+      break;
+    case WindowEventKind::FocusLost:
+    case WindowEventKind::FocusGained:
+      if (pausesOnFocus_) SetHeld(pause::kWindowFocus, e.kind == WindowEventKind::FocusLost);
+      break;
+    case WindowEventKind::Minimised:
+    case WindowEventKind::Restored:
+      if (pausesOnFocus_) SetHeld(pause::kWindowMinimised, e.kind == WindowEventKind::Minimised);
+      break;
+    case WindowEventKind::Hidden:
+    case WindowEventKind::Shown:
+      if (pausesOnFocus_) SetHeld(pause::kTabHidden, e.kind == WindowEventKind::Hidden);
+      break;
+    case WindowEventKind::Key:
+      if ((e.key == SDLK_ESCAPE || e.key == SDLK_AC_BACK) && platform::EscapeQuits()) {
+        quit_ = true;
+      } else if (e.key == SDLK_F11) {
+        if (allowFullscreen_ && hooks_.toggleFullscreen) hooks_.toggleFullscreen();
+      } else if (e.key == SDLK_F1) {
+        showDebug_ = !showDebug_;
+      } else if (e.key == SDLK_m) {
+        if (hooks_.toggleMute) hooks_.toggleMute();
+      } else if (e.key == SDLK_p) {
+        if (engine::Engine::TryGet()) SetHeld(pause::kDebug, !engine::Time::IsPauseHeld(pause::kDebug));
+      } else if (showDebug_ && e.key >= SDLK_1 && e.key <= SDLK_9) {
+        const size_t index = static_cast<size_t>(e.key - SDLK_1);
+        if (index < source_.debugCommands.size() && source_.debugCommands[index].second) {
+          source_.debugCommands[index].second();
+        }
+      }
+      break;
+  }
+}
+
 
 }  // namespace render
 

@@ -8,9 +8,11 @@
 // (the save cannot be written, was restored) shows as a band at the top for a
 // few seconds.
 // Keys: Esc quits (the game saves first, through app.Shutdown()), F11 toggles
-// fullscreen, M mutes (kept in the data directory's audio settings), F1 shows
-// the debug command list, whose entries the number keys run. The game pauses
-// (time scale 0, restored after) while the window is minimised or unfocused.
+// fullscreen, M mutes (kept in the data directory's audio settings), P holds
+// or lifts the debug pause, F1 shows the debug command list, whose entries the
+// number keys run. Losing focus and being minimised each hold a pause of their
+// own (engine::Time's pause holders), so they compose with an advert's pause
+// and with each other: play resumes once none of them holds one.
 // With `screenshotPath` the run renders `frames` frames (60 if not given) at a
 // fixed 1/60 s and writes a PNG; with `benchFrames` it times that many frames
 // and prints the figures. Both work without a display (SDL's offscreen driver).
@@ -24,9 +26,11 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
+#include "app/render/Window.h"
 #include "engine/input/Input.h"
 
 namespace engine {
@@ -38,7 +42,7 @@ namespace brindle {
 class GameApp;
 
 struct WindowOptions {
-  int width = 720, height = 1280;
+  int width = 0, height = 0;  // 0: fit the display (see Window)
   std::string screenshotPath;
   int frames = 0;       // stop after this many frames (0: run until quit)
   int benchFrames = 0;  // time this many frames and print the figures
@@ -80,6 +84,42 @@ struct FrameSource {
 /// Runs the window with a copy of `source`: in a browser the loop goes on after
 /// this call has returned to the browser, so nothing may point into the caller.
 int RunWindowLoop(const FrameSource& source, const WindowOptions& opts);
+
+/// What the window loop does with each window event, apart from drawing:
+/// pointer events go to the source, focus and minimise hold and release their
+/// own pauses, keys run their commands. Kept apart from SDL so tests can feed
+/// it the events a window would send.
+class WindowControls {
+ public:
+  struct Hooks {
+    std::function<void()> toggleFullscreen;  // F11 (not called when fullscreen is off limits)
+    std::function<void()> toggleMute;        // M
+  };
+  /// `pausesOnFocus` false (pictures, benchmarks): focus and minimise change nothing.
+  WindowControls(FrameSource& source, Hooks hooks, bool pausesOnFocus, bool allowFullscreen);
+  /// Lets go of every pause these controls hold.
+  ~WindowControls();
+  WindowControls(const WindowControls&) = delete;
+  WindowControls& operator=(const WindowControls&) = delete;
+
+  void Handle(const WindowEvent& event);
+  void Handle(const std::vector<WindowEvent>& events);
+  /// Lets go of every pause these controls hold (the loop ends).
+  void ReleasePauses();
+
+  bool QuitAsked() const { return quit_; }
+  bool DebugShown() const { return showDebug_; }
+
+ private:
+  void SetHeld(std::string_view holder, bool held);
+
+  FrameSource& source_;
+  Hooks hooks_;
+  bool pausesOnFocus_;
+  bool allowFullscreen_;
+  bool quit_ = false;
+  bool showDebug_ = false;
+};
 
 /// The booted game as a frame source: pointer events are posted to its
 /// PointerChannel, --levels N finishes the run, and the shutdown writes the

@@ -75,7 +75,7 @@ void Engine::Step(double realSeconds) {
   c.frameCount += 1;
   c.unscaledDeltaTime = static_cast<float>(realSeconds);
   c.realTime += realSeconds;
-  c.deltaTime = std::min(static_cast<float>(realSeconds), Time::kMaximumDeltaTime) * c.timeScale;
+  c.deltaTime = std::min(static_cast<float>(realSeconds), Time::kMaximumDeltaTime) * Time::TimeScale();
   c.gameTime += c.deltaTime;
 
   // 1. Input: queued pointer events become this frame's pointer state.

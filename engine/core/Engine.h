@@ -13,6 +13,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "engine/core/Routine.h"
 #include "engine/core/Scene.h"
@@ -56,7 +57,8 @@ class Engine {
 
   // Clock state, read through engine::Time.
   struct Clocks {
-    float timeScale = 1.0f;
+    float timeScale = 1.0f;               // the scale play runs at when no pause is held
+    std::vector<std::string> pauseHolders;  // the sources holding a pause (see Time)
     float deltaTime = 0.0f;
     float unscaledDeltaTime = 0.0f;
     double gameTime = 0.0;

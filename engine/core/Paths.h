@@ -2,7 +2,10 @@
 // Paths: where the game keeps its files.
 // The persistent data directory is, in order of preference: the one set with
 // SetDataDir (the --data-dir flag), $BRINDLE_DATA_DIR, $XDG_DATA_HOME/brindle,
-// ~/.local/share/brindle. DataDir() creates it when missing.
+// $HOME/.local/share/brindle; with HOME unset, the account's home directory
+// from the user database in its place; only when that is unknown too,
+// brindle-data in the current folder. DataDir() creates it when missing, and
+// DataDirNote() says when the last two fallbacks chose it, for the player.
 #include <filesystem>
 #include <string>
 
@@ -14,6 +17,9 @@ class Paths {
   /// The data directory, created if missing. On failure returns the path
   /// anyway and `error` (if given) says why.
   static std::filesystem::path DataDir(std::string* error = nullptr);
+  /// One sentence when HOME is unset and the data directory was chosen without
+  /// it (naming the folder and how to pick another); empty otherwise.
+  static std::string DataDirNote();
   /// The directory of the authored assets (set at start-up).
   static void SetAssetsDir(const std::filesystem::path& dir);
   static std::filesystem::path AssetsDir();

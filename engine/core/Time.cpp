@@ -1,5 +1,7 @@
 #include "engine/core/Time.h"
 
+#include <algorithm>
+
 #include "engine/core/Engine.h"
 
 namespace engine {
@@ -10,8 +12,33 @@ float Time::DeltaTime() {
 }
 float Time::UnscaledDeltaTime() { return Engine::Get().GetClocks().unscaledDeltaTime; }
 float Time::FixedDeltaTime() { return kFixedDeltaTime; }
-float Time::TimeScale() { return Engine::Get().GetClocks().timeScale; }
+float Time::TimeScale() {
+  auto& c = Engine::Get().GetClocks();
+  return c.pauseHolders.empty() ? c.timeScale : 0.0f;
+}
+float Time::ResumeTimeScale() { return Engine::Get().GetClocks().timeScale; }
 void Time::SetTimeScale(float scale) { Engine::Get().GetClocks().timeScale = scale > 0.0f ? scale : 0.0f; }
+void Time::HoldPause(std::string_view holder) {
+  if (holder.empty()) return;
+  auto& holders = Engine::Get().GetClocks().pauseHolders;
+  if (std::find(holders.begin(), holders.end(), holder) == holders.end()) holders.emplace_back(holder);
+}
+void Time::ReleasePause(std::string_view holder) {
+  auto& holders = Engine::Get().GetClocks().pauseHolders;
+  auto it = std::find(holders.begin(), holders.end(), holder);
+  if (it != holders.end()) holders.erase(it);
+}
+void Time::SetPauseHeld(std::string_view holder, bool held) {
+  if (held) HoldPause(holder);
+  else ReleasePause(holder);
+}
+bool Time::IsPauseHeld(std::string_view holder) {
+  const auto& holders = Engine::Get().GetClocks().pauseHolders;
+  return std::find(holders.begin(), holders.end(), holder) != holders.end();
+}
+bool Time::IsPaused() { return !Engine::Get().GetClocks().pauseHolders.empty(); }
+const std::vector<std::string>& Time::PauseHolders() { return Engine::Get().GetClocks().pauseHolders; }
+
 double Time::GameTime() {
   auto& c = Engine::Get().GetClocks();
   return c.inFixedStep ? c.fixedTime : c.gameTime;

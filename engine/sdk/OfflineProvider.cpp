@@ -125,7 +125,7 @@ void OfflineProvider::Login(const std::vector<std::string>& scopes, std::functio
   AnswerPending(false);
   pendingLogin_ = std::move(done);
   pendingScopes_ = scopes;
-  if (!settings_.headless && ShowPromptInScene()) return;
+  if (!settings_.headless && !settings_.loginAnswered && ShowPromptInScene()) return;
 
   if (settings_.login == "success") {
     AnswerPending(true);
@@ -211,9 +211,8 @@ bool OfflineProvider::ShowRewardedAd(std::function<void()> closed) {
   Engine* engine = Engine::TryGet();
   if (!settings_.adsAvailable || !engine || ad_) return false;
   ad_ = std::make_unique<AdShow>();
-  ad_->previousTimeScale = Time::TimeScale();
   ad_->closed = std::move(closed);
-  Time::SetTimeScale(0.0f);
+  Time::HoldPause(pause_source::kAdvert);
   const uint64_t serial = ++adSerial_;
   Notice("advert showing");
   if (!settings_.headless && ShowAdInScene()) return true;
@@ -246,7 +245,7 @@ void OfflineProvider::CloseCurrentAd() {
     Destroy(*standIn_);
     standIn_.Reset();
   }
-  if (Engine::TryGet()) Time::SetTimeScale(ad->previousTimeScale);
+  if (Engine::TryGet()) Time::ReleasePause(pause_source::kAdvert);
   Notice("advert closed");
   if (ad->closed) ad->closed();
 }

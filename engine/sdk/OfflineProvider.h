@@ -9,12 +9,13 @@
 // An unreadable or garbled file logs one warning and counts as signed out.
 //
 // Login shows a sign-in prompt: in the window a panel with "sign in" and
-// "cancel" controls in the live scene; headless (or with no live scene) the
-// answer comes from OfflineSettings::login. Compliance answers every start
+// "cancel" controls in the live scene; headless (or with no live scene, or
+// with OfflineSettings::loginAnswered) the answer comes from OfflineSettings::login. Compliance answers every start
 // with OfflineSettings::complianceCode. An advert shows a stand-in (a
 // full-screen panel with a countdown and a close control in the window; headless
-// it closes after adSeconds of real time); game time stops while it shows
-// and the previous time scale comes back when it closes.
+// it closes after adSeconds of real time); it holds the "advert" pause while
+// it shows (engine::Time), so game time stops and resumes when it closes
+// unless another source still holds a pause.
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -65,7 +66,6 @@ class OfflineProvider final : public Provider, public std::enable_shared_from_th
 
  private:
   struct AdShow {
-    float previousTimeScale = 1.0f;
     std::function<void()> closed;
   };
 

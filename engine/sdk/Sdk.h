@@ -50,6 +50,7 @@ using ModuleSettings = std::variant<ComplianceSettings>;
 /// How the offline provider answers (filled from the command line).
 struct OfflineSettings {
   std::string login = "success";  // headless prompt answer: "success", "cancel" or "fail"
+  bool loginAnswered = false;     // true: `login` answers in the window too (no sign-in prompt)
   int complianceCode = 500;       // code every compliance start reports
   float adSeconds = 5.0f;         // real seconds a headless advert stand-in stays up
   bool adsAvailable = true;       // false: every advert is unavailable

@@ -32,6 +32,7 @@ Quat LookRotation(Vec3 forward) {
 
 void SplineFollower::Bind(SplinePath& path) {
   path_ = Ref<SplinePath>(path);
+  path.AddFollower(*this);
   percent_ = 0.0;
   Apply(path.Evaluate(0.0));
 }
@@ -75,10 +76,31 @@ void SplineFollower::Update() {
       if (d < 0.0) d += length;
     } else {
       d = std::clamp(d, 0.0, length);
+      if (minimumGap > 0.0f && followSpeed > 0.0f) d = std::min(d, std::max(percent_ * length, RoomAhead(*path, length)));
     }
     percent_ = std::clamp(d / length, 0.0, 1.0);
   }
   Apply(path->Evaluate(percent_, tableHint_));
+}
+
+double SplineFollower::RoomAhead(const SplinePath& path, double length) const {
+  const double mine = percent_ * length;
+  double limit = length;
+  bool boundEarlier = true;  // the list is in bind order
+  for (const Ref<SplineFollower>& other : path.Followers()) {
+    const SplineFollower* f = other.Get();
+    if (f == this) {
+      boundEarlier = false;
+      continue;
+    }
+    if (!f || f->Path() != &path || !f->IsActiveAndEnabled() || f->Owner().IsDestroyPending()) continue;
+    const double theirs = f->percent_ * length;
+    // Ahead, or level with it and bound earlier: the older one goes first.
+    if (theirs > mine || (theirs == mine && boundEarlier)) {
+      limit = std::min(limit, theirs - static_cast<double>(minimumGap));
+    }
+  }
+  return limit;
 }
 
 void SplineFollower::Apply(const SplineSample& sample) {

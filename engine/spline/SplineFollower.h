@@ -8,7 +8,8 @@
 // `applyRotation` is set), so the path drives the object: a dynamic Rigidbody
 // on it has its velocity zeroed each time. At an end of an open path the
 // follower stops there (EndBehavior::Stop) or starts over from the other end
-// (Loop); on a closed path Loop runs round and round.
+// (Loop); on a closed path Loop runs round and round. With `minimumGap` the
+// followers of an open path queue up instead of passing through each other.
 // Per frame it keeps small caches of its own: where in the path's length
 // table it stood last, the inverse of its parent's world matrix (reused while
 // that matrix stays the same, bit for bit), and the turn it gave last (not
@@ -30,6 +31,10 @@ class SplineFollower final : public Component {
   EndBehavior endBehavior = EndBehavior::Stop;
   /// Turn the object so its forward follows the path; false moves position only.
   bool applyRotation = true;
+  /// On an open path, going forward: stay at least this far (world units along
+  /// the path) behind the nearest follower ahead on the same path, waiting
+  /// there until it moves on or leaves. 0 lets followers pass through each other.
+  float minimumGap = 0.0f;
   /// Applied after the path's rotation (model orientation on the path).
   Quat rotationOffset = QuatIdentity();
 
@@ -56,6 +61,9 @@ class SplineFollower final : public Component {
 
  private:
   void Apply(const SplineSample& sample);
+  /// How far along `path` this follower may go before it comes within
+  /// minimumGap of the nearest follower ahead (`length` if none is ahead).
+  double RoomAhead(const SplinePath& path, double length) const;
   /// Sets the world position as Transform::SetPosition does, with the parent's
   /// inverse matrix taken from the cache.
   void PlaceAt(Transform& t, Vec3 position);

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/core/Transform.h"
+#include "engine/spline/SplineFollower.h"
 
 namespace engine::spline {
 
@@ -213,6 +214,16 @@ double SplinePath::DistanceToPercent(double distance) const {
   double length = Length();
   if (!(length > 0.0) || !(distance >= 0.0)) return 0.0;
   return std::min(distance / length, 1.0);
+}
+
+void SplinePath::AddFollower(SplineFollower& follower) {
+  followers_.erase(std::remove_if(followers_.begin(), followers_.end(),
+                                  [&](const Ref<SplineFollower>& f) {
+                                    const SplineFollower* live = f.Get();
+                                    return !live || live == &follower || live->Path() != this;
+                                  }),
+                   followers_.end());
+  followers_.emplace_back(follower);
 }
 
 }  // namespace engine::spline

@@ -21,6 +21,8 @@
 
 namespace engine::spline {
 
+class SplineFollower;
+
 enum class SplineMode { Smooth, Straight };
 
 /// A point of a path, with where it lies along it.
@@ -64,6 +66,11 @@ class SplinePath final : public Component {
   double PercentToDistance(double percent) const;
   double DistanceToPercent(double distance) const;
 
+  /// The followers bound to this path (see SplineFollower::Bind), oldest first;
+  /// dead ones read empty and are dropped at the next Bind.
+  const std::vector<Ref<class SplineFollower>>& Followers() const { return followers_; }
+  void AddFollower(class SplineFollower& follower);
+
   /// Curve samples per span between two points of a smooth path.
   static constexpr int kSmoothSamples = 24;
 
@@ -94,6 +101,7 @@ class SplinePath final : public Component {
   mutable Mat4 cachedMatrix_{1.0f};
   mutable std::vector<Vec3> worldPoints_;
   mutable std::vector<double> cumulative_;
+  std::vector<Ref<SplineFollower>> followers_;
 };
 
 }  // namespace engine::spline

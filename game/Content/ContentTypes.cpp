@@ -126,7 +126,7 @@ bool LoadSplineFollower(GameObject& o, const Json& j, LoadContext& ctx) {
   Fields f(j, ctx);
   bool loop = false;
   bool ok = f.Float("followSpeed", c.followSpeed) && f.Bool("loop", loop) && f.Bool("applyRotation", c.applyRotation) &&
-            f.Done();
+            f.Float("minimumGap", c.minimumGap, 0.0f, 100.0f) && f.Done();
   c.endBehavior = loop ? engine::spline::EndBehavior::Loop : engine::spline::EndBehavior::Stop;
   return ok;
 }

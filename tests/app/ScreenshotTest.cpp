@@ -181,3 +181,19 @@ TEST_F(ScreenshotTest, WithoutADisplayThePlayerIsToldToUseHeadless) {
   EXPECT_NE(out.find("no display"), std::string::npos) << out;
   EXPECT_NE(out.find("--headless"), std::string::npos) << out;
 }
+
+TEST_F(ScreenshotTest, GalleryFlagShowsTheModelsAtTheAskedSize) {
+  const auto shot = dir_ / "gallery.png";
+  ASSERT_EQ(Run("--gallery --window 360x640 --frames 3 --screenshot '" + shot.string() + "'"), 0);
+  Image img = Load(shot);
+  ASSERT_EQ(img.width, 360);
+  ASSERT_EQ(img.height, 640);
+  int food = 0;
+  for (int y = 0; y < img.height; ++y) {
+    for (int x = 0; x < img.width; ++x) {
+      const uint8_t* p = img.At(x, y);
+      if (Saturation(p) > 0.55f && std::max({p[0], p[1], p[2]}) > 150) ++food;
+    }
+  }
+  EXPECT_GT(food, 1000) << "the foods stand on the table";
+}

@@ -8,6 +8,7 @@
 
 #include <SDL2/SDL.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
@@ -21,8 +22,11 @@
 #include "app/observers/StateDump.h"
 #include "engine/core/FileIO.h"
 #include "engine/core/Json.h"
+#include "engine/core/Log.h"
+#include "engine/core/Time.h"
 #include "engine/input/Input.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/Text.h"
 #include "engine/ui/UiSystem.h"
 #include "support/AppProcess.h"
 #include "support/ScenePointer.h"
@@ -187,6 +191,89 @@ TEST_F(WindowRunnerTest, DumpStateIsWrittenAtTheEndOfAWindowRunAsHeadless) {
   render::FrameSource again = render::GameFrameSource(*app);
   window.frames = 5;
   EXPECT_EQ(render::RunWindowLoop(again, window), 1);
+}
+
+// The +500 advert, the window losing focus while it plays and getting it back
+// after it closed: play goes on and the HUD counts the reward. (Focus loss
+// used to keep the advert's stopped clock and put it back after the advert
+// had restored it, freezing the game for good.)
+TEST_F(WindowRunnerTest, FocusLostDuringAnAdvertAndRegainedAfterItLeavesPlayRunning) {
+  AppOptions o = Options("advert");
+  o.adSeconds = 1.0;
+  o.login = "success";
+  Boot(o);
+  render::FrameSource source = render::GameFrameSource(*app);
+  render::WindowControls controls(source, {}, /*pausesOnFocus=*/true, /*allowFullscreen=*/true);
+  auto frames = [&](int n) {
+    for (int i = 0; i < n; ++i) source.frame(1.0 / 60.0);
+  };
+  auto event = [](render::WindowEventKind kind) {
+    render::WindowEvent e;
+    e.kind = kind;
+    return e;
+  };
+  auto button = [&](const char* name) -> engine::ui::Button* {
+    engine::GameObject* object = app->GetEngine().ActiveScene().Find(name);
+    return object ? object->GetComponent<engine::ui::Button>() : nullptr;
+  };
+  frames(120);  // past the warm-up
+  ASSERT_FLOAT_EQ(engine::Time::TimeScale(), 1.0f);
+  if (engine::ui::Button* skip = button("Cancel")) skip->Click();  // the sign-in prompt, when shown
+  frames(2);
+
+  ASSERT_NE(button("AdCoinsButton"), nullptr);
+  ASSERT_TRUE(button("AdCoinsButton")->Click());
+  frames(100);  // the advert plays 1.5 s after the press
+  ASSERT_TRUE(engine::Time::IsPauseHeld(engine::pause_source::kAdvert));
+  controls.Handle(event(render::WindowEventKind::FocusLost));
+  frames(75);  // the advert's second runs out in real time
+  ASSERT_NE(button("Close"), nullptr);
+  ASSERT_TRUE(button("Close")->Click());
+  frames(2);
+  EXPECT_EQ(engine::Time::TimeScale(), 0.0f) << "still unfocused";
+  controls.Handle(event(render::WindowEventKind::FocusGained));
+
+  const double before = engine::Time::GameTime();
+  frames(90);
+  EXPECT_FLOAT_EQ(engine::Time::TimeScale(), 1.0f);
+  EXPECT_NEAR(engine::Time::GameTime() - before, 1.5, 0.05);
+  EXPECT_TRUE(engine::Time::PauseHolders().empty());
+  engine::GameObject* money = app->GetEngine().ActiveScene().Find("MoneyText");
+  ASSERT_NE(money, nullptr);
+  EXPECT_EQ(money->GetComponent<engine::ui::Text>()->text, "500") << "the HUD shows the reward";
+
+  // Minimised and unfocused at once: both must end before play resumes.
+  controls.Handle(event(render::WindowEventKind::Minimised));
+  controls.Handle(event(render::WindowEventKind::FocusLost));
+  controls.Handle(event(render::WindowEventKind::FocusGained));
+  EXPECT_TRUE(engine::Time::IsPaused());
+  controls.Handle(event(render::WindowEventKind::Restored));
+  EXPECT_FALSE(engine::Time::IsPaused());
+  // P holds the debug pause until pressed again; leaving the loop lets go of it.
+  render::WindowEvent p = event(render::WindowEventKind::Key);
+  p.key = SDLK_p;
+  controls.Handle(p);
+  EXPECT_TRUE(engine::Time::IsPauseHeld(engine::pause_source::kDebug));
+  controls.ReleasePauses();
+  EXPECT_FALSE(engine::Time::IsPaused());
+}
+
+TEST_F(WindowRunnerTest, LoginFlagAnswersTheWindowsSignInWithoutItsPrompt) {
+  for (const char* answer : {"cancel", "fail", "success"}) {
+    SCOPED_TRACE(answer);
+    app.reset();
+    testsupport::ResetAppProcessState();
+    AppOptions o = Options(std::string("login-") + answer);
+    o.login = answer;
+    Boot(o);
+    for (int i = 0; i < 10; ++i) app->Frame(1.0 / 60.0);
+    EXPECT_EQ(app->GetEngine().ActiveScene().Find("SignIn"), nullptr) << "no prompt to answer by hand";
+    const std::vector<std::string> lines = engine::Log::Lines();
+    const std::string expected = std::string(answer) == "cancel" ? "登录取消。。。"
+                                 : std::string(answer) == "fail" ? "登录失败。。。"
+                                                                 : "登录成功，当前账户的信息：";
+    EXPECT_NE(std::find(lines.begin(), lines.end(), expected), lines.end());
+  }
 }
 
 class WindowLevelsTest : public WindowRunnerTest, public ::testing::WithParamInterface<int> {};

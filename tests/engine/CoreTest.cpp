@@ -4,6 +4,7 @@
 
 #include <sys/stat.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -377,6 +378,63 @@ TEST_F(CoreTest, RealTimeDelaysIgnoreTheTimeScale) {
   }
 }
 
+// Each source holds its own pause; the clock runs only when none holds one,
+// whatever order they take and let go in, and at the scale set meanwhile.
+TEST_F(CoreTest, PausesFromSeveralSourcesCompose) {
+  LoadEmpty();
+  struct Step {
+    const char* holder;
+    bool hold;
+    bool pausedAfter;
+  };
+  const std::vector<std::vector<Step>> orders = {
+      // The advert ends while the window is unfocused, focus comes back later.
+      {{"advert", true, true}, {"window focus", true, true}, {"advert", false, true}, {"window focus", false, false}},
+      // Focus returns first, the advert ends last.
+      {{"advert", true, true}, {"window focus", true, true}, {"window focus", false, true}, {"advert", false, false}},
+      // Holding twice is one hold; releasing what is not held changes nothing.
+      {{"debug", true, true}, {"debug", true, true}, {"tab hidden", false, true}, {"debug", false, false},
+       {"debug", false, false}},
+      // Four sources at once.
+      {{"advert", true, true}, {"window focus", true, true}, {"tab hidden", true, true}, {"debug", true, true},
+       {"tab hidden", false, true}, {"advert", false, true}, {"debug", false, true}, {"window focus", false, false}},
+  };
+  for (size_t i = 0; i < orders.size(); ++i) {
+    SCOPED_TRACE(i);
+    Time::SetTimeScale(1.5f);
+    for (const Step& step : orders[i]) {
+      Time::SetPauseHeld(step.holder, step.hold);
+      EXPECT_EQ(Time::IsPaused(), step.pausedAfter) << step.holder;
+      const double before = Time::GameTime();
+      engine->RunFrames(3);
+      if (step.pausedAfter) {
+        EXPECT_EQ(Time::TimeScale(), 0.0f);
+        EXPECT_EQ(Time::GameTime(), before) << "game time stands still while " << step.holder << " changes";
+      } else {
+        EXPECT_FLOAT_EQ(Time::TimeScale(), 1.5f);
+        EXPECT_NEAR(Time::GameTime() - before, 1.5 * 3 / 60.0, 1e-6);
+      }
+    }
+    EXPECT_TRUE(Time::PauseHolders().empty());
+  }
+}
+
+TEST_F(CoreTest, ScaleSetWhilePausedIsTheScalePlayResumesAt) {
+  LoadEmpty();
+  Time::SetTimeScale(20.0f);
+  Time::HoldPause("advert");
+  Time::SetTimeScale(1.0f);  // the warm-up ends by another path while paused
+  EXPECT_EQ(Time::TimeScale(), 0.0f);
+  EXPECT_FLOAT_EQ(Time::ResumeTimeScale(), 1.0f);
+  EXPECT_EQ(Time::PauseHolders(), std::vector<std::string>{"advert"});
+  Time::HoldPause("");  // a nameless holder is no holder
+  EXPECT_EQ(Time::PauseHolders().size(), 1u);
+  Time::ReleasePause("advert");
+  EXPECT_FLOAT_EQ(Time::TimeScale(), 1.0f);
+  engine->RunFrames(60);
+  EXPECT_NEAR(Time::GameTime(), 1.0, 1e-4);
+}
+
 Routine Waiter(std::vector<double>& marks) {
   co_await WaitForSeconds(1.5f);
   marks.push_back(Time::GameTime());
@@ -556,6 +614,27 @@ TEST_F(FileTest, DataDirPrefersTheOverrideAndIsCreated) {
   ::setenv("XDG_DATA_HOME", (dir / "xdg").c_str(), 1);
   EXPECT_EQ(Paths::DataDir(), dir / "xdg" / "brindle");
   ::unsetenv("XDG_DATA_HOME");
+}
+
+TEST_F(FileTest, WithoutHomeTheDataDirIsTheAccountsHomeAndSaysSo) {
+  const char* home = std::getenv("HOME");
+  const std::string savedHome = home ? home : "";
+  ::unsetenv("BRINDLE_DATA_DIR");
+  ::unsetenv("XDG_DATA_HOME");
+  Paths::Reset();
+  ::setenv("HOME", (dir / "home").c_str(), 1);
+  EXPECT_EQ(Paths::DataDir(), dir / "home" / ".local" / "share" / "brindle");
+  EXPECT_EQ(Paths::DataDirNote(), "") << "a folder the player's environment names needs no note";
+
+  ::unsetenv("HOME");
+  const std::filesystem::path chosen = Paths::DataDir();
+  const std::string note = Paths::DataDirNote();
+  if (home) ::setenv("HOME", savedHome.c_str(), 1);
+  EXPECT_NE(chosen, std::filesystem::current_path() / "brindle-data") << "not quietly in the current folder";
+  EXPECT_EQ(chosen.filename(), "brindle");
+  EXPECT_NE(note.find("HOME is not set"), std::string::npos) << note;
+  EXPECT_NE(note.find(chosen.string()), std::string::npos) << note;
+  EXPECT_NE(note.find("--data-dir"), std::string::npos) << note;
 }
 
 TEST(JsonTest, CompactOrderedDumpAndSafeParse) {

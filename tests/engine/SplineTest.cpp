@@ -283,6 +283,45 @@ TEST_F(SplineTest, FollowerStopsAtTheEnd) {
   EXPECT_EQ(f.Percent(), 0.0);
 }
 
+TEST_F(SplineTest, FollowersWithAGapQueueAtTheEndInsteadOfPassingThrough) {
+  // Three riders bound half a second apart at the same speed, as items enter a ramp.
+  SplinePath& p = MakePath({{0, 0, 0}, {4.2f, 0, 0}}, false, SplineMode::Straight);
+  std::vector<SplineFollower*> riders;
+  for (int i = 0; i < 3; ++i) {
+    riders.push_back(&MakeFollower(p, 2.0f));
+    riders.back()->minimumGap = 0.9f;
+    Seconds(0.5);
+  }
+  Seconds(4.0);
+  EXPECT_EQ(riders[0]->Percent(), 1.0) << "the first waits at the end";
+  EXPECT_NEAR(riders[1]->Distance(), 4.2 - 0.9, 1e-4) << "the next a gap behind it";
+  EXPECT_NEAR(riders[2]->Distance(), 4.2 - 1.8, 1e-4);
+
+  // The first leaves: the others move up at their own speed, no faster.
+  Destroy(riders[0]->Owner());
+  Seconds(0.25);
+  EXPECT_NEAR(riders[1]->Distance(), 3.3 + 0.5, 1e-3);
+  Seconds(1.0);
+  EXPECT_EQ(riders[1]->Percent(), 1.0);
+  EXPECT_NEAR(riders[2]->Distance(), 3.3, 1e-3);
+
+  // A stopped rider holds the one behind; going backwards is never held; without a gap they overlap.
+  SplinePath& q = MakePath({{0, 0, 10}, {10, 0, 10}}, false, SplineMode::Straight);
+  SplineFollower& front = MakeFollower(q, 0.0f);
+  front.SetDistance(2.0);
+  SplineFollower& back = MakeFollower(q, 3.0f);
+  back.minimumGap = 0.5f;
+  Seconds(2.0);
+  EXPECT_NEAR(back.Distance(), 1.5, 1e-4);
+  back.followSpeed = -1.0f;
+  Seconds(1.0);
+  EXPECT_NEAR(back.Distance(), 0.5, 1e-3);
+  back.minimumGap = 0.0f;
+  back.followSpeed = 3.0f;
+  Seconds(2.0);
+  EXPECT_NEAR(back.Distance(), 6.5, 1e-3) << "no gap: it passes through";
+}
+
 TEST_F(SplineTest, FollowerLoopsRound) {
   // Closed square of side 10, length 40: 10 units/s for 5 s ends 10 units past the start.
   SplinePath& square = MakePath({{0, 0, 0}, {10, 0, 0}, {10, 0, 10}, {0, 0, 10}}, true, SplineMode::Straight);

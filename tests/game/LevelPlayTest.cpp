@@ -112,6 +112,47 @@ class LevelPlayTest : public SceneFixture {
 
 // --- Tap selection --------------------------------------------------------
 
+// The ramp runs beside the belt and its items queue: no ramp item overlaps
+// another (but for one just created at the start, as the spawn rate allows)
+// or an item riding the belt, and every one still steps onto the belt.
+TEST_F(LevelPlayTest, RampItemsQueueBesideTheBeltWithoutPassingThroughAnything) {
+  Start(1);
+  const engine::Vec3 rampStart = belt->rampSpline->EvaluatePosition(0.0);
+  float closestOnRamp = 1e9f, closestToBelt = 1e9f;
+  std::vector<const engine::GameObject*> seen, joined;
+  for (int frame = 0; frame < 30 * 60; ++frame) {
+    Frames(1);
+    std::vector<engine::Vec3> ramp;
+    for (const auto& ref : belt->allRampBaggage) {
+      if (const engine::GameObject* item = ref.Get()) {
+        ramp.push_back(item->GetTransform().Position());
+        if (std::find(seen.begin(), seen.end(), item) == seen.end()) seen.push_back(item);
+      }
+    }
+    // Riders settled on their segment (one that has just stepped off the ramp is still sliding on).
+    std::vector<engine::Vec3> riders;
+    for (const Baggage* rider : Riding()) {
+      const engine::Transform& t = rider->GetTransform();
+      if (t.Parent() && engine::Distance(t.Position(), t.Parent()->Position()) < 0.45f) riders.push_back(t.Position());
+      const engine::GameObject* o = &rider->Owner();
+      if (std::find(seen.begin(), seen.end(), o) != seen.end() && std::find(joined.begin(), joined.end(), o) == joined.end()) {
+        joined.push_back(o);
+      }
+    }
+    for (size_t i = 0; i < ramp.size(); ++i) {
+      for (size_t j = i + 1; j < ramp.size(); ++j) {
+        if (engine::Distance(ramp[j], rampStart) < 1e-4f) continue;  // created this moment
+        closestOnRamp = std::min(closestOnRamp, engine::Distance(ramp[i], ramp[j]));
+      }
+      for (const engine::Vec3& r : riders) closestToBelt = std::min(closestToBelt, engine::Distance(ramp[i], r));
+    }
+  }
+  EXPECT_GE(closestOnRamp, 0.9f - 1e-3f) << "ramp items keep their gap";
+  EXPECT_GE(closestToBelt, 0.75f) << "the ramp runs beside the belt, not across its riders";
+  EXPECT_GE(joined.size(), 8u) << "items still step from the ramp onto the belt";
+  EXPECT_GE(joined.size() + 3, seen.size()) << "none is stuck on the ramp";
+}
+
 TEST_F(LevelPlayTest, QuickTapPicksInTheFirstFrameAndSendsInTheNext) {
   Start();
   const std::vector<Baggage*> riding = Riding();
