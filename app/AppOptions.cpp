@@ -30,6 +30,13 @@ const CLI::Validator kDigits(
     },
     "", "DIGITS");
 
+const CLI::Validator kLanguageCode(
+    [](std::string& text) -> std::string {
+      if (text == "zh" || text == "en") return {};
+      return "must be zh (simplified Chinese) or en (English), not \"" + text + "\"";
+    },
+    "zh|en", "LANGUAGE");
+
 }  // namespace
 
 ParseResult ParseAppOptions(int argc, const char* const* argv, AppOptions& o) {
@@ -61,6 +68,9 @@ ParseResult ParseAppOptions(int argc, const char* const* argv, AppOptions& o) {
   app.add_flag("--no-ads", o.noAds, "Offline: no advert is available");
   app.add_option("--ad-seconds", o.adSeconds, "Length of an offline advert in seconds")->check(kFiniteNonNegative);
   app.add_option("--login", o.login, "Offline login outcome")->check(CLI::IsMember({"success", "cancel", "fail"}));
+  app.add_option("--lang", o.lang, "Language of the interface (default: the settings, else the system's locale)")
+      ->check(kLanguageCode)
+      ->type_name("zh|en");
   app.add_option("--compliance-code", o.complianceCode, "Offline age-compliance result code")->type_name("N");
   app.add_flag("--reset-data", o.resetData, "Reset the saved game record, save it and exit");
   app.add_flag("--full-source", o.fullSource, "Give the saved record 10000 coins, save it and exit");

@@ -4,9 +4,11 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "app/Language.h"
 #include "engine/core/Log.h"
 #include "engine/core/Paths.h"
 #include "engine/core/Random.h"
+#include "engine/core/StringTable.h"
 #include "engine/input/Input.h"
 #include "game/Content/GameScenes.h"
 #include "game/Data/Assets.h"
@@ -52,10 +54,12 @@ bool GameApp::SetUpProcess(std::string* error) {
   engine::Random::Seed(seed_);
 
   std::string assetError;
-  if (!Brindle::Assets::Load(engine::Paths::AssetsDir(), &assetError)) {
+  if (!Brindle::Assets::Load(engine::Paths::AssetsDir(), &assetError) ||
+      !engine::strings::Load(engine::Paths::AssetsDir() / "strings", &assetError)) {
     if (error) *error = assetError;
     return false;
   }
+  ChooseLanguage(engine::strings::ParseCode(options_.lang), dataDir / kSettingsFileName);
   if (options_.level) {
     const int levels = static_cast<int>(Brindle::Assets::LevelData()->Levels.size());
     if (*options_.level > levels) {

@@ -83,7 +83,7 @@ void BM_HudFrame(benchmark::State& state) {
     return;
   }
   brindle::render::UiRenderer ui;
-  if (!ui.Init(kAssets / "fonts" / "DejaVuSans-Bold.ttf", nullptr)) {
+  if (!ui.Init(brindle::render::UiFontFiles(kAssets), nullptr)) {
     state.SkipWithError("UI renderer did not start");
     return;
   }

@@ -19,6 +19,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Paths.h"
+#include "engine/core/StringTable.h"
 #include "engine/core/Time.h"
 #include "engine/ui/UiSystem.h"
 
@@ -67,12 +68,12 @@ void AddDebugOverlay(const FrameSource& source, int width, int height, engine::u
     t.max = {panel.max.x - 20.0f * scale, top};
     list.push_back(t);
   };
-  text(source.debugCommands.empty() ? "Debug (F1): no commands" : "Debug (F1): press a number", 0,
+  text(engine::strings::Get(source.debugCommands.empty() ? "debug.titleEmpty" : "debug.title"), 0,
        {1.0f, 0.85f, 0.4f, 1.0f});
   for (size_t i = 0; i < shown; ++i) {
     text(std::to_string(i + 1) + "  " + source.debugCommands[i].first, static_cast<int>(i + 1), engine::Vec4(1.0f));
   }
-  text("Esc quit   F11 fullscreen   M mute", static_cast<int>(shown + 1), {0.75f, 0.75f, 0.8f, 1.0f});
+  text(engine::strings::Get("debug.keys"), static_cast<int>(shown + 1), {0.75f, 0.75f, 0.8f, 1.0f});
 }
 
 }  // namespace
@@ -102,7 +103,7 @@ int RunWindowLoop(FrameSource& source, const WindowOptions& opts) {
 
   SceneRenderer scene;
   UiRenderer ui;
-  if (!scene.Init(&error) || !ui.Init(engine::Paths::AssetsDir() / "fonts" / "DejaVuSans-Bold.ttf", &error)) {
+  if (!scene.Init(&error) || !ui.Init(UiFontFiles(engine::Paths::AssetsDir()), &error)) {
     std::fprintf(stderr, "brindle: the renderer cannot start: %s\n", error.c_str());
     if (source.shutdown) source.shutdown();
     return 1;
