@@ -245,6 +245,14 @@ std::vector<std::pair<std::string, std::function<void()>>> GameApp::DebugCommand
   commands.emplace_back("Reset conveyor", [] {
     if (Brindle::ConveyorBelt* belt = Brindle::ConveyorBelt::Instance()) belt->ResetConveyor();
   });
+  // Until the settings panel has its switch: English <-> Chinese, kept in the settings file.
+  commands.emplace_back("Switch language (English / 中文)", [] {
+    const auto other = engine::strings::Current() == engine::strings::Language::Chinese
+                           ? engine::strings::Language::English
+                           : engine::strings::Language::Chinese;
+    std::string why;
+    if (!SwitchLanguage(other, &why)) engine::Log::Warning("brindle: language not kept: " + why);
+  });
   return commands;
 }
 
