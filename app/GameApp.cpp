@@ -246,7 +246,7 @@ std::vector<std::pair<std::string, std::function<void()>>> GameApp::DebugCommand
     if (Brindle::ConveyorBelt* belt = Brindle::ConveyorBelt::Instance()) belt->ResetConveyor();
   });
   // Until the settings panel has its switch: English <-> Chinese, kept in the settings file.
-  commands.emplace_back("Switch language (English / 中文)", [] {
+  commands.emplace_back("Switch language (English / Chinese)", [] {
     const auto other = engine::strings::Current() == engine::strings::Language::Chinese
                            ? engine::strings::Language::English
                            : engine::strings::Language::Chinese;

@@ -1,5 +1,6 @@
 // The game's screens drawn in each language against a real GL ES 3 context on
-// SDL's offscreen driver: the HUD, the win panel and a purchase panel. Every
+// SDL's offscreen driver: the HUD, the win and lose panels and the four
+// purchase panels. Every
 // worded label leaves ink where its text belongs, and fits its rect (drawn
 // at a readable size, its lines inside the rect's height).
 //
@@ -35,7 +36,13 @@ struct Screen {
   const char* name;
   const char* panel;  // shown for this screen; nullptr: the HUD alone
 };
-constexpr Screen kScreens[] = {{"hud", nullptr}, {"win", "WinPanel"}, {"purchase", "BackBuyPanel"}};
+constexpr Screen kScreens[] = {{"hud", nullptr},
+                               {"win", "WinPanel"},
+                               {"purchase", "BackBuyPanel"},
+                               {"purchase-hint", "HintBuyPanel"},
+                               {"purchase-shuffle", "ShuffleBuyPanel"},
+                               {"purchase-time", "TimeBuyPanel"},
+                               {"lose", "LosePanel"}};
 
 // Where a label's text lands: the same layout as UiRenderer::AddText (centred
 // block, shrunk to the rect's width), as a box in pixels with y from the top.
