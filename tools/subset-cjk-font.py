@@ -22,8 +22,9 @@ SOURCE = pathlib.Path("/usr/share/fonts/opentype/noto/NotoSansCJK-Bold.ttc")
 FACE = "Noto Sans CJK SC Bold"
 ROOT = pathlib.Path(__file__).resolve().parent.parent
 OUTPUT = ROOT / "assets" / "fonts" / "NotoSansCJKsc-Bold-subset.ttf"
-# Curve flattening tolerance, in font units (the em is 1000): invisible at UI sizes.
-MAX_ERROR = 1.0
+# Curve fitting tolerance, in font units (the em is 1000): a quarter of a pixel at
+# the bake size, and fewer curves make the distance fields quicker to render.
+MAX_ERROR = 4.0
 
 
 def table_characters():
