@@ -88,6 +88,8 @@ def main():
     subsetter.subset(font)
     cff_to_glyf(font)
     OUTPUT.parent.mkdir(parents=True, exist_ok=True)
+    # The source's own date, not today's: the same tables give the same bytes.
+    font.recalcTimestamp = False
     font.save(str(OUTPUT))
     print(f"{OUTPUT.relative_to(ROOT)}: {len(chars)} characters, {OUTPUT.stat().st_size} bytes")
     if missing:
