@@ -35,7 +35,7 @@ const CLI::Validator kLanguageCode(
       if (text == "zh" || text == "en") return {};
       return "must be zh (simplified Chinese) or en (English), not \"" + text + "\"";
     },
-    "zh|en", "LANGUAGE");
+    "", "LANGUAGE");
 
 }  // namespace
 
