@@ -1,11 +1,13 @@
 // Renderer costs on Mesa llvmpipe through SDL's offscreen driver, at the
 // game's 720 × 1280: one full 3D frame of the model gallery (every food,
 // customers, belt pieces) and one HUD-sized UI list, each finished with
-// glFinish so the figure is the whole frame. Also the CPU-only mesh build.
+// glFinish so the figure is the whole frame. Also the CPU-only mesh build and
+// the interface font's start in English and in Chinese.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 #include <filesystem>
 #include <memory>
 
@@ -18,6 +20,7 @@
 #include "app/render/Window.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
+#include "engine/core/StringTable.h"
 #include "engine/render/ShapeMesh.h"
 
 namespace {
@@ -83,7 +86,7 @@ void BM_HudFrame(benchmark::State& state) {
     return;
   }
   brindle::render::UiRenderer ui;
-  if (!ui.Init(kAssets / "fonts" / "DejaVuSans-Bold.ttf", nullptr)) {
+  if (!ui.Init(brindle::render::UiFontFiles(kAssets), nullptr)) {
     state.SkipWithError("UI renderer did not start");
     return;
   }
@@ -113,5 +116,35 @@ void BM_HudFrame(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_HudFrame)->Unit(benchmark::kMillisecond);
+
+// The interface font's start: loading and rendering the glyphs shown first.
+// Arg 0: the Latin font alone with ASCII (the baseline, a start before the
+// Chinese font); 1: the chain with ASCII and the English table's characters
+// (an English start); 2: the same with the Chinese table (a Chinese start).
+void BM_FontStart(benchmark::State& state) {
+  const int kind = static_cast<int>(state.range(0));
+  std::u32string glyphs;
+  for (char32_t c = U' '; c <= U'~'; ++c) glyphs.push_back(c);
+  if (kind > 0) {
+    std::string error;
+    if (!engine::strings::Load(kAssets / "strings", &error)) {
+      state.SkipWithError(error.c_str());
+      return;
+    }
+    const auto language = kind == 2 ? engine::strings::Language::Chinese : engine::strings::Language::English;
+    for (const auto& [key, text] : engine::strings::Table(language)) glyphs += brindle::render::DecodeUtf8(text);
+  }
+  const auto chain = brindle::render::UiFontFiles(kAssets);
+  for (auto _ : state) {
+    brindle::render::Font font;
+    bool ok = kind > 0 ? font.Load(chain, nullptr) : font.Load(chain.front(), nullptr);
+    if (!ok) {
+      state.SkipWithError("font did not load");
+      return;
+    }
+    benchmark::DoNotOptimize(font.Preload(glyphs));
+  }
+}
+BENCHMARK(BM_FontStart)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
 
 }  // namespace

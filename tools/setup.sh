@@ -10,6 +10,7 @@ PACKAGES=(
   libglm-dev nlohmann-json3-dev libcli11-dev libstb-dev
   libgtest-dev libgmock-dev libbenchmark-dev libtweeny-dev
   clang-14 libclang-rt-14-dev
+  fonts-noto-cjk python3-fonttools  # tools/subset-cjk-font.sh cuts the Chinese font from these
 )
 
 brindle_install_packages() {

@@ -7,6 +7,7 @@
 #include "app/players/ButtonPress.h"
 #include "app/program/GameApp.h"
 #include "engine/core/Scene.h"
+#include "engine/core/StringTable.h"
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
 #include "engine/input/Camera.h"
@@ -41,6 +42,7 @@ std::string DescribeForPage(GameApp& app) {
   const engine::Vec2 size = engine::Input::ScreenSize();
   out["screen"] = {size.x, size.y};
   out["timeScale"] = engine::Time::TimeScale();
+  out["language"] = std::string(engine::strings::Code(engine::strings::Current()));
   if (const Brindle::GameManager* manager = Brindle::GameManager::Instance(); manager && manager->data) {
     out["level"] = manager->data->levelCount;
     out["coins"] = manager->data->totalMoney;

@@ -1,7 +1,7 @@
 #pragma once
 // PageProbe: what a web page's tests and tools may ask the running game, as one
 // line of JSON, so a browser test can press what a player would press:
-//   {"screen":[w,h],"timeScale":S,"level":N,"coins":C,
+//   {"screen":[w,h],"timeScale":S,"language":"en"|"zh","level":N,"coins":C,
 //    "buttons":{"SignIn":[x,y],...},   // centres of the buttons a finger could press now
 //    "riding":[[x,y],...]}              // items on the belt a touch reaches, belt order
 // Points are the engine's input pixels (the drawable's, origin bottom-left).

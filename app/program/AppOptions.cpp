@@ -72,6 +72,13 @@ std::string LevelHelp() {
   return start + "the size of the level table";
 }
 
+const CLI::Validator kLanguageCode(
+    [](std::string& text) -> std::string {
+      if (text == "zh" || text == "en") return {};
+      return "must be zh (simplified Chinese) or en (English), not \"" + text + "\"";
+    },
+    "", "LANGUAGE");
+
 }  // namespace
 
 bool ParseWindowSize(const std::string& text, int& width, int& height, std::string* error) {
@@ -129,6 +136,9 @@ ParseResult ParseAppOptions(int argc, const char* const* argv, AppOptions& o) {
   app.add_flag("--no-ads", o.noAds, "Offline: no advert is available");
   app.add_option("--ad-seconds", o.adSeconds, "Length of an offline advert in seconds")->check(kFiniteNonNegative);
   app.add_option("--login", o.login, "Offline login outcome; answers the sign-in at once, in the window too")->check(CLI::IsMember({"success", "cancel", "fail"}));
+  app.add_option("--lang", o.lang, "Language of the interface (default: the settings, else the system's locale)")
+      ->check(kLanguageCode)
+      ->type_name("zh|en");
   app.add_option("--compliance-code", o.complianceCode, "Offline age-compliance result code")->type_name("N");
   app.add_flag("--reset-data", o.resetData, "Reset the saved game record, save it and exit");
   app.add_flag("--full-source", o.fullSource, "Give the saved record 10000 coins, save it and exit");

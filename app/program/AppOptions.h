@@ -31,6 +31,7 @@ struct AppOptions {
   std::optional<double> adSeconds;  // --ad-seconds: length of an offline advert
   std::string login;                // --login success|cancel|fail (offline platform)
   std::optional<int> complianceCode;  // --compliance-code: offline compliance answer
+  std::string lang;                 // --lang zh|en: empty = the settings file, else the system's locale
   bool resetData = false;           // --reset-data: reset the saved record and exit
   bool fullSource = false;          // --full-source: grant 10000 coins and exit
   // Window front end.

@@ -5,11 +5,14 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "app/platform/Platform.h"
+#include "app/program/Language.h"
 #include "app/program/OutputPaths.h"
 #include "engine/core/FileIO.h"
 #include "engine/core/Log.h"
 #include "engine/core/Paths.h"
 #include "engine/core/Random.h"
+#include "engine/core/StringTable.h"
 #include "engine/input/Input.h"
 #include "game/Content/GameScenes.h"
 #include "game/Data/Assets.h"
@@ -110,10 +113,15 @@ bool GameApp::SetUpProcess(std::string* error) {
   engine::Random::Seed(seed_);
 
   std::string assetError;
-  if (!Brindle::Assets::Load(engine::Paths::AssetsDir(), &assetError)) {
+  if (!Brindle::Assets::Load(engine::Paths::AssetsDir(), &assetError) ||
+      !engine::strings::Load(engine::Paths::AssetsDir() / "strings", &assetError)) {
     if (error) *error = assetError;
     return false;
   }
+  ChooseLanguage(engine::strings::ParseCode(options_.lang), dataDir / kSettingsFileName);
+  // The platform's word on the user's language: the browser's in a web page (the
+  // desktop's is the environment the choice above has read already).
+  UseBrowserLocale(platform::UserLocale());
   if (options_.level) {
     const int levels = static_cast<int>(Brindle::Assets::LevelData()->Levels.size());
     if (*options_.level > levels) {
@@ -314,6 +322,14 @@ std::vector<std::pair<std::string, std::function<void()>>> GameApp::DebugCommand
   });
   commands.emplace_back("Reset conveyor", [] {
     if (Brindle::ConveyorBelt* belt = Brindle::ConveyorBelt::Instance()) belt->ResetConveyor();
+  });
+  // Until the settings panel has its switch: English <-> Chinese, kept in the settings file.
+  commands.emplace_back("Switch language (English / Chinese)", [] {
+    const auto other = engine::strings::Current() == engine::strings::Language::Chinese
+                           ? engine::strings::Language::English
+                           : engine::strings::Language::Chinese;
+    std::string why;
+    if (!SwitchLanguage(other, &why)) engine::Log::Warning("brindle: language not kept: " + why);
   });
   return commands;
 }

@@ -41,7 +41,15 @@ AudioSettings AudioSettings::Load(const std::filesystem::path& file) {
 }
 
 bool AudioSettings::Save(const std::filesystem::path& file, std::string* error) const {
+  // The file holds other settings too (the language): those members stay as they are.
   engine::Json j = engine::Json::object();
+  std::error_code ec;
+  if (std::filesystem::exists(file, ec)) {
+    std::string why;
+    if (auto text = engine::ReadFile(file, 64u << 10, &why)) {
+      if (auto parsed = engine::ParseJson(*text, &why); parsed && parsed->is_object()) j = std::move(*parsed);
+    }
+  }
   j["volume"] = std::clamp(std::isfinite(volume) ? volume : 1.0f, 0.0f, 1.0f);
   j["muted"] = muted;
   return engine::WriteFileAtomic(file, engine::DumpJson(j), false, error);

@@ -1,6 +1,8 @@
 #pragma once
 // AudioSettings: the player's volume and mute, kept between runs in a small
-// JSON file in the data directory ({"volume":0.8,"muted":false}).
+// JSON file in the data directory ({"volume":0.8,"muted":false}). The file is
+// the game's settings file: other members (the "language", see
+// app/Language.h) are kept as they are when it is saved.
 //
 // Load never fails hard: a missing file gives the defaults; an unreadable or
 // malformed file, or a member of the wrong type, keeps the default for what

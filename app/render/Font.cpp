@@ -1,6 +1,7 @@
 #include "app/render/Font.h"
 
 #include <cstring>
+#include <utility>
 
 #define STB_TRUETYPE_IMPLEMENTATION
 #include <stb/stb_truetype.h>
@@ -10,9 +11,25 @@
 namespace brindle::render {
 
 struct Font::Impl {
-  std::string bytes;
-  stbtt_fontinfo info{};
+  struct Face {
+    std::string bytes;
+    stbtt_fontinfo info{};
+    float scale = 1.0f;  // font units to bake pixels
+  };
+  std::vector<Face> faces;  // the chain; faces[0] gives the metrics
+
+  /// The face and glyph index that draw `codepoint`: the first face that has it, else the main face's box.
+  std::pair<const Face*, int> Find(char32_t codepoint) const {
+    for (const Face& f : faces) {
+      if (int index = stbtt_FindGlyphIndex(&f.info, static_cast<int>(codepoint)); index != 0) return {&f, index};
+    }
+    return {&faces[0], 0};
+  }
 };
+
+std::vector<std::filesystem::path> UiFontFiles(const std::filesystem::path& assetsDir) {
+  return {assetsDir / "fonts" / "DejaVuSans-Bold.ttf", assetsDir / "fonts" / "NotoSansCJKsc-Bold-subset.ttf"};
+}
 
 std::u32string DecodeUtf8(std::string_view s) {
   static constexpr char32_t kMinimum[] = {0, 0x80, 0x800, 0x10000};
@@ -45,25 +62,40 @@ std::u32string DecodeUtf8(std::string_view s) {
 Font::Font() : impl_(std::make_unique<Impl>()) {}
 Font::~Font() = default;
 
-bool Font::Load(const std::filesystem::path& ttf, std::string* error) {
-  std::string why;
-  auto bytes = engine::ReadFile(ttf, 32u << 20, &why);
-  if (!bytes) {
-    if (error) *error = ttf.string() + ": " + why;
+bool Font::Load(const std::vector<std::filesystem::path>& chain, std::string* error) {
+  if (chain.empty()) {
+    if (error) *error = "no font file given";
     return false;
   }
   auto impl = std::make_unique<Impl>();
-  impl->bytes = std::move(*bytes);
-  const auto* data = reinterpret_cast<const unsigned char*>(impl->bytes.data());
-  int offset = stbtt_GetFontOffsetForIndex(data, 0);
-  if (offset < 0 || !stbtt_InitFont(&impl->info, data, offset)) {
-    if (error) *error = ttf.string() + ": not a TrueType font";
-    return false;
+  impl->faces.resize(chain.size());  // sized once: each stbtt_fontinfo points into its own bytes
+  for (size_t i = 0; i < chain.size(); ++i) {
+    Impl::Face& face = impl->faces[i];
+    std::string why;
+    auto bytes = engine::ReadFile(chain[i], 32u << 20, &why);
+    if (!bytes) {
+      if (error) *error = chain[i].string() + ": " + why;
+      return false;
+    }
+    face.bytes = std::move(*bytes);
+    const auto* data = reinterpret_cast<const unsigned char*>(face.bytes.data());
+    int offset = stbtt_GetFontOffsetForIndex(data, 0);
+    if (offset < 0 || !stbtt_InitFont(&face.info, data, offset)) {
+      if (error) *error = chain[i].string() + ": not a TrueType font";
+      return false;
+    }
   }
   impl_ = std::move(impl);
-  scale_ = stbtt_ScaleForPixelHeight(&impl_->info, kBakePixels);
+  Impl::Face& main = impl_->faces[0];
+  scale_ = main.scale = stbtt_ScaleForPixelHeight(&main.info, kBakePixels);
+  // The others at the main font's em size, so a Chinese character stands as tall as a capital beside it.
+  const float emPixels = stbtt_ScaleForMappingEmToPixels(&main.info, 1.0f);
+  for (size_t i = 1; i < impl_->faces.size(); ++i) {
+    Impl::Face& face = impl_->faces[i];
+    face.scale = stbtt_ScaleForMappingEmToPixels(&face.info, scale_ / emPixels);
+  }
   int ascent = 0, descent = 0, gap = 0;
-  stbtt_GetFontVMetrics(&impl_->info, &ascent, &descent, &gap);
+  stbtt_GetFontVMetrics(&main.info, &ascent, &descent, &gap);
   ascent_ = static_cast<float>(ascent) * scale_;
   descent_ = static_cast<float>(descent) * scale_;
   lineGap_ = static_cast<float>(gap) * scale_;
@@ -103,14 +135,14 @@ const Font::Glyph& Font::GetGlyph(char32_t codepoint) {
   if (!loaded_) return kNone;
   if (auto it = glyphs_.find(codepoint); it != glyphs_.end()) return it->second;
   Glyph g;
-  int index = stbtt_FindGlyphIndex(&impl_->info, static_cast<int>(codepoint));  // 0: the missing-glyph box
+  const auto [face, index] = impl_->Find(codepoint);  // index 0: the missing-glyph box
   int advance = 0, bearing = 0;
-  stbtt_GetGlyphHMetrics(&impl_->info, index, &advance, &bearing);
-  g.advance = static_cast<float>(advance) * scale_;
+  stbtt_GetGlyphHMetrics(&face->info, index, &advance, &bearing);
+  g.advance = static_cast<float>(advance) * face->scale;
   int w = 0, h = 0, xoff = 0, yoff = 0;
   unsigned char* sdf = nullptr;
   if (codepoint > 32) {
-    sdf = stbtt_GetGlyphSDF(&impl_->info, scale_, index, kPadding, 128, 128.0f / kPadding, &w, &h, &xoff, &yoff);
+    sdf = stbtt_GetGlyphSDF(&face->info, face->scale, index, kPadding, 128, 128.0f / kPadding, &w, &h, &xoff, &yoff);
   }
   if (sdf && w > 0 && h > 0) {
     int x = 0, y = 0;
@@ -147,10 +179,22 @@ int Font::Preload(std::u32string_view codepoints) {
   return inked;
 }
 
+bool Font::Covers(char32_t codepoint) const {
+  if (!loaded_) return false;
+  for (const Impl::Face& f : impl_->faces) {
+    if (stbtt_FindGlyphIndex(&f.info, static_cast<int>(codepoint)) != 0) return true;
+  }
+  return false;
+}
+
 float Font::Kerning(char32_t a, char32_t b) const {
   if (!loaded_) return 0.0f;
-  return static_cast<float>(stbtt_GetCodepointKernAdvance(&impl_->info, static_cast<int>(a), static_cast<int>(b))) *
-         scale_;
+  // Pairs within the main font only: its table knows nothing of the fallback's glyphs.
+  const stbtt_fontinfo& main = impl_->faces[0].info;
+  const int ia = stbtt_FindGlyphIndex(&main, static_cast<int>(a));
+  const int ib = stbtt_FindGlyphIndex(&main, static_cast<int>(b));
+  if (ia == 0 || ib == 0) return 0.0f;
+  return static_cast<float>(stbtt_GetGlyphKernAdvance(&main, ia, ib)) * scale_;
 }
 
 float Font::MeasureLine(std::u32string_view line, float pixels) {

@@ -1,11 +1,16 @@
 #pragma once
-// Font: a TrueType font turned into signed-distance glyphs on demand, packed
+// Font: TrueType fonts turned into signed-distance glyphs on demand, packed
 // into one square 8-bit atlas that the UI renderer uploads. CPU only, so text
 // layout is testable without a window.
 //
+// Load takes a chain of font files: the first gives the metrics and every
+// glyph it has; a codepoint it lacks is taken from the next file that has it,
+// scaled to the same em (the Latin font first, then the Chinese one: see
+// UiFontFiles).
+//
 // Glyphs are rendered at kBakePixels and scaled on screen; the distance field
-// keeps edges sharp at any size. A codepoint the font lacks draws as the
-// font's missing-glyph box. When the atlas is full it is cleared and refilled
+// keeps edges sharp at any size. A codepoint no font of the chain has draws
+// as the first font's missing-glyph box. When the atlas is full it is cleared and refilled
 // (Generation() changes, so the GPU copy is replaced). Load reads the file
 // once; a missing or malformed file is an error, never a crash. Preload
 // renders glyphs ahead of their first use (a glyph rendered mid-game costs
@@ -23,6 +28,10 @@ namespace brindle::render {
 
 /// UTF-8 to codepoints; malformed bytes become U+FFFD.
 std::u32string DecodeUtf8(std::string_view text);
+
+/// The fonts the game draws its interface with, in fallback order: the Latin
+/// font, then the Chinese font cut down to the string tables' characters.
+std::vector<std::filesystem::path> UiFontFiles(const std::filesystem::path& assetsDir);
 
 class Font {
  public:
@@ -42,8 +51,12 @@ class Font {
   Font(const Font&) = delete;
   Font& operator=(const Font&) = delete;
 
-  bool Load(const std::filesystem::path& ttf, std::string* error);
+  /// Loads a chain of fonts (the first is the main one); false, naming the file, if any cannot be read.
+  bool Load(const std::vector<std::filesystem::path>& chain, std::string* error);
+  bool Load(const std::filesystem::path& ttf, std::string* error) { return Load(std::vector{ttf}, error); }
   bool IsLoaded() const { return loaded_; }
+  /// True when some font of the chain has an outline or a blank for `codepoint` (not the missing-glyph box).
+  bool Covers(char32_t codepoint) const;
 
   /// The glyph of `codepoint`, rendered into the atlas on first use.
   const Glyph& GetGlyph(char32_t codepoint);

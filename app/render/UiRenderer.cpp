@@ -1,9 +1,11 @@
 #include "app/render/UiRenderer.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "app/render/UiBatcher.h"
 #include "engine/core/Log.h"
+#include "engine/core/StringTable.h"
 
 namespace brindle::render {
 namespace {
@@ -103,7 +105,7 @@ UiRenderer::~UiRenderer() {
   if (atlas_) glDeleteTextures(1, &atlas_);
 }
 
-bool UiRenderer::Init(const std::filesystem::path& fontFile, std::string* error) {
+bool UiRenderer::Init(const std::vector<std::filesystem::path>& fontFiles, std::string* error) {
   if (!flatProgram_.Build(kVertex, kFlatFragment, "UI flat shader") ||
       !shapeProgram_.Build(kVertex, kShapeFragment, "UI shape shader") ||
       !textProgram_.Build(kVertex, kTextFragment, "UI text shader")) {
@@ -148,17 +150,33 @@ bool UiRenderer::Init(const std::filesystem::path& fontFile, std::string* error)
   glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(capacity_ * sizeof(Vertex)), nullptr, GL_STREAM_DRAW);
 
   std::string why;
-  if (!font_.Load(fontFile, &why)) {
-    engine::Log::Warning("brindle: text disabled: " + why);
-  } else {
+  if (!font_.Load(fontFiles, &why)) {
+    if (fontFiles.size() > 1 && font_.Load(fontFiles.front(), nullptr)) {
+      engine::Log::Warning("brindle: Chinese text disabled: " + why);
+    } else {
+      engine::Log::Warning("brindle: text disabled: " + why);
+    }
+  }
+  if (font_.IsLoaded()) {
     // Printable ASCII now, so a label that first shows mid-game (a panel, a new
     // number) needs no glyph rendering and no atlas upload in that frame.
     std::u32string ascii;
     for (char32_t c = U' '; c <= U'~'; ++c) ascii.push_back(c);
     font_.Preload(ascii);
+    PreloadLanguage();
   }
   ready_ = true;
   return true;
+}
+
+void UiRenderer::PreloadLanguage() {
+  if (!font_.IsLoaded()) return;
+  // Every character of the current language's table, for the same reason as ASCII.
+  std::u32string all;
+  for (const auto& [key, text] : engine::strings::Table(engine::strings::Current())) all += DecodeUtf8(text);
+  std::sort(all.begin(), all.end());
+  all.erase(std::unique(all.begin(), all.end()), all.end());
+  font_.Preload(all);
 }
 
 void UiRenderer::AddQuad(Vec2 centre, Vec2 half, float angle, const float uv[4], Vec2 localMin, Vec2 localMax,

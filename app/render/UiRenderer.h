@@ -30,8 +30,11 @@ class UiRenderer {
   UiRenderer(const UiRenderer&) = delete;
   UiRenderer& operator=(const UiRenderer&) = delete;
 
-  /// Builds the shader; loads `fontFile` (a missing font only disables text).
-  bool Init(const std::filesystem::path& fontFile, std::string* error);
+  /// Builds the shader; loads the font chain `fontFiles` (see Font::Load): a
+  /// missing fallback font only costs its glyphs, a missing main font disables text.
+  bool Init(const std::vector<std::filesystem::path>& fontFiles, std::string* error);
+  /// Renders the glyphs of the current language's texts now (start-up, language switch).
+  void PreloadLanguage();
   bool HasFont() const { return font_.IsLoaded(); }
   Font& GetFont() { return font_; }
 

@@ -22,6 +22,7 @@
 #include "engine/core/FileIO.h"
 #include "engine/core/Log.h"
 #include "engine/core/Paths.h"
+#include "engine/core/StringTable.h"
 #include "engine/core/Time.h"
 #include "engine/ui/UiSystem.h"
 
@@ -71,12 +72,12 @@ void AddDebugOverlay(const FrameSource& source, int width, int height, engine::u
     t.max = {panel.max.x - 20.0f * scale, top};
     list.push_back(t);
   };
-  text(source.debugCommands.empty() ? "Debug (F1): no commands" : "Debug (F1): press a number", 0,
+  text(engine::strings::Get(source.debugCommands.empty() ? "debug.titleEmpty" : "debug.title"), 0,
        {1.0f, 0.85f, 0.4f, 1.0f});
   for (size_t i = 0; i < shown; ++i) {
     text(std::to_string(i + 1) + "  " + source.debugCommands[i].first, static_cast<int>(i + 1), engine::Vec4(1.0f));
   }
-  text("Esc quit   F11 fullscreen   M mute   P pause", static_cast<int>(shown + 1), {0.75f, 0.75f, 0.8f, 1.0f});
+  text(engine::strings::Get("debug.keys"), static_cast<int>(shown + 1), {0.75f, 0.75f, 0.8f, 1.0f});
 }
 
 // Lines of about `width` characters, broken between words.
@@ -161,7 +162,7 @@ class WindowLoop {
       if (source_.shutdown) source_.shutdown();
       return false;
     }
-    if (!scene_.Init(&error) || !ui_.Init(engine::Paths::AssetsDir() / "fonts" / "DejaVuSans-Bold.ttf", &error)) {
+    if (!scene_.Init(&error) || !ui_.Init(UiFontFiles(engine::Paths::AssetsDir()), &error)) {
       std::fprintf(stderr, "brindle: the renderer cannot start: %s\n", error.c_str());
       if (source_.shutdown) source_.shutdown();
       return false;
@@ -367,7 +368,7 @@ void ShowNotice(const std::string& message, double seconds) {
   std::string error;
   if (!window.Open(ws, &error)) return;  // no display: the console line has said it
   render::UiRenderer ui;
-  if (!ui.Init(engine::Paths::AssetsDir() / "fonts" / "DejaVuSans-Bold.ttf", &error)) return;
+  if (!ui.Init(render::UiFontFiles(engine::Paths::AssetsDir()), &error)) return;
   const auto until = render::Clock::now() + std::chrono::milliseconds(static_cast<int>(seconds * 1000));
   engine::ui::UiDrawList list;
   while (render::Clock::now() < until && !engine::StopRequested()) {

@@ -23,9 +23,14 @@ void AdStandIn::Update() {
 
 void AdStandIn::Refresh() {
   if (countdown) {
-    countdown->text = remaining > 0.0f
-                          ? "Advert: " + std::to_string(static_cast<int>(std::ceil(remaining))) + " s"
-                          : std::string("Reward earned");
+    const int seconds = static_cast<int>(std::ceil(remaining));
+    // Only when the shown second changes: this runs every frame.
+    if (remaining <= 0.0f) {
+      if (countdown->Key() != "ad.rewardEarned") countdown->SetKey("ad.rewardEarned");
+    } else if (countdown->Key() != "ad.countdown" || countdown->Args().empty() ||
+               countdown->Args()[0] != std::to_string(seconds)) {
+      countdown->SetKey("ad.countdown", {std::to_string(seconds)});
+    }
   }
   if (closeButton) closeButton->interactable = remaining <= 0.0f;
 }

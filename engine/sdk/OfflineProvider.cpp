@@ -287,18 +287,18 @@ bool OfflineProvider::ShowPromptInScene() {
   GameObject& box = MakePanel(backdrop, "Box", boxLayout, Vec4(1.0f));
   ui::RectLayout title = FillLayout(40.0f);
   title.anchorMin = {0.0f, 0.62f};
-  MakeLabel(box, "Title", "Sign in", title, 64.0f);
+  MakeLabel(box, "Title", "signIn.title", title, 64.0f);
   ui::RectLayout detail = FillLayout(40.0f);
   detail.anchorMin = {0.0f, 0.38f};
   detail.anchorMax = {1.0f, 0.62f};
-  MakeLabel(box, "Detail", "Offline account: nothing leaves this device", detail, 34.0f);
+  MakeLabel(box, "Detail", "signIn.detail", detail, 34.0f);
   ui::RectLayout left = FillLayout(40.0f);
   left.anchorMax = {0.5f, 0.38f};
   ui::RectLayout right = FillLayout(40.0f);
   right.anchorMin = {0.5f, 0.0f};
   right.anchorMax = {1.0f, 0.38f};
-  MakeButton(box, "SignIn", "sign in", left, answer(true));
-  MakeButton(box, "Cancel", "cancel", right, answer(false));
+  MakeButton(box, "SignIn", "signIn.confirm", left, answer(true));
+  MakeButton(box, "Cancel", "signIn.cancel", right, answer(false));
   prompt_ = root;
   Notice("sign-in prompt shown");
   return true;
@@ -320,7 +320,7 @@ bool OfflineProvider::ShowAdInScene() {
   ui::RectLayout middle = FillLayout(60.0f);
   middle.anchorMin = {0.0f, 0.45f};
   middle.anchorMax = {1.0f, 0.60f};
-  MakeLabel(panel, "Title", "Advert", middle, 72.0f).color = Vec4(1.0f);
+  MakeLabel(panel, "Title", "ad.title", middle, 72.0f).color = Vec4(1.0f);
   ui::RectLayout below = FillLayout(60.0f);
   below.anchorMin = {0.0f, 0.35f};
   below.anchorMax = {1.0f, 0.45f};
@@ -332,7 +332,7 @@ bool OfflineProvider::ShowAdInScene() {
   corner.sizeDelta = {240.0f, 120.0f};
   corner.anchoredPosition = {-40.0f, -60.0f};
   Ref<AdStandIn> standInRef(standIn);
-  ui::Button& close = MakeButton(panel, "Close", "close", corner, [standInRef] {
+  ui::Button& close = MakeButton(panel, "Close", "ad.close", corner, [standInRef] {
     if (standInRef) standInRef->Close();
   });
   standIn.countdown = countdown;

@@ -44,21 +44,21 @@ GameObject& MakePanel(GameObject& parent, std::string name, const ui::RectLayout
   return o;
 }
 
-ui::Text& MakeLabel(GameObject& parent, std::string name, std::string text, const ui::RectLayout& layout,
+ui::Text& MakeLabel(GameObject& parent, std::string name, std::string textKey, const ui::RectLayout& layout,
                     float fontSize) {
   GameObject& o = MakeRectChild(parent, std::move(name), layout);
   auto& label = o.AddComponent<ui::Text>();
-  label.text = std::move(text);
+  if (!textKey.empty()) label.SetKey(std::move(textKey));
   label.fontSize = fontSize;
   return label;
 }
 
-ui::Button& MakeButton(GameObject& parent, std::string name, std::string label, const ui::RectLayout& layout,
+ui::Button& MakeButton(GameObject& parent, std::string name, std::string labelKey, const ui::RectLayout& layout,
                        std::function<void()> onClick) {
   GameObject& o = MakePanel(parent, std::move(name), layout, Vec4(0.97f, 0.80f, 0.35f, 1.0f));
   auto& button = o.AddComponent<ui::Button>();
   button.AddListener(std::move(onClick));
-  MakeLabel(o, "Label", std::move(label), FillLayout(), 44.0f);
+  MakeLabel(o, "Label", std::move(labelKey), FillLayout(), 44.0f);
   return button;
 }
 

@@ -27,11 +27,12 @@ ui::RectLayout FillLayout(float inset = 0.0f);
 GameObject& MakeOverlayCanvas(Scene& scene, std::string name, int sortingOrder);
 /// A child with a RectTransform and an Image of `color` that catches the pointer.
 GameObject& MakePanel(GameObject& parent, std::string name, const ui::RectLayout& layout, Vec4 color);
-/// A child label; it does not catch the pointer.
-ui::Text& MakeLabel(GameObject& parent, std::string name, std::string text, const ui::RectLayout& layout,
+/// A child label showing the string-table entry `textKey` in the player's
+/// language (empty: no text yet); it does not catch the pointer.
+ui::Text& MakeLabel(GameObject& parent, std::string name, std::string textKey, const ui::RectLayout& layout,
                     float fontSize);
-/// A child button with a centred label, calling `onClick` when clicked.
-ui::Button& MakeButton(GameObject& parent, std::string name, std::string label, const ui::RectLayout& layout,
+/// A child button with a centred label (the string-table entry `labelKey`), calling `onClick` when clicked.
+ui::Button& MakeButton(GameObject& parent, std::string name, std::string labelKey, const ui::RectLayout& layout,
                        std::function<void()> onClick);
 
 }  // namespace engine::sdk

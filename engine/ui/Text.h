@@ -5,7 +5,15 @@
 // Image on the same object. Labels do not catch the pointer unless
 // `raycastTarget` is set. Any UTF-8 string is accepted; the renderer skips
 // glyphs it lacks.
+//
+// A label that shows words keeps a string-table key (SetKey, or "key" in the
+// scene file) instead of its own text: `text` then holds the key's entry in
+// the player's language, brought up to date by Current() (the draw list calls
+// it), so a language switch reaches every such label on its next frame.
+// Writing `text` directly is for numbers and other language-free texts.
+#include <cstdint>
 #include <string>
+#include <vector>
 
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
@@ -15,12 +23,27 @@ namespace engine::ui {
 
 class Text final : public Component {
  public:
-  std::string text;
+  /// What is drawn. Mutable because a keyed label refreshes it on read.
+  mutable std::string text;
   float fontSize = 32.0f;
   /// Straight RGBA, 0..1.
   Vec4 color{0.196f, 0.196f, 0.196f, 1.0f};
   TextAlign alignment = TextAlign::Center;
   bool raycastTarget = false;
+
+  /// Shows the string-table entry `key` with {0}, {1}, ... filled from `args`; sets `text` now.
+  void SetKey(std::string key, std::vector<std::string> args = {});
+  /// Back to a plain label showing `plain`.
+  void SetPlain(std::string plain);
+  const std::string& Key() const { return key_; }
+  const std::vector<std::string>& Args() const { return args_; }
+  /// `text`, refreshed first when the label has a key and the language or tables changed.
+  const std::string& Current() const;
+
+ private:
+  std::string key_;
+  std::vector<std::string> args_;
+  mutable uint32_t version_ = 0;
 };
 
 }  // namespace engine::ui

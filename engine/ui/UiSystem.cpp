@@ -258,7 +258,7 @@ void CollectDrawList(const Scene& scene, UiDrawList& out) {
     const Image* image = v.parts.image;
     const Text* text = v.parts.text;
     bool drawImage = image && image->Enabled();
-    bool drawText = text && text->Enabled() && !text->text.empty();
+    bool drawText = text && text->Enabled() && !text->Current().empty();
     if (!drawImage && !drawText) continue;
 
     const Placement& p = v.placement;

@@ -8,6 +8,7 @@
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/core/StringTable.h"
 #include "engine/ui/Text.h"
 #include "engine/tween/Ease.h"
 #include "engine/tween/TweenSettings.h"
@@ -73,9 +74,27 @@ bool LoadText(GameObject& o, const Json& j, LoadContext& ctx) {
   auto& c = o.AddComponent<engine::ui::Text>();
   Fields f(j, ctx);
   std::string align = "center";
-  if (!f.String("text", c.text) || !f.Float("fontSize", c.fontSize, 1.0f, 1000.0f) || !f.Color("color", c.color) ||
-      !f.String("alignment", align) || !f.Done()) {
+  std::string key;
+  std::vector<std::string> args;
+  const engine::Json* rawArgs = f.Raw("args");
+  if (!f.String("text", c.text) || !f.String("key", key) || !f.Float("fontSize", c.fontSize, 1.0f, 1000.0f) ||
+      !f.Color("color", c.color) || !f.String("alignment", align) || !f.Done()) {
     return false;
+  }
+  if (rawArgs) {
+    if (!rawArgs->is_array()) return ctx.Fail("args: expected a list of strings");
+    for (const engine::Json& a : *rawArgs) {
+      if (!a.is_string()) return ctx.Fail("args: expected a list of strings");
+      args.push_back(a.get<std::string>());
+    }
+    if (key.empty()) return ctx.Fail("args: only a label with a \"key\" takes args");
+  }
+  if (!key.empty()) {
+    // Words come from the string tables; a key they lack would show as itself.
+    if (engine::strings::IsLoaded() && !engine::strings::Has(key)) {
+      return ctx.Fail("key: \"" + key + "\" is in no string table (assets/strings/*.json)");
+    }
+    c.SetKey(std::move(key), std::move(args));
   }
   if (align == "left") {
     c.alignment = engine::ui::TextAlign::Left;

@@ -33,10 +33,10 @@ void AddLoginOverlay(engine::Scene& scene) {
 
   using Action = void (LoginScene::*)();
   const std::array<std::pair<const char*, Action>, 4> controls = {{
-      {"log in", &LoginScene::toLogin},
-      {"age check", &LoginScene::startAnti},
-      {"log out", &LoginScene::loginOut},
-      {"play", &LoginScene::TiaoZHuan},
+      {"login.logIn", &LoginScene::toLogin},
+      {"login.ageCheck", &LoginScene::startAnti},
+      {"login.logOut", &LoginScene::loginOut},
+      {"login.play", &LoginScene::TiaoZHuan},
   }};
   const char* const names[] = {"toLogin", "startAnti", "loginOut", "TiaoZHuan"};
   for (size_t i = 0; i < controls.size(); ++i) {

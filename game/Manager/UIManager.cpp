@@ -34,7 +34,7 @@ std::string UIManager::WholeNumber(double value) {
 void UIManager::UpdateText() {
   if (!data) return;
   if (engine::ui::Text* money = totalMoney.Get()) money->text = WholeNumber(data->totalMoney);
-  if (engine::ui::Text* level = levelCount.Get()) level->text = "Lv." + WholeNumber(data->levelCount);
+  if (engine::ui::Text* level = levelCount.Get()) level->SetKey("hud.level", {WholeNumber(data->levelCount)});
 }
 
 void UIManager::OnWin() {

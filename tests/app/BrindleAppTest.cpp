@@ -102,6 +102,8 @@ TEST_F(BrindleAppTest, BadFlagsExitTwoWithOneMessage) {
       {"--level", "100000"},  // beyond the level table
       {"--frames", "1e9x"},
       {"--login", "maybe"},
+      {"--lang", "fr"},
+      {"--lang", ""},
       {"--data-dir"},
       {"--watch-ads", "--no-ads"},
       {"--headless", "stray-argument"},
@@ -123,7 +125,7 @@ TEST_F(BrindleAppTest, HelpListsEveryFlag) {
   for (const char* flag : {"--headless", "--data-dir", "--seed", "--seconds", "--level", "--levels", "--bot",
                            "--record", "--replay", "--dump-state", "--screenshot", "--frames", "--bench-frames",
                            "--check-invariants", "--monkey", "--watch-ads", "--no-ads", "--ad-seconds", "--login",
-                           "--compliance-code", "--reset-data", "--full-source"}) {
+                           "--compliance-code", "--lang", "--reset-data", "--full-source"}) {
     EXPECT_NE(r.out.find(flag), std::string::npos) << flag;
   }
 }

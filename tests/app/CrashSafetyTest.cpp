@@ -175,7 +175,10 @@ class CrashSafetyTest : public ::testing::Test {
       }
       const auto advance = LastAdvance(log, logOffset);
       // Only an advance past the table's end lowers the level (play goes on from level 6).
-      if (before && after->level < before->level && !advance) {
+      // A bot run plays a level in a few milliseconds, so a kill can land between an
+      // advance's save and its log line: a lower level without the line is still a
+      // wrap when it lies where a wrap leads; below that it is a lost record.
+      if (before && after->level < before->level && !advance && after->level < kReplayFirstLevel) {
         result.problems.push_back(where + "level " + std::to_string(after->level) + " is older than the " +
                                   std::to_string(before->level) + " the run started from");
       }

@@ -1,7 +1,9 @@
 // brindle::render::Font: UTF-8 decoding, glyphs into the atlas, line widths.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <filesystem>
+#include <string>
 
 #include "app/render/Font.h"
 
@@ -108,4 +110,51 @@ TEST(Font, PreloadedGlyphsNeedNoLaterAtlasChange) {
   EXPECT_EQ(font.DirtyTop(), top);
   EXPECT_EQ(font.DirtyBottom(), bottom);
   EXPECT_LT(bottom - top, 100) << "one glyph's rows, not the whole atlas";
+}
+
+TEST(Font, AChainDrawsWhatTheFirstFontLacksFromTheNext) {
+  const auto assets = std::filesystem::path(BRINDLE_TESTS_DIR) / ".." / "assets";
+  Font latin, chain;
+  std::string error;
+  ASSERT_TRUE(latin.Load(FontFile(), &error)) << error;
+  ASSERT_TRUE(chain.Load(brindle::render::UiFontFiles(assets), &error)) << error;
+  EXPECT_FALSE(latin.Covers(U'关'));
+  EXPECT_TRUE(chain.Covers(U'关'));
+  EXPECT_FALSE(chain.Covers(U'\U0001F354')) << "in neither font";
+  // The Latin font still draws Latin text: same advance, same metrics.
+  EXPECT_FLOAT_EQ(chain.GetGlyph(U'A').advance, latin.GetGlyph(U'A').advance);
+  EXPECT_FLOAT_EQ(chain.Ascent(), latin.Ascent());
+  // A Chinese character at the Latin font's em: about one em wide, about as tall as a capital.
+  const Font::Glyph& zh = chain.GetGlyph(U'关');
+  const Font::Glyph& capital = chain.GetGlyph(U'H');
+  ASSERT_TRUE(zh.ink);
+  const float em = Font::kBakePixels * 0.86f;  // DejaVu's em is 0.86 of its line height at the bake size
+  EXPECT_NEAR(zh.advance, em, em * 0.1f);
+  const float capHeight = capital.y1 - capital.y0, zhHeight = zh.y1 - zh.y0;
+  EXPECT_GT(zhHeight, capHeight * 0.9f);
+  EXPECT_LT(zhHeight, capHeight * 1.5f);
+  EXPECT_FLOAT_EQ(chain.Kerning(U'关', U'A'), 0.0f) << "no kerning across fonts";
+}
+
+TEST(Font, BothLanguagesFitTheAtlasTogether) {
+  // ASCII and every character of both tables at once, as after a language
+  // switch: no refill, so a switch never makes the atlas thrash.
+  const auto assets = std::filesystem::path(BRINDLE_TESTS_DIR) / ".." / "assets";
+  Font font;
+  std::string error;
+  ASSERT_TRUE(font.Load(brindle::render::UiFontFiles(assets), &error)) << error;
+  std::u32string all;
+  for (char32_t c = U' '; c <= U'~'; ++c) all.push_back(c);
+  for (const char* table : {"en.json", "zh.json"}) {
+    std::FILE* f = std::fopen((assets / "strings" / table).c_str(), "rb");
+    ASSERT_NE(f, nullptr) << table;
+    std::string text;
+    char buffer[4096];
+    for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, f)) > 0;) text.append(buffer, n);
+    std::fclose(f);
+    all += DecodeUtf8(text);  // keys and punctuation too: more than the texts need
+  }
+  const int generation = font.Generation();
+  EXPECT_GT(font.Preload(all), 200);
+  EXPECT_EQ(font.Generation(), generation) << "the atlas was refilled: it is too small for the tables";
 }

@@ -37,7 +37,7 @@ class RendererTest : public ::testing::Test {
     std::string error;
     ASSERT_TRUE(window_.Open(ws, &error)) << error;
     ASSERT_TRUE(scene_.Init(&error)) << error;
-    ASSERT_TRUE(ui_.Init(Assets() / "fonts" / "DejaVuSans-Bold.ttf", &error)) << error;
+    ASSERT_TRUE(ui_.Init(UiFontFiles(Assets()), &error)) << error;
     ASSERT_TRUE(ui_.HasFont());
   }
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "SdkTestFixture.h"
+#include "engine/core/StringTable.h"
 #include "engine/core/Time.h"
 #include "engine/input/Input.h"
 #include "engine/sdk/LoginService.h"
@@ -139,6 +140,21 @@ TEST_F(SdkStandIn, AdvertCountsDownInRealTimeThenCloses) {
   EXPECT_EQ(rewards, 1);
   EXPECT_FLOAT_EQ(Time::TimeScale(), 1.25f);
   EXPECT_EQ(Find("AdvertStandIn"), nullptr);
+}
+
+TEST_F(SdkStandIn, ThePlatformScreensSpeakThePlayersLanguage) {
+  engine::strings::SetLanguage(engine::strings::Language::Chinese);
+  UseWindow(2.0f);
+  RewardedAds::Get().Play([] {});
+  ASSERT_NE(Find("AdvertStandIn"), nullptr);
+  EXPECT_EQ(Find("Countdown")->GetComponent<ui::Text>()->Current(), "广告：2 秒");
+  EXPECT_EQ(Find("Close")->GetComponentInChildren<ui::Text>()->Current(), "关闭");
+  RealSeconds(1.5);
+  EXPECT_EQ(Find("Countdown")->GetComponent<ui::Text>()->Current(), "广告：1 秒");
+  engine::strings::SetLanguage(engine::strings::Language::English);
+  EXPECT_EQ(Find("Countdown")->GetComponent<ui::Text>()->Current(), "Advert: 1 s") << "a switch reaches it at once";
+  RealSeconds(0.7);
+  EXPECT_EQ(Find("Countdown")->GetComponent<ui::Text>()->Current(), "Reward earned");
 }
 
 TEST_F(SdkStandIn, AdvertLeavingWithItsSceneCountsAsClosed) {

@@ -1,7 +1,7 @@
 #pragma once
 // Shared fixture of the SDK tests: a fresh engine with an empty live scene, a
-// temporary data directory, a muted log and a fresh SDK (offline provider,
-// not initialised). Registration values are fakes of the right form.
+// temporary data directory, a muted log, the English string table and a fresh
+// SDK (offline provider, not initialised). Registration values are fakes of the right form.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -12,6 +12,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Paths.h"
+#include "engine/core/StringTable.h"
 #include "engine/sdk/Sdk.h"
 
 namespace sdktest {
@@ -34,6 +35,10 @@ class SdkTest : public ::testing::Test {
     std::filesystem::remove_all(dataDir);
     std::filesystem::create_directories(dataDir);
     engine::Paths::SetDataDir(dataDir);
+    // The platform's screens show the English string table.
+    engine::strings::Reset();
+    std::string error;
+    ASSERT_TRUE(engine::strings::Load(std::filesystem::path(BRINDLE_ASSETS_DIR) / "strings", &error)) << error;
     StartEngine();
     engine::sdk::ResetForTests();
   }

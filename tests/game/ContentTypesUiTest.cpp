@@ -4,6 +4,7 @@
 
 #include "ScreenFixture.h"
 #include "engine/core/Json.h"
+#include "engine/core/StringTable.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/EventSystem.h"
 #include "game/Buttons/JokerButtons/BaggageBackBand.h"
@@ -152,8 +153,26 @@ INSTANTIATE_TEST_SUITE_P(
                   R"([{"type":"Button"},{"type":"ButtonActions","actions":[{"SetActive":"B","value":true}]}])",
                   "expected a link \"@Name\""},
         BadUiCase{"ActionOfUnknownShape", R"([{"type":"Button"},{"type":"ButtonActions","actions":[{"hide":"@B"}]}])",
-                  "actions[0]: expected"}),
+                  "actions[0]: expected"},
+        BadUiCase{"TextKeyInNoTable", R"([{"type":"Text","key":"win.tilte"}])", "key: \"win.tilte\" is in no string table"},
+        BadUiCase{"TextArgsWithoutKey", R"([{"type":"Text","text":"Lv.1","args":["1"]}])",
+                  "args: only a label with a \"key\" takes args"},
+        BadUiCase{"TextArgsNotStrings", R"([{"type":"Text","key":"hud.level","args":[1]}])",
+                  "args: expected a list of strings"}),
     [](const ::testing::TestParamInfo<BadUiCase>& info) { return info.param.name; });
+
+TEST_F(ContentTypesUiTest, WordedLabelsShowTheirKeysEntryAndFollowTheLanguage) {
+  StartLevel(7);
+  EXPECT_EQ(TextOf("WinPanel/Card/Title"), "Level complete!");
+  EXPECT_EQ(TextOf("LevelText"), "Lv.1") << "the authored text before the first refresh";
+  engine::strings::SetLanguage(engine::strings::Language::Chinese);
+  EXPECT_EQ(Get<engine::ui::Text>("WinPanel/Card/Title").Current(), "过关啦！");
+  EXPECT_EQ(Get<engine::ui::Text>("LevelText").Current(), "第1关");
+  StepSeconds(1.1);
+  EXPECT_EQ(Get<engine::ui::Text>("LevelText").Current(), "第7关") << "the counter's refresh keeps the language";
+  engine::strings::SetLanguage(engine::strings::Language::English);
+  EXPECT_EQ(Get<engine::ui::Text>("LevelText").Current(), "Lv.7");
+}
 
 TEST_F(ContentTypesUiTest, ButtonActionsRunInOrderOnEachClick) {
   const char* doc = R"({"objects":[

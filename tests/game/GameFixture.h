@@ -1,7 +1,8 @@
 #pragma once
 // GameFixture: the shared base of game tests. Each test gets a fresh engine
 // and fresh process state: empty bus tables, pools and singleton caches, the
-// data assets reloaded from assets/ (authored values), an empty in-memory log
+// data assets and the string tables reloaded from assets/ (authored values,
+// English on screen), an empty in-memory log
 // with the console muted, the shared random generator seeded with 1 and a
 // temporary data directory (removed afterwards). The game scenes are
 // registered; call LoadGame() to build scene 0 and Step*/Frames to run it.
@@ -17,6 +18,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Paths.h"
 #include "engine/core/Random.h"
+#include "engine/core/StringTable.h"
 #include "engine/core/Time.h"
 #include "game/Content/GameScenes.h"
 #include "game/Data/Assets.h"
@@ -43,6 +45,9 @@ inline void ResetProcessState(const std::filesystem::path& assetsDir = BRINDLE_A
   Assets::Unload();
   std::string error;
   ASSERT_TRUE(Assets::Load(assetsDir, &error)) << error;
+  // The string tables, in English, as a game started without a Chinese locale shows them.
+  engine::strings::Reset();
+  ASSERT_TRUE(engine::strings::Load(assetsDir / "strings", &error)) << error;
 }
 
 class GameFixture : public ::testing::Test {

@@ -11,6 +11,7 @@
 #include "engine/core/FileIO.h"
 #include "engine/core/Log.h"
 #include "engine/core/Paths.h"
+#include "engine/core/StringTable.h"
 #include "engine/input/Input.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
@@ -60,6 +61,10 @@ class LoginSceneTest : public ::testing::Test {
     std::filesystem::remove_all(dataDir);
     std::filesystem::create_directories(dataDir);
     Paths::SetDataDir(dataDir);
+    // The overlay's controls show the English string table.
+    engine::strings::Reset();
+    std::string error;
+    ASSERT_TRUE(engine::strings::Load(std::filesystem::path(BRINDLE_ASSETS_DIR) / "strings", &error)) << error;
     ResetForTests();
     ResetLoginOverlayForTests();
     // No registration data, as in a developer build.

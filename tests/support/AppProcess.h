@@ -12,6 +12,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/Paths.h"
+#include "engine/core/StringTable.h"
 #include "engine/sdk/Sdk.h"
 #include "game/Content/ContentLoader.h"
 #include "game/Data/Assets.h"
@@ -30,6 +31,7 @@ inline void ResetAppProcessState() {
   Brindle::ObjectPool::ResetForTests();
   Brindle::InstanceCaches::ResetAll();
   Brindle::ContentLoader::Reset();
+  engine::strings::Reset();
   ::ResetLoginOverlayForTests(false);
 }
 

@@ -34,6 +34,21 @@ test('the web page plays, signs in, saves and continues after a reload', { timeo
     assert.deepEqual(probe.screen, [720, 1280], 'the canvas fills the portrait window at the pixel ratio');
   });
 
+  await t.test('the page speaks the browser\'s language', async () => {
+    assert.equal((await page.evaluate(() => window.brindleProbe())).language, 'en');
+    const zhProfile = scratch('profile-zh');
+    const zh = await launch(zhProfile, { width: 720, height: 1280 }, 'zh-CN');
+    try {
+      const zhPage = zh.pages()[0] || (await zh.newPage());
+      await zhPage.goto(server.url + 'index.html');
+      await firstFrame(zhPage);
+      assert.equal((await zhPage.evaluate(() => window.brindleProbe())).language, 'zh');
+    } finally {
+      await zh.close();
+      fs.rmSync(zhProfile, { recursive: true, force: true });
+    }
+  });
+
   await t.test('the sign-in dialog signs the player in', async () => {
     await log.wait(/当前未登录，接下来开始登录/);
     const probe = await page.evaluate(() => window.brindleProbe());

@@ -55,12 +55,13 @@ function chromiumPath() {
 }
 
 /// A headless chromium with WebGL 2 on the software renderer; the profile lives in `userDataDir`.
-async function launch(userDataDir, viewport = { width: 720, height: 1280 }) {
+async function launch(userDataDir, viewport = { width: 720, height: 1280 }, locale = 'en-US') {
   const { chromium } = require('playwright-core');
   return chromium.launchPersistentContext(userDataDir, {
     executablePath: chromiumPath(),
     headless: true,
     viewport,
+    locale,
     args: ['--use-angle=swiftshader', '--enable-unsafe-swiftshader', '--disable-background-networking',
            '--disable-component-update', '--disable-sync', '--no-first-run', '--disable-quic',
            '--autoplay-policy=no-user-gesture-required'],
