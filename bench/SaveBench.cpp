@@ -63,6 +63,24 @@ void BM_PeriodicSave(benchmark::State& state) {
 }
 BENCHMARK(BM_PeriodicSave);
 
+// Most periodic saves find the record as the file last received it: a stat and a small read, no write.
+void BM_PeriodicSaveUnchanged(benchmark::State& state) {
+  SaveSetUp setUp;
+  if (!setUp.ok) {
+    state.SkipWithError("assets did not load");
+    return;
+  }
+  Brindle::GameData& data = *Brindle::Assets::Data();
+  Brindle::SaveManager::SaveData(&data);
+  for (auto _ : state) {
+    if (!Brindle::SaveManager::SaveData(&data)) {
+      state.SkipWithError("save failed");
+      break;
+    }
+  }
+}
+BENCHMARK(BM_PeriodicSaveUnchanged);
+
 void BM_DurableSave(benchmark::State& state) {
   SaveSetUp setUp;
   if (!setUp.ok) {

@@ -104,28 +104,29 @@ std::string Wrap(const std::string& text, size_t width) {
 }
 
 // A message to the player (the save cannot be written, was restored, ...): a
-// dark band across the top of the screen, over the game.
+// dark band over the belt's inner island, where it hides neither the counters,
+// the customers, the slots nor the jokers (or centred, for a window of its own).
 void AddNoticeBanner(const std::string& message, int width, int height, bool centred, engine::ui::UiDrawList& list) {
   const float scale = static_cast<float>(height) / 1280.0f;
-  const std::string text = Wrap(message, 40);
+  const std::string text = Wrap(message, 46);
   const size_t lines = 1 + static_cast<size_t>(std::count(text.begin(), text.end(), '\n'));
-  const float bandHeight = (34.0f * static_cast<float>(lines) + 36.0f) * scale;
-  const float top = centred ? (static_cast<float>(height) + bandHeight) * 0.5f : static_cast<float>(height) - 90.0f * scale;
+  const float bandHeight = (28.0f * static_cast<float>(lines) + 24.0f) * scale;
+  const float middle = centred ? static_cast<float>(height) * 0.5f : static_cast<float>(height) - 675.0f * scale;
   engine::ui::UiDrawItem band;
   band.kind = engine::ui::UiDrawKind::Rect;
   band.sprite = "rounded";
-  band.min = {16.0f * scale, top - bandHeight};
-  band.max = {static_cast<float>(width) - 16.0f * scale, top};
+  band.min = {24.0f * scale, middle - bandHeight * 0.5f};
+  band.max = {static_cast<float>(width) - 24.0f * scale, middle + bandHeight * 0.5f};
   band.color = {0.35f, 0.08f, 0.06f, 0.9f};
   list.push_back(band);
   engine::ui::UiDrawItem t;
   t.kind = engine::ui::UiDrawKind::Text;
   t.text = text;
-  t.fontSize = 26.0f * scale;
+  t.fontSize = 23.0f * scale;
   t.align = engine::ui::TextAlign::Center;
   t.color = {1.0f, 0.95f, 0.85f, 1.0f};
-  t.min = {band.min.x + 16.0f * scale, band.min.y + 12.0f * scale};
-  t.max = {band.max.x - 16.0f * scale, band.max.y - 12.0f * scale};
+  t.min = {band.min.x + 16.0f * scale, band.min.y + 8.0f * scale};
+  t.max = {band.max.x - 16.0f * scale, band.max.y - 8.0f * scale};
   list.push_back(t);
 }
 

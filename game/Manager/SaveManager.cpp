@@ -476,7 +476,9 @@ void SaveManager::LoadFile(GameData& gameData) {
     for (const std::string& p : problems) Problem(p);
     return;
   }
-  std::string kept = ", the next save replaces it";
+  std::string kept = s.memoryOnly ? ", this run writes nothing"
+                     : regular    ? ", the next save replaces it"
+                                  : ", it is left as it is and never replaced";
   if (regular && !s.memoryOnly) {
     std::string asideError;
     if (auto aside = KeepAside(path, &asideError)) {

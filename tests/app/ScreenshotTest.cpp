@@ -197,3 +197,28 @@ TEST_F(ScreenshotTest, GalleryFlagShowsTheModelsAtTheAskedSize) {
   }
   EXPECT_GT(food, 1000) << "the foods stand on the table";
 }
+
+TEST_F(ScreenshotTest, AFolderWhereSavingFailsIsToldInTheWindowAndPlayGoesOn) {
+  // A folder in place of the save file: saving fails from the first save on.
+  std::filesystem::create_directories(dir_ / "data" / "GameData.txt");
+  const auto shot = dir_ / "notice.png";
+  ASSERT_EQ(Run("--screenshot '" + shot.string() + "' --frames 90 --bot --seed 3"), 0);
+  const Image img = Load(shot);
+  ASSERT_EQ(img.width, 720);
+  ASSERT_EQ(img.height, 1280);
+  // The band over the belt's island is the notice's dark red; without a notice that spot is the island's orange.
+  int red = 0;
+  for (int x = 60; x < 660; x += 20) {
+    const uint8_t* p = img.At(x, 640);
+    if (p[0] > 60 && p[0] < 140 && p[1] < 50 && p[2] < 50) ++red;
+  }
+  EXPECT_GT(red, 20) << "the notice band shows";
+  const Image plain = [&] {
+    std::filesystem::remove_all(dir_ / "data");
+    EXPECT_EQ(Run("--screenshot '" + (dir_ / "plain.png").string() + "' --frames 90 --bot --seed 3"), 0);
+    return Load(dir_ / "plain.png");
+  }();
+  ASSERT_EQ(plain.width, 720);
+  const uint8_t* p = plain.At(360, 640);
+  EXPECT_FALSE(p[0] > 60 && p[0] < 140 && p[1] < 50 && p[2] < 50) << "no band when saving works";
+}

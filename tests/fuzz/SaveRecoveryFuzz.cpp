@@ -1,7 +1,8 @@
 // Fuzzes the save file's recovery: any bytes as GameData.txt beside the last
 // good copy of a player's record (level 6, 450 coins). The record must come
 // out as that copy, unless the bytes are themselves a whole save (then it is
-// what they say); a file kept aside holds exactly the bytes it was given.
+// what they say, members it lacks keeping the record's values); a file kept
+// aside holds exactly the bytes it was given.
 #include <cmath>
 #include <filesystem>
 
@@ -64,9 +65,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   Brindle::SaveManager::LoadData(&d);
 
   if (!(d.levelCount == 6 && d.totalMoney == 450.0f)) {
+    // Taken as written: each member the file has, and the record's own value for one it lacks
+    // (an older game's file); anything else would be progress lost.
     auto json = engine::ParseJson(bytes, nullptr, 16);
-    Require(json && json->is_object() && json->value("levelCount", -1) == d.levelCount &&
-                static_cast<float>(json->value("totalMoney", -1.0)) == d.totalMoney,
+    Require(json && json->is_object() && json->value("levelCount", g_pristine.levelCount) == d.levelCount &&
+                static_cast<float>(json->value("totalMoney", static_cast<double>(g_pristine.totalMoney))) ==
+                    d.totalMoney,
             "the player's record, or what a whole file says");
   }
   for (const auto& e : fs::directory_iterator(dir, ec)) {

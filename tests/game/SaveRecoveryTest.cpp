@@ -153,6 +153,21 @@ TEST_F(SaveRecoveryTest, WithoutAGoodCopyAGarbledFileIsStillKeptAsideAndTheRecor
   EXPECT_FALSE(fs::exists(SaveFile())) << "the next save writes a new one";
 }
 
+TEST_F(SaveRecoveryTest, AHalfMegabyteNumberLeavesOneShortLogLine) {
+  EarnProgress();
+  for (const std::string& text : {"{\"totalMoney\":" + std::string(500000, '7') + "}",
+                                  "{\"levelCount\":" + std::string(500000, '7') + "x}"}) {
+    engine::Log::ClearMemory();
+    RemoveKeptAside();
+    WriteRaw(SaveFile(), text);
+    ForgetInMemory();
+    SaveManager::LoadData(&Data());
+    EXPECT_TRUE(HoldsProgress());
+    ASSERT_EQ(engine::Log::Lines().size(), 1u);
+    EXPECT_LT(engine::Log::Lines()[0].size(), 500u) << engine::Log::Lines()[0].substr(0, 200);
+  }
+}
+
 TEST_F(SaveRecoveryTest, AMissingFileOrAMemberNameHitByAFlipComesBackFromTheLastGoodCopy) {
   EarnProgress();
   fs::remove(SaveFile());
