@@ -41,6 +41,8 @@ constexpr float kLeanDegrees = 20.0f;
 // A gentle press: the fingertip backs off this far and returns, once a second.
 constexpr float kBobCanvasUnits = 22.0f;
 constexpr double kBobSeconds = 1.0;
+// How often the guide looks for the platform's sign-in prompt over the board.
+constexpr double kPromptCheckSeconds = 0.25;
 
 size_t Index(BaggageType kind) { return static_cast<size_t>(kind); }
 
@@ -120,11 +122,21 @@ bool PlayGuide::Playing() const {
   const RaySelectionManager* selection = RaySelectionManager::Instance();
   if (!selection || !selection->canSelect) return false;
   if (const UIManager* ui = UIManager::Instance()) {
-    for (const auto& panel : {ui->winPanel, ui->losePanel}) {
+    for (const engine::GameObject* panel : {ui->winPanel.Get(), ui->losePanel.Get()}) {
       if (panel && panel->ActiveInHierarchy()) return false;
     }
   }
-  return Owner().GetScene().FindObjectOfType<engine::sdk::SignInPrompt>() == nullptr;
+  return true;
+}
+
+bool PlayGuide::SignInPromptUp() {
+  // The search walks the scene: done only while there is something to show, a few times a second.
+  const double now = engine::Time::RealTime();
+  if (promptCheckedAt_ < 0.0 || now - promptCheckedAt_ >= kPromptCheckSeconds || now < promptCheckedAt_) {
+    promptUp_ = Owner().GetScene().FindObjectOfType<engine::sdk::SignInPrompt>() != nullptr;
+    promptCheckedAt_ = now;
+  }
+  return promptUp_;
 }
 
 bool PlayGuide::Teaching() const {
@@ -142,6 +154,12 @@ void PlayGuide::LateUpdate() {
   if (Playing()) {
     CheckStuck();
     if (mode_ == Mode::None && Teaching()) Teach();
+  }
+  if (mode_ != Mode::None && SignInPromptUp()) {
+    mode_ = Mode::None;
+    advice_ = Advice::None;
+    line_.clear();
+    pointed_.Reset();
   }
   Apply();
 }

@@ -82,6 +82,7 @@ class PlayGuide : public engine::Component {
  private:
   void OnBaggageReceiving();
   bool Playing() const;
+  bool SignInPromptUp();
   bool Teaching() const;
   void Teach();
   void CheckStuck();
@@ -98,6 +99,8 @@ class PlayGuide : public engine::Component {
   std::string line_;
   engine::Ref<engine::GameObject> pointed_;
   engine::Vec2 pointedAt_{0.0f};
+  double promptCheckedAt_ = -1.0;
+  bool promptUp_ = false;
 };
 
 }  // namespace Brindle

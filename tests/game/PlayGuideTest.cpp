@@ -10,6 +10,7 @@
 
 #include "SceneFixture.h"
 #include "engine/core/Time.h"
+#include "engine/sdk/SignInPrompt.h"
 #include "engine/input/Input.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
@@ -242,10 +243,13 @@ TEST_F(PlayGuideTest, HidesWhileTheGameIsNotBeingPlayed) {
        [] { UIManager::Instance()->losePanel->SetActive(false); }},
       {"the win panel", [] { UIManager::Instance()->winPanel->SetActive(true); },
        [] { UIManager::Instance()->winPanel->SetActive(false); }},
+      {"the platform's sign-in prompt",
+       [this] { Scene().CreateObject("TestSignIn").AddComponent<engine::sdk::SignInPrompt>(); },
+       [this] { Scene().Destroy(*Scene().Find("TestSignIn")); }},
   };
   for (const Case& c : cases) {
     c.cover();
-    Frames(1);
+    Frames(20);  // the sign-in prompt is looked for a few times a second
     EXPECT_FALSE(HandShown()) << c.name;
     EXPECT_FALSE(PromptShown()) << c.name;
     c.uncover();
