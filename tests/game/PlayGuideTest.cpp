@@ -308,6 +308,12 @@ TEST_F(PlayGuideTest, AStuckBoardPointsAtTheJokerThatHelpsAfterFifteenQuietSecon
   ASSERT_NE(button, nullptr) << "the hand points at a button a finger can press";
   EXPECT_EQ(&button->Owner(), guide->restartButton.Get());
   EXPECT_EQ(guide->restartLabel->text, GuideTexts::kRestartLabel);
+  // It sits off the belt: every item a finger could take is still reachable.
+  const std::vector<Baggage*> riding = testsupport::Riding();
+  ASSERT_FALSE(riding.empty());
+  for (Baggage* item : riding) {
+    EXPECT_EQ(engine::ui::RaycastUI(Scene(), testsupport::PointOf(item->Owner())), nullptr);
+  }
 
   // A service ends it at once.
   EventManager::Broadcast(GameEvent::OnBaggageReceiving);
