@@ -150,6 +150,7 @@ void PlayGuide::LateUpdate() {
   mode_ = Mode::None;
   advice_ = Advice::None;
   line_.clear();
+  shown_ = pointed_;
   pointed_.Reset();
   if (Playing()) {
     CheckStuck();
@@ -234,20 +235,27 @@ Baggage* PlayGuide::TeachTarget(BaggageType kind, Vec2& screenPoint) const {
   const engine::Camera* camera = engine::Camera::Main();
   if (!belt || !selection || !camera) return nullptr;
   const Vec2 screen = engine::Input::ScreenSize();
-  // Reachable means what a finger would take there: on screen and the first item the tap's ray meets.
-  auto reachable = [&](const Baggage& item, Vec2& at) {
-    if (item.baggageType != kind || !(OnBelt(item) || item.isSelect)) return false;
+  // In view: riding its segment (or held by the finger) and on the screen.
+  auto inView = [&](const Baggage& item, Vec2& at) {
+    const bool held = item.isSelect && !item.isHaveSlot && !item.IsMerging();
+    if (item.baggageType != kind || !(OnBelt(item) || held)) return false;
     const engine::Vec3 p = camera->WorldToScreenPoint(item.GetTransform().Position());
     if (p.z <= 0.0f || p.x < 0.0f || p.y < 0.0f || p.x > screen.x || p.y > screen.y) return false;
     at = {p.x, p.y};
+    return true;
+  };
+  // Reachable: in view and the first item a tap's ray meets there, so a finger would take it.
+  auto reachable = [&](const Baggage& item, Vec2& at) {
+    if (!inView(item, at)) return false;
     engine::physics::RaycastHit hit;
     return engine::physics::Raycast(camera->ScreenPointToRay(at), engine::physics::kInfinity, selection->layerMask,
                                     hit) &&
            hit.gameObject == &item.Owner();
   };
-  // The item already shown keeps the hand while it stays within reach (held by the finger too).
-  if (const engine::GameObject* current = pointed_.Get()) {
-    if (const Baggage* item = current->GetComponent<Baggage>(); item && reachable(*item, screenPoint)) {
+  // The item already shown keeps the hand while it stays in view, even where a neighbour on a
+  // bend briefly covers it: a hand that jumps about teaches nothing.
+  if (const engine::GameObject* current = shown_.Get()) {
+    if (const Baggage* item = current->GetComponent<Baggage>(); item && inView(*item, screenPoint)) {
       return const_cast<Baggage*>(item);
     }
   }

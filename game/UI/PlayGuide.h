@@ -98,6 +98,8 @@ class PlayGuide : public engine::Component {
   float sinceServed_ = 0.0f;
   std::string line_;
   engine::Ref<engine::GameObject> pointed_;
+  /// What the hand showed last frame: a belt item keeps the hand while it stays within reach.
+  engine::Ref<engine::GameObject> shown_;
   engine::Vec2 pointedAt_{0.0f};
   double promptCheckedAt_ = -1.0;
   bool promptUp_ = false;

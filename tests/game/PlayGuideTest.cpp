@@ -186,6 +186,28 @@ TEST_F(PlayGuideTest, FirstLevelPointsAtThreeWantedItemsInTurnUntilTheFirstMerge
   EXPECT_EQ(guide->CurrentMode(), Mode::None);
 }
 
+TEST_F(PlayGuideTest, TheHandStaysOnItsItemWhileAFingerCouldStillTakeIt) {
+  Start(1);
+  engine::Ref<Baggage> shown(WaitForPointedItem());
+  ASSERT_TRUE(shown);
+  int kept = 0;
+  for (int f = 0; f < 120; ++f) {
+    Frames(1);
+    engine::GameObject* now = guide->PointedObject();
+    if (now == &shown->Owner()) {
+      ++kept;
+      continue;
+    }
+    // It moves on only when its item went out of reach (left the belt or the screen).
+    const std::vector<Baggage*> riding = testsupport::Riding();
+    EXPECT_EQ(std::find(riding.begin(), riding.end(), shown.Get()), riding.end()) << "frame " << f;
+    if (!now) break;
+    shown.Reset(now->GetComponent<Baggage>());
+    ASSERT_TRUE(shown);
+  }
+  EXPECT_GT(kept, 30) << "the hand rides along with its item";
+}
+
 TEST_F(PlayGuideTest, TappingAnotherWantedItemMovesTheGuideOnToTheNextStep) {
   Start(1);
   Baggage* pointed = WaitForPointedItem();
