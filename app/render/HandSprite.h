@@ -1,8 +1,9 @@
 #pragma once
 // HandSprite: the "hand" UI sprite, a pointing hand built from the renderer's
 // round shapes: the index finger points straight up, its tip at the top centre
-// of the item's rect, the fist below it, a sleeve cuff at the bottom. It keeps
-// its proportions inside any rect (the smaller side sets its size), turns with
+// of the item's rect (of a square rect; a longer side leaves room beyond it),
+// the fist and thumb below. It keeps its proportions inside any rect (the
+// smaller side sets its size), turns with
 // the item's rotation about the rect's centre, and is filled with the item's
 // colour inside a dark outline (both at the item's alpha).
 #include <array>
