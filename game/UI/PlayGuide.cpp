@@ -1,5 +1,6 @@
 #include "game/UI/PlayGuide.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 
