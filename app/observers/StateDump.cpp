@@ -20,6 +20,7 @@
 #include "game/SO/JokerData/JokerDataSO.h"
 #include "game/Slot/Slot.h"
 #include "game/Slot/SlotManager.h"
+#include "game/UI/PlayGuide.h"
 
 namespace brindle {
 namespace {
@@ -90,6 +91,28 @@ engine::Json StateDump::Game() {
     }
   }
   j["jokers"] = std::move(jokers);
+
+  // What the play guide shows: its mode, the advice of a stuck board, the line and the fingertip's pixel.
+  engine::Engine* eng = engine::Engine::TryGet();
+  if (const Brindle::PlayGuide* guide =
+          eng && eng->HasActiveScene() ? eng->ActiveScene().FindObjectOfType<Brindle::PlayGuide>() : nullptr) {
+    using Mode = Brindle::PlayGuide::Mode;
+    using Advice = Brindle::PlayGuide::Advice;
+    const Mode mode = guide->CurrentMode();
+    const Advice advice = guide->CurrentAdvice();
+    engine::Json g = {{"mode", mode == Mode::Teach ? "teach" : mode == Mode::Stuck ? "stuck" : "none"},
+                      {"advice", advice == Advice::Hint      ? "hint"
+                                 : advice == Advice::Shuffle ? "shuffle"
+                                 : advice == Advice::Restart ? "restart"
+                                                             : "none"},
+                      {"prompt", guide->PromptLine()},
+                      {"pointing", guide->IsPointing()}};
+    if (const engine::GameObject* target = guide->PointedObject()) {
+      g["target"] = target->Name();
+      g["point"] = {guide->PointedScreenPoint().x, guide->PointedScreenPoint().y};
+    }
+    j["guide"] = std::move(g);
+  }
   return j;
 }
 

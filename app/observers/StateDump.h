@@ -4,7 +4,8 @@
 // "None", lock), the slot manager's allBaggage, the customers still queued
 // (stickmanList), every open row's places, and the belt's segment, occupied
 // and ramp counts, and each joker record's count and price level ("jokers",
-// by record name). Kinds are written by name. Read-only; a missing manager
+// by record name), and the play guide ("guide": mode, advice, prompt line,
+// and what the hand points at with its screen pixel). Kinds are written by name. Read-only; a missing manager
 // leaves its part out (or empty) rather than failing.
 //
 // WriteFile writes the --dump-state file of a run: outcome, frames, seed,

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "app/render/HandSprite.h"
 #include "app/render/UiBatcher.h"
 #include "engine/core/Log.h"
 #include "engine/core/StringTable.h"
@@ -198,12 +199,27 @@ void UiRenderer::AddQuad(Vec2 centre, Vec2 half, float angle, const float uv[4],
 void UiRenderer::AddRect(const engine::ui::UiDrawItem& item) {
   Vec2 half = 0.5f * (item.max - item.min);
   if (!(half.x > 0.0f) || !(half.y > 0.0f)) return;
+  if (item.sprite == kHandSprite) {
+    AddShapes(HandShapes(item));
+    return;
+  }
   float mode = item.sprite.empty() ? 0.0f : item.sprite == "circle" ? 1.0f : 2.0f;
   static const float kNoUv[4] = {0, 0, 0, 0};
   // Half a pixel of margin so the anti-aliased edge of round shapes is not cut.
   Vec2 margin = mode > 0.0f ? Vec2(1.0f) : Vec2(0.0f);
   AddQuad(0.5f * (item.min + item.max), half + margin, item.rotationDegrees * engine::kDeg2Rad, kNoUv,
           -half - margin, half + margin, half, mode, item.color);
+}
+
+template <size_t N>
+void UiRenderer::AddShapes(const std::array<SpriteShape, N>& shapes) {
+  static const float kNoUv[4] = {0, 0, 0, 0};
+  for (const SpriteShape& shape : shapes) {
+    if (!(shape.half.x > 0.0f) || !(shape.half.y > 0.0f)) continue;
+    const Vec2 margin(1.0f);
+    AddQuad(shape.centre, shape.half + margin, shape.degrees * engine::kDeg2Rad, kNoUv, -shape.half - margin,
+            shape.half + margin, shape.half, shape.ellipse ? 1.0f : 2.0f, shape.color);
+  }
 }
 
 void UiRenderer::AddText(const engine::ui::UiDrawItem& item) {

@@ -5,12 +5,13 @@
 // picture as drawing them one by one.
 //
 // Rect sprites: "" flat colour, "circle" an ellipse filling the rect,
-// "rounded" a rounded rectangle; any other name draws as a rounded rect, so
+// "rounded" a rounded rectangle, "hand" a pointing hand (HandSprite); any other name draws as a rounded rect, so
 // content can name sprites before they exist. Text is laid out inside the
 // rect: lines split at '\n', aligned left/centre/right and centred vertically;
 // text wider than its rect is drawn smaller to fit its width.
 // Init needs a current GL context; without a font, text is skipped (one
 // warning in the log) and rects still draw.
+#include <array>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -18,6 +19,7 @@
 #include <GLES3/gl3.h>
 
 #include "app/render/Font.h"
+#include "app/render/HandSprite.h"
 #include "app/render/GlProgram.h"
 #include "engine/ui/UiDraw.h"
 
@@ -50,6 +52,8 @@ class UiRenderer {
   void AddQuad(engine::Vec2 centre, engine::Vec2 half, float angle, const float uv[4], engine::Vec2 localMin,
                engine::Vec2 localMax, engine::Vec2 shapeHalf, float mode, engine::Vec4 color);
   void AddRect(const engine::ui::UiDrawItem& item);
+  template <size_t N>
+  void AddShapes(const std::array<SpriteShape, N>& shapes);
   void AddText(const engine::ui::UiDrawItem& item);
   void UploadAtlas();
 

@@ -28,6 +28,7 @@
 #include "game/TweenAnimations/HoverAnimation.h"
 #include "game/TweenAnimations/RotationAnimation.h"
 #include "game/TweenAnimations/ScaleAnimation.h"
+#include "game/UI/PlayGuide.h"
 #include "game/UI/SlotLockControl.h"
 #include "game/UI/UICoinEffect.h"
 #include "game/UI/WinPanel.h"
@@ -152,6 +153,14 @@ bool LoadUIManager(GameObject& o, const Json& j, LoadContext& ctx) {
   return f.Link("MoneyIcon", c.MoneyIcon) && f.Link("totalMoney", c.totalMoney) &&
          f.Link("levelCount", c.levelCount) && f.Link("winPanel", c.winPanel) && f.Link("losePanel", c.losePanel) &&
          f.Done();
+}
+
+bool LoadPlayGuide(GameObject& o, const Json& j, LoadContext& ctx) {
+  auto& c = o.AddComponent<PlayGuide>();
+  Fields f(j, ctx);
+  return f.Link("hand", c.hand) && f.Link("prompt", c.prompt) && f.Link("promptText", c.promptText) &&
+         f.Link("restartButton", c.restartButton) && f.Link("restartLabel", c.restartLabel) &&
+         f.Link("hintJoker", c.hintJoker) && f.Link("shuffleJoker", c.shuffleJoker) && f.Done();
 }
 
 bool LoadWinPanel(GameObject& o, const Json& j, LoadContext& ctx) {
@@ -342,6 +351,7 @@ void AddUiContentTypes(std::map<std::string, ComponentLoader>& types) {
   types["HoverAnimation"] = LoadHoverAnimation;
   types["RotationAnimation"] = LoadRotationAnimation;
   types["ScaleAnimation"] = LoadScaleAnimation;
+  types["PlayGuide"] = LoadPlayGuide;
 }
 
 }  // namespace Brindle

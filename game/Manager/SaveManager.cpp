@@ -1,6 +1,7 @@
 #include "game/Manager/SaveManager.h"
 
 #include <algorithm>
+#include <array>
 #include "engine/core/StdCompat.h"
 #include <nlohmann/detail/conversions/to_chars.hpp>
 #include <cmath>
@@ -113,6 +114,108 @@ void ReadLink(const Json& parent, const char* group, const char* member, T*& fie
 
 }  // namespace
 
+// ------------------------------------------------------------ joker records
+// The jokers' counts and price levels ride after the record's own members, as
+// "JokerRecords":{"BackJokerDataSO":{"jokerCount":N,"priceLevel":N},...}, one
+// entry per linked joker under its link's name. Older readers skip the member.
+namespace {
+
+constexpr const char* kJokerRecords = "JokerRecords";
+
+struct JokerSlot {
+  const char* member;
+  JokerDataSO* joker;
+};
+
+std::array<JokerSlot, 4> JokerSlots(const GameData& d) {
+  const auto& links = d.AllJokerButtonSO;
+  return {{{"BackJokerDataSO", links.BackJokerDataSO},
+           {"HintJokerDataSO", links.HintJokerDataSO},
+           {"ShuffleJokerDataSO", links.ShuffleJokerDataSO},
+           {"TimeJokerDataSO", links.TimeJokerDataSO}}};
+}
+
+Json JokerRecordsJson(const GameData& d) {
+  Json records = Json::object();
+  for (const JokerSlot& slot : JokerSlots(d)) {
+    if (!slot.joker) continue;
+    Json record = Json::object();
+    record["jokerCount"] = slot.joker->JokerCount();
+    record["priceLevel"] = slot.joker->PriceLevel();
+    records[slot.member] = std::move(record);
+  }
+  return records;
+}
+
+void AppendJokerRecords(std::string& out, const GameData& d) {
+  out += ",\"";
+  out += kJokerRecords;
+  out += "\":{";
+  bool first = true;
+  for (const JokerSlot& slot : JokerSlots(d)) {
+    if (!slot.joker) continue;
+    if (!first) out += ',';
+    first = false;
+    out += '"';
+    out += slot.member;
+    out += "\":{\"jokerCount\":";
+    out += std::to_string(slot.joker->JokerCount());
+    out += ",\"priceLevel\":";
+    out += std::to_string(slot.joker->PriceLevel());
+    out += '}';
+  }
+  out += '}';
+}
+
+// A whole number member of a joker record within [lo, hi], or nothing.
+std::optional<int> JokerField(const Json& record, const char* member, int lo, int hi) {
+  auto it = record.find(member);
+  if (it == record.end() || !it->is_number_integer()) return std::nullopt;
+  if (it->is_number_unsigned()) {
+    const auto u = it->get<unsigned long long>();
+    if (u > static_cast<unsigned long long>(hi)) return std::nullopt;
+    return static_cast<int>(u);
+  }
+  const long long v = it->get<long long>();
+  if (v < lo || v > hi) return std::nullopt;
+  return static_cast<int>(v);
+}
+
+// Runs after the links are read, so each record lands on the joker its link names.
+// A save without the member (written before jokers were kept), or a joker whose
+// entry is missing or damaged, starts that joker from its authored values.
+void ApplyJokerRecords(const GameData& d, const Json& j) {
+  auto it = j.find(kJokerRecords);
+  if (it == j.end() || !it->is_object()) {
+    for (const JokerSlot& slot : JokerSlots(d)) {
+      if (slot.joker) slot.joker->RestoreAuthored();
+    }
+    Problem(std::string("\"") + kJokerRecords + (it == j.end() ? "\" is missing" : "\" is not an object") +
+            "; the jokers start from their authored counts and prices");
+    return;
+  }
+  for (const JokerSlot& slot : JokerSlots(d)) {
+    if (!slot.joker) continue;
+    auto entry = it->find(slot.member);
+    std::optional<int> count, level;
+    if (entry != it->end() && entry->is_object()) {
+      count = JokerField(*entry, "jokerCount", 0, std::numeric_limits<int>::max());
+      level = JokerField(*entry, "priceLevel", 0, static_cast<int>(slot.joker->PriceList.size()) - 1);
+    }
+    if (count && level) {
+      slot.joker->SetJokerCount(*count);
+      slot.joker->SetPriceLevel(*level);
+      continue;
+    }
+    slot.joker->RestoreAuthored();
+    Problem(std::string("\"") + kJokerRecords + "." + slot.member +
+            (entry == it->end() ? "\" is missing" : "\" is damaged") +
+            "; this joker starts from its authored count and price");
+  }
+}
+
+}  // namespace
+
 std::filesystem::path SaveManager::FilePath() { return engine::Paths::DataDir() / kFileName; }
 
 Json SaveManager::ToJson(const GameData& d) {
@@ -133,6 +236,7 @@ Json SaveManager::ToJson(const GameData& d) {
   tables["LevelDataSO"] = LinkJson(d.AllSo.LevelDataSO);
   tables["ParticleSO"] = LinkJson(d.AllSo.ParticleSO);
   j["AllSo"] = std::move(tables);
+  j[kJokerRecords] = JokerRecordsJson(d);
   return j;
 }
 
@@ -190,7 +294,9 @@ void SaveManager::SerializeInto(const GameData& d, std::string& out) {
   AppendLink(out, "BaggageSO", d.AllSo.BaggageSO, false);
   AppendLink(out, "LevelDataSO", d.AllSo.LevelDataSO, false);
   AppendLink(out, "ParticleSO", d.AllSo.ParticleSO, true);
-  out += "}}";
+  out += '}';
+  AppendJokerRecords(out, d);
+  out += '}';
 }
 
 std::string SaveManager::Serialize(const GameData& gameData) {
@@ -247,6 +353,7 @@ void SaveManager::Apply(GameData& d, const Json& j) {
       ReadLink(*it, "AllSo", "ParticleSO", d.AllSo.ParticleSO, Assets::FindParticle);
     }
   }
+  ApplyJokerRecords(d, j);
   // Levels[levelCount - 1] must exist: bring a stray number back into the table.
   const int levels = d.AllSo.LevelDataSO ? static_cast<int>(d.AllSo.LevelDataSO->Levels.size()) : 0;
   if (d.levelCount < 1) {
@@ -316,7 +423,8 @@ bool MemberReplaced(const Json& object, std::initializer_list<std::string_view> 
 }
 
 bool NamesReplaced(const Json& j) {
-  if (MemberReplaced(j, {"totalMoney", "levelCount", "winMoney", "conveyorSpeed", "AllJokerButtonSO", "AllSo"})) {
+  if (MemberReplaced(j, {"totalMoney", "levelCount", "winMoney", "conveyorSpeed", "AllJokerButtonSO", "AllSo",
+                         "JokerRecords"})) {
     return true;
   }
   if (auto it = j.find("AllJokerButtonSO");

@@ -1,7 +1,10 @@
 #pragma once
 // SaveManager: reads and writes the save file <data dir>/GameData.txt, one
 // line of compact JSON of GameData, members in declaration order, links as
-// {"instanceID":N} (the assets' fixed numbers; 0 for an empty link).
+// {"instanceID":N} (the assets' fixed numbers; 0 for an empty link), then
+// "JokerRecords": each linked joker's count and price level, so purchases
+// outlive the process. A missing or damaged joker record puts that joker back
+// to its authored values (one log line).
 //
 // LoadData: each member present replaces its field; missing members keep
 // theirs; extra members are ignored. A file is whole when it parses, every

@@ -69,7 +69,7 @@ TEST_F(BrindleAppTest, HeadlessRunSavesOneCompactLineWithTheReward) {
   std::vector<std::string> keys;
   for (auto it = json->begin(); it != json->end(); ++it) keys.push_back(it.key());
   EXPECT_EQ(keys, (std::vector<std::string>{"totalMoney", "levelCount", "winMoney", "conveyorSpeed",
-                                            "AllJokerButtonSO", "AllSo"}));
+                                            "AllJokerButtonSO", "AllSo", "JokerRecords"}));
   std::vector<std::string> jokers, tables;
   for (auto it = (*json)["AllJokerButtonSO"].begin(); it != (*json)["AllJokerButtonSO"].end(); ++it) {
     jokers.push_back(it.key());

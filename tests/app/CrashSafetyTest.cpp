@@ -67,7 +67,7 @@ std::optional<Saved> ReadSave(const fs::path& file, std::string& problem) {
   std::vector<std::string> keys;
   for (auto it = json->begin(); it != json->end(); ++it) keys.push_back(it.key());
   const std::vector<std::string> expected{"totalMoney", "levelCount", "winMoney", "conveyorSpeed",
-                                          "AllJokerButtonSO", "AllSo"};
+                                          "AllJokerButtonSO", "AllSo", "JokerRecords"};
   if (keys != expected || !(*json)["levelCount"].is_number_integer() || !(*json)["totalMoney"].is_number() ||
       !(*json)["AllJokerButtonSO"].is_object() || !(*json)["AllSo"].is_object()) {
     problem = "the save file misses members or has the wrong types: " + *text;

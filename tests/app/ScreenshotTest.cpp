@@ -4,6 +4,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -15,6 +16,7 @@
 #include <stb/stb_image.h>
 
 #include "engine/core/Engine.h"
+#include "engine/core/Json.h"
 #include "engine/core/Log.h"
 #include "engine/core/Paths.h"
 #include "engine/input/Input.h"
@@ -221,4 +223,59 @@ TEST_F(ScreenshotTest, AFolderWhereSavingFailsIsToldInTheWindowAndPlayGoesOn) {
   ASSERT_EQ(plain.width, 720);
   const uint8_t* p = plain.At(360, 640);
   EXPECT_FALSE(p[0] > 60 && p[0] < 140 && p[1] < 50 && p[2] < 50) << "no band when saving works";
+}
+
+TEST_F(ScreenshotTest, FirstLevelOfAFreshSaveShowsTheHandOnAWantedItem) {
+  // A player signed in by an earlier run, so no sign-in panel covers the board; the game's save is fresh.
+  ASSERT_EQ(Run("--headless --seconds 1 --seed 7"), 0);
+  std::filesystem::remove(dir_ / "data" / "GameData.txt");
+  std::filesystem::remove(dir_ / "data" / "GameData.last-good.txt");
+  const auto shot = dir_ / "hand.png";
+  const auto dump = dir_ / "hand.json";
+  ASSERT_EQ(Run("--screenshot '" + shot.string() + "' --frames 150 --seed 7 --dump-state '" + dump.string() + "'"), 0);
+  std::FILE* f = std::fopen(dump.c_str(), "r");
+  ASSERT_NE(f, nullptr);
+  std::string text;
+  char buf[4096];
+  for (size_t n; (n = std::fread(buf, 1, sizeof buf, f)) > 0;) text.append(buf, n);
+  std::fclose(f);
+  auto state = engine::ParseJson(text);
+  ASSERT_TRUE(state.has_value());
+  const engine::Json& guide = (*state)["guide"];
+  ASSERT_TRUE(guide.is_object()) << text;
+  EXPECT_EQ(guide["mode"], "teach");
+  EXPECT_EQ(guide["prompt"], "Tap the food the customer wants");
+  ASSERT_EQ(guide["pointing"], true) << guide.dump();
+  const float px = guide["point"][0].get<float>(), py = guide["point"][1].get<float>();
+
+  Image img = Load(shot);
+  ASSERT_EQ(img.width, 720);
+  ASSERT_EQ(img.height, 1280);
+  // Along the finger, back from the fingertip, the hand's light fill; beside it, the dark outline.
+  const float lean = 20.0f * engine::kDeg2Rad;
+  const engine::Vec2 along{std::sin(lean), -std::cos(lean)};  // from the tip down the finger
+  const engine::Vec2 across{-along.y, along.x};
+  auto at = [&img](engine::Vec2 p) {
+    const int x = std::clamp(static_cast<int>(p.x), 0, img.width - 1);
+    const int y = std::clamp(img.height - 1 - static_cast<int>(p.y), 0, img.height - 1);
+    return img.At(x, y);
+  };
+  int fill = 0, samples = 0, outline = 0;
+  for (int k = 20; k <= 48; k += 2) {
+    const engine::Vec2 p = engine::Vec2(px, py) + along * static_cast<float>(k);
+    const uint8_t* c = at(p);
+    fill += (c[0] > 225 && c[1] > 210 && c[2] > 185 && c[0] >= c[2]) ? 1 : 0;
+    ++samples;
+    for (float side : {-1.0f, 1.0f}) {
+      for (float d = 8.0f; d <= 13.0f; d += 1.0f) {
+        const uint8_t* o = at(p + across * (side * d));
+        if (std::max({o[0], o[1], o[2]}) < 90) {
+          ++outline;
+          break;
+        }
+      }
+    }
+  }
+  EXPECT_GT(fill, samples * 3 / 4) << "the finger's fill runs back from the point (" << px << ", " << py << ")";
+  EXPECT_GT(outline, samples) << "with its dark outline on both sides";
 }

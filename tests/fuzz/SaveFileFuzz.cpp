@@ -12,6 +12,7 @@
 #include "game/Data/Assets.h"
 #include "game/Data/GameData.h"
 #include "game/Manager/SaveManager.h"
+#include "game/SO/JokerData/JokerDataSO.h"
 #include "game/SO/LevelDataSO.h"
 
 namespace {
@@ -65,6 +66,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   Require(d.AllJokerButtonSO.BackJokerDataSO && d.AllJokerButtonSO.HintJokerDataSO &&
               d.AllJokerButtonSO.ShuffleJokerDataSO && d.AllJokerButtonSO.TimeJokerDataSO,
           "joker links set");
+  for (const Brindle::JokerDataSO* joker :
+       {d.AllJokerButtonSO.BackJokerDataSO, d.AllJokerButtonSO.HintJokerDataSO, d.AllJokerButtonSO.ShuffleJokerDataSO,
+        d.AllJokerButtonSO.TimeJokerDataSO}) {
+    Require(joker->JokerCount() >= 0 && joker->PriceLevel() >= 0 &&
+                joker->PriceLevel() < static_cast<int>(joker->PriceList.size()),
+            "joker counts not below zero, price levels inside their lists");
+  }
   Require(engine::ParseJson(Brindle::SaveManager::Serialize(d)).has_value(), "the next save parses");
   return 0;
 }

@@ -34,6 +34,13 @@ class SaveManagerTest : public testing::GameFixture {
     return engine::DumpJson(j);
   }
   int LevelCountInTable() { return static_cast<int>(Data().AllSo.LevelDataSO->Levels.size()); }
+  /// A hand-written file (a JSON object, maybe broken inside) with the shipped joker
+  /// records added, so that only its own faults are logged.
+  std::string WithJokerRecords(const std::string& file) {
+    const std::string records = engine::DumpJson(SaveManager::ToJson(Data())["JokerRecords"]);
+    return file.substr(0, file.size() - 1) + ",\"JokerRecords\":" + records + "}";
+  }
+  static JokerDataSO& Joker(const char* name) { return *Assets::Joker(name); }
 };
 
 TEST_F(SaveManagerTest, FirstRunWritesTheRecordAsOneCompactLineInDeclarationOrder) {
@@ -45,7 +52,11 @@ TEST_F(SaveManagerTest, FirstRunWritesTheRecordAsOneCompactLineInDeclarationOrde
             "\"AllJokerButtonSO\":{\"BackJokerDataSO\":{\"instanceID\":1101},\"HintJokerDataSO\":{\"instanceID\":1102},"
             "\"ShuffleJokerDataSO\":{\"instanceID\":1103},\"TimeJokerDataSO\":{\"instanceID\":1104}},"
             "\"AllSo\":{\"AISO\":{\"instanceID\":1201},\"BaggageSO\":{\"instanceID\":1202},"
-            "\"LevelDataSO\":{\"instanceID\":1203},\"ParticleSO\":{\"instanceID\":1204}}}");
+            "\"LevelDataSO\":{\"instanceID\":1203},\"ParticleSO\":{\"instanceID\":1204}},"
+            "\"JokerRecords\":{\"BackJokerDataSO\":{\"jokerCount\":2,\"priceLevel\":0},"
+            "\"HintJokerDataSO\":{\"jokerCount\":2,\"priceLevel\":0},"
+            "\"ShuffleJokerDataSO\":{\"jokerCount\":2,\"priceLevel\":0},"
+            "\"TimeJokerDataSO\":{\"jokerCount\":2,\"priceLevel\":0}}}");
   // No temporary file is left beside it.
   size_t files = 0;
   for (const auto& entry : std::filesystem::directory_iterator(dataDir)) {
@@ -150,7 +161,7 @@ TEST_F(SaveManagerTest, BadMembersKeepTheirFieldAndLogOneLineEach) {
     Data().totalMoney = 8.0f;
     Data().winMoney = 9.0f;
     Data().levelCount = 2;
-    WriteSave(c.file);
+    WriteSave(WithJokerRecords(c.file));
     SaveManager::LoadData(&Data());
     EXPECT_EQ(Data().totalMoney, 8.0f) << c.file;
     EXPECT_EQ(Data().winMoney, 9.0f) << c.file;
@@ -183,7 +194,7 @@ TEST_F(SaveManagerTest, LevelCountOutsideTheTableIsBroughtIntoRange) {
   const Case cases[] = {{0, 1}, {-5, 1}, {levels + 1, levels}, {1000000, levels}, {levels, levels}, {2, 2}};
   for (const Case& c : cases) {
     engine::Log::ClearMemory();
-    WriteSave("{\"levelCount\":" + std::to_string(c.stored) + "}");
+    WriteSave(WithJokerRecords("{\"levelCount\":" + std::to_string(c.stored) + "}"));
     SaveManager::LoadData(&Data());
     EXPECT_EQ(Data().levelCount, c.expected) << c.stored;
     EXPECT_EQ(engine::Log::Lines().size(), c.stored == c.expected ? 0u : 1u) << c.stored;

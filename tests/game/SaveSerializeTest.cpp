@@ -51,7 +51,11 @@ TEST_F(SaveSerializeTest, MissingLinksAreWrittenAsZero) {
   const std::string text = SaveManager::Serialize(Data());
   EXPECT_EQ(text, engine::DumpJson(SaveManager::ToJson(Data())));
   EXPECT_NE(text.find("\"HintJokerDataSO\":{\"instanceID\":0}"), std::string::npos);
-  EXPECT_NE(text.find("\"ParticleSO\":{\"instanceID\":0}}}"), std::string::npos);
+  EXPECT_NE(text.find("\"ParticleSO\":{\"instanceID\":0}},"), std::string::npos);
+  // A joker with no link has no record to keep: the hint's entry is left out.
+  EXPECT_NE(text.find("\"JokerRecords\":{\"BackJokerDataSO\":{\"jokerCount\":2,\"priceLevel\":0},"
+                      "\"ShuffleJokerDataSO\""),
+            std::string::npos);
 }
 
 }  // namespace

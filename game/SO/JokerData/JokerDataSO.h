@@ -1,7 +1,8 @@
 #pragma once
 // JokerDataSO: one joker's record (four assets: back, hint, shuffle, time).
-// The count held and the price step change in play and survive scene loads in
-// memory only; a new process starts from the authored values. The properties
+// The count held and the price step change in play, survive scene loads and
+// are kept in the save file (SaveManager), so a purchase outlives the process;
+// the authored values are remembered for a save that has no usable record. The properties
 // guard their values: a negative count is ignored, a price level outside
 // PriceList is ignored (so repeated increments stop at the last price).
 #include <vector>
@@ -31,13 +32,22 @@ class JokerDataSO : public DataAsset {
 
   /// Authored values, as the asset store loads them (bypasses the guards).
   void SetAuthored(int count, int level) {
-    jokerCount = count;
-    priceLevel = level;
+    jokerCount = authoredCount = count;
+    priceLevel = authoredLevel = level;
   }
+  /// Back to the values SetAuthored gave (a save file without a usable record).
+  void RestoreAuthored() {
+    jokerCount = authoredCount;
+    priceLevel = authoredLevel;
+  }
+  int AuthoredCount() const { return authoredCount; }
+  int AuthoredLevel() const { return authoredLevel; }
 
  private:
   int jokerCount = 0;
   int priceLevel = 0;
+  int authoredCount = 0;
+  int authoredLevel = 0;
 };
 
 }  // namespace Brindle
