@@ -18,7 +18,7 @@
 #include "app/render/SceneRenderer.h"
 #include "app/render/UiRenderer.h"
 #include "app/render/Window.h"
-#include "engine/core/Engine.h"
+#include "engine/top/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/StringTable.h"
 #include "engine/render/ShapeMesh.h"

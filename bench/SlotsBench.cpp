@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "engine/anim/Animator.h"
-#include "engine/core/Engine.h"
+#include "engine/top/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Transform.h"

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "support/AllocationCounter.h"
-#include "engine/core/Engine.h"
+#include "engine/top/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Transform.h"

@@ -4,7 +4,7 @@
 
 #include "app/program/GameApp.h"
 #include "app/observers/LevelWatch.h"
-#include "engine/core/Engine.h"
+#include "engine/top/Engine.h"
 #include "engine/core/FileIO.h"
 #include "engine/core/Time.h"
 #include "game/Manager/SaveManager.h"

@@ -5,7 +5,7 @@
 
 #include "app/players/BotView.h"
 #include "app/program/PointerChannel.h"
-#include "engine/core/Engine.h"
+#include "engine/top/Engine.h"
 #include "engine/core/Time.h"
 #include "engine/input/Camera.h"
 #include "engine/input/Input.h"

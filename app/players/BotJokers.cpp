@@ -2,7 +2,7 @@
 
 #include "app/players/BotView.h"
 #include "app/program/PointerChannel.h"
-#include "engine/core/Engine.h"
+#include "engine/top/Engine.h"
 #include "engine/core/Time.h"
 #include "game/Baggage/Baggage.h"
 #include "game/Buttons/JokerBuyButton.h"

@@ -1,7 +1,7 @@
 #include "app/players/ButtonPress.h"
 
 #include "app/program/PointerChannel.h"
-#include "engine/core/Engine.h"
+#include "engine/top/Engine.h"
 #include "engine/input/Input.h"
 #include "engine/ui/UiSystem.h"
 

@@ -4,7 +4,7 @@
 #include <utility>
 
 #include "app/program/PointerChannel.h"
-#include "engine/core/Engine.h"
+#include "engine/top/Engine.h"
 #include "engine/core/Time.h"
 #include "game/Buttons/NextButton.h"
 #include "game/Buttons/NextButton1.h"

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "app/program/PointerChannel.h"
-#include "engine/core/Engine.h"
+#include "engine/top/Engine.h"
 #include "engine/input/Camera.h"
 #include "engine/input/Input.h"
 #include "engine/sdk/Sdk.h"

@@ -41,7 +41,7 @@
 #include "app/observers/LevelWatch.h"
 #include "app/players/Monkey.h"
 #include "app/program/PointerChannel.h"
-#include "engine/core/Engine.h"
+#include "engine/top/Engine.h"
 #include "engine/core/FileIO.h"
 #include "game/General/Invariants.h"
 

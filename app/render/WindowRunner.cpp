@@ -18,7 +18,7 @@
 #include "app/render/UiRenderer.h"
 #include "app/render/Window.h"
 #include "engine/audio/Audio.h"
-#include "engine/core/Engine.h"
+#include "engine/top/Engine.h"
 #include "engine/core/FileIO.h"
 #include "engine/core/Log.h"
 #include "engine/core/Paths.h"

@@ -1,6 +1,6 @@
 #include "engine/core/Component.h"
 
-#include "engine/core/Engine.h"
+#include "engine/core/Runtime.h"
 #include "engine/core/GameObject.h"
 
 namespace engine {
@@ -20,23 +20,23 @@ void Component::SetEnabled(bool enabled) {
 bool Component::IsActiveAndEnabled() const { return enabled_ && owner_ && owner_->ActiveInHierarchy(); }
 
 void Component::Invoke(std::string name, float delay, std::function<void()> fn) {
-  Engine::Get().GetScheduler().Schedule(*this, std::move(name), delay, 0.0f, std::move(fn));
+  Runtime::Get().GetScheduler().Schedule(*this, std::move(name), delay, 0.0f, std::move(fn));
 }
 
 void Component::InvokeRepeating(std::string name, float delay, float repeatRate, std::function<void()> fn) {
-  Engine::Get().GetScheduler().Schedule(*this, std::move(name), delay, repeatRate, std::move(fn));
+  Runtime::Get().GetScheduler().Schedule(*this, std::move(name), delay, repeatRate, std::move(fn));
 }
 
-void Component::CancelInvoke(std::string_view name) { Engine::Get().GetScheduler().Cancel(*this, name); }
+void Component::CancelInvoke(std::string_view name) { Runtime::Get().GetScheduler().Cancel(*this, name); }
 
-void Component::CancelInvoke() { Engine::Get().GetScheduler().CancelAll(*this); }
+void Component::CancelInvoke() { Runtime::Get().GetScheduler().CancelAll(*this); }
 
 bool Component::IsInvoking(std::string_view name) const {
-  return Engine::Get().GetScheduler().IsScheduled(*this, name);
+  return Runtime::Get().GetScheduler().IsScheduled(*this, name);
 }
 
-void Component::StartRoutine(Routine routine) { Engine::Get().Routines().Start(*this, std::move(routine)); }
+void Component::StartRoutine(Routine routine) { Runtime::Get().Routines().Start(*this, std::move(routine)); }
 
-void Component::StopAllRoutines() { Engine::Get().Routines().StopAll(*this); }
+void Component::StopAllRoutines() { Runtime::Get().Routines().StopAll(*this); }
 
 }  // namespace engine

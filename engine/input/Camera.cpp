@@ -5,7 +5,7 @@
 
 #include <glm/gtc/matrix_transform.hpp>
 
-#include "engine/core/Engine.h"
+#include "engine/core/Runtime.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
 #include "engine/input/Input.h"
@@ -22,7 +22,7 @@ Vec2 SafeScreen() {
 }  // namespace
 
 Camera* Camera::Main() {
-  Engine* engine = Engine::TryGet();
+  Runtime* engine = Runtime::TryGet();
   if (engine == nullptr || !engine->HasActiveScene()) return nullptr;
   // Asked several times a frame: walk the objects in place rather than
   // collecting the tagged ones into a new list each time.

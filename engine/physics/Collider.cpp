@@ -1,6 +1,5 @@
 #include "engine/physics/Collider.h"
 
-#include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/Rigidbody.h"
@@ -26,7 +25,7 @@ Rigidbody* Collider::AttachedRigidbody() const {
 }
 
 void Collider::OnEnable() {
-  if (Engine* e = Engine::TryGet()) e->Physics().AddCollider(*this);
+  if (physics::World* w = physics::World::TryGet()) w->AddCollider(*this);
 }
 
 void Collider::OnDisable() {

@@ -1,14 +1,13 @@
 #include "engine/physics/Physics.h"
 
-#include "engine/core/Engine.h"
 #include "engine/physics/PhysicsWorld.h"
 
 namespace engine::physics {
 
 bool Raycast(const Ray& ray, float maxDistance, uint32_t layerMask, RaycastHit& hit) {
-  Engine* e = Engine::TryGet();
-  if (!e) return false;
-  return e->Physics().Raycast(ray, maxDistance, layerMask, hit);
+  World* w = World::TryGet();
+  if (!w) return false;
+  return w->Raycast(ray, maxDistance, layerMask, hit);
 }
 
 bool Raycast(const Ray& ray, float maxDistance, uint32_t layerMask) {

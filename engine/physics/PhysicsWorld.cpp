@@ -52,7 +52,12 @@ bool StrictOverlapXZ(const Aabb& a, const Aabb& b) {
   return a.min.x < b.max.x && a.max.x > b.min.x && a.min.z < b.max.z && a.max.z > b.min.z;
 }
 
+World* g_currentWorld = nullptr;
+
 }  // namespace
+
+World* World::TryGet() { return g_currentWorld; }
+void World::SetCurrent(World* world) { g_currentWorld = world; }
 
 World::World(const WorldSettings& settings) : settings_(settings) {}
 

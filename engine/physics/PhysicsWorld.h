@@ -1,5 +1,7 @@
 #pragma once
-// physics::World: the engine's small physics, one per Engine (Engine::Physics()).
+// physics::World: the engine's small physics, one per Engine (Engine::Physics()),
+// which installs it as the current world (World::TryGet()) for the colliders,
+// bodies and ray casts to find.
 //
 // Colliders and rigid bodies register themselves while active and enabled;
 // the World never owns them and forgets each one when it leaves (OnDisable or
@@ -49,6 +51,11 @@ class World {
   ~World();
   World(const World&) = delete;
   World& operator=(const World&) = delete;
+
+  /// The engine's world, or null when no engine exists.
+  static World* TryGet();
+  /// Set by the engine's top while it owns `world` (null when it lets go).
+  static void SetCurrent(World* world);
 
   /// One fixed step of `dt` seconds of game time (dt <= 0 moves nothing but
   /// still reports trigger overlaps).

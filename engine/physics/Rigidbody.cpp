@@ -1,6 +1,5 @@
 #include "engine/physics/Rigidbody.h"
 
-#include "engine/core/Engine.h"
 #include "engine/physics/PhysicsWorld.h"
 
 namespace engine {
@@ -20,7 +19,7 @@ Rigidbody::~Rigidbody() {
 }
 
 void Rigidbody::OnEnable() {
-  if (Engine* e = Engine::TryGet()) e->Physics().AddBody(*this);
+  if (physics::World* w = physics::World::TryGet()) w->AddBody(*this);
 }
 
 void Rigidbody::OnDisable() {

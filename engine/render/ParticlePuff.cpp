@@ -1,6 +1,6 @@
 #include "engine/render/ParticlePuff.h"
 
-#include "engine/core/Engine.h"
+#include "engine/core/Runtime.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Time.h"
 

@@ -3,7 +3,7 @@
 #include <cmath>
 #include <random>
 
-#include "engine/core/Engine.h"
+#include "engine/core/Runtime.h"
 #include "engine/core/FileIO.h"
 #include "engine/core/Json.h"
 #include "engine/core/Log.h"
@@ -208,7 +208,7 @@ void OfflineProvider::StartCompliance(const std::string& unionId, std::function<
 void OfflineProvider::LoadRewardedAd() { Notice(settings_.adsAvailable ? "advert loaded" : "no advert available"); }
 
 bool OfflineProvider::ShowRewardedAd(std::function<void()> closed) {
-  Engine* engine = Engine::TryGet();
+  Runtime* engine = Runtime::TryGet();
   if (!settings_.adsAvailable || !engine || ad_) return false;
   ad_ = std::make_unique<AdShow>();
   ad_->closed = std::move(closed);
@@ -245,7 +245,7 @@ void OfflineProvider::CloseCurrentAd() {
     Destroy(*standIn_);
     standIn_.Reset();
   }
-  if (Engine::TryGet()) Time::ReleasePause(pause_source::kAdvert);
+  if (Runtime::TryGet()) Time::ReleasePause(pause_source::kAdvert);
   Notice("advert closed");
   if (ad->closed) ad->closed();
 }
@@ -265,7 +265,7 @@ void OfflineProvider::Shutdown() {
 }
 
 bool OfflineProvider::ShowPromptInScene() {
-  Engine* engine = Engine::TryGet();
+  Runtime* engine = Runtime::TryGet();
   if (!engine || !engine->HasActiveScene()) return false;
   const uint64_t serial = ++promptSerial_;
   std::weak_ptr<OfflineProvider> self = weak_from_this();
@@ -305,7 +305,7 @@ bool OfflineProvider::ShowPromptInScene() {
 }
 
 bool OfflineProvider::ShowAdInScene() {
-  Engine* engine = Engine::TryGet();
+  Runtime* engine = Runtime::TryGet();
   if (!engine || !engine->HasActiveScene()) return false;
   const uint64_t serial = adSerial_;
   std::weak_ptr<OfflineProvider> self = weak_from_this();

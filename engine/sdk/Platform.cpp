@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "engine/core/Engine.h"
+#include "engine/core/Runtime.h"
 #include "engine/core/Log.h"
 #include "engine/sdk/ComplianceService.h"
 #include "engine/sdk/OfflineProvider.h"
@@ -84,7 +84,7 @@ bool Platform::Initialise(const StartupSettings& settings, const std::vector<Mod
 }
 
 void Platform::PostToMain(uint64_t generation, std::function<void()> fn) {
-  Engine* engine = Engine::TryGet();
+  Runtime* engine = Runtime::TryGet();
   if (!engine) return;
   engine->GetScheduler().PostToMainThread([generation, fn = std::move(fn)] {
     if (Platform::Get().Generation() != generation) return;

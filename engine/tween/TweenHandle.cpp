@@ -1,13 +1,12 @@
 #include "engine/tween/TweenHandle.h"
 
-#include "engine/core/Engine.h"
 #include "engine/tween/TweenManager.h"
 
 namespace engine::tween {
 
 Tween* Handle::Get() const {
-  Engine* engine = Engine::TryGet();
-  return engine ? engine->Tweens().Find(*this) : nullptr;
+  Manager* manager = Manager::TryGet();
+  return manager ? manager->Find(*this) : nullptr;
 }
 
 bool Handle::IsActive() const { return Get() != nullptr; }

@@ -2,8 +2,9 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cassert>
 
-#include "engine/core/Engine.h"
+#include "engine/core/Runtime.h"
 #include "engine/core/GameObject.h"
 
 namespace engine::tween {
@@ -11,6 +12,17 @@ namespace {
 // Process-wide, so a handle from an earlier engine never names a tween of a later one.
 std::atomic<uint64_t> g_nextId{1};
 }  // namespace
+
+namespace {
+Manager* g_currentManager = nullptr;
+}
+
+Manager& Manager::Get() {
+  assert(g_currentManager && "no Engine exists");
+  return *g_currentManager;
+}
+Manager* Manager::TryGet() { return g_currentManager; }
+void Manager::SetCurrent(Manager* manager) { g_currentManager = manager; }
 
 Manager::Manager() { Reserve(kInitialCapacity); }
 
@@ -29,8 +41,8 @@ void Manager::Reserve(size_t count) {
 }
 
 long long Manager::CurrentFrame() const {
-  Engine* engine = Engine::TryGet();
-  return engine ? engine->GetClocks().frameCount : updates_;
+  Runtime* runtime = Runtime::TryGet();
+  return runtime ? runtime->GetClocks().frameCount : updates_;
 }
 
 Tween& Manager::Create(Tween::Kind kind, float duration) {

@@ -1,7 +1,8 @@
 #pragma once
 // tween::Manager: owns and runs every tween of the engine, once per frame.
 //
-// The engine owns one manager (Engine::Tweens()); game code reaches it through
+// The engine owns one manager (Engine::Tweens()) and installs it as the current
+// one (Manager::Get()); game code reaches it through
 // the functions of engine/tween/Tweens.h. Tweens live in pooled slots that are
 // reused after a tween ends, so a steady stream of tweens allocates nothing
 // once the pool has grown to fit. Update advances the game-time tweens, then
@@ -26,6 +27,12 @@ class Manager {
   ~Manager();
   Manager(const Manager&) = delete;
   Manager& operator=(const Manager&) = delete;
+
+  /// The engine's manager (one must exist), or null from TryGet.
+  static Manager& Get();
+  static Manager* TryGet();
+  /// Set by the engine's top while it owns `manager` (null when it lets go).
+  static void SetCurrent(Manager* manager);
 
   /// Advances game-time tweens by `gameDt`, then real-time tweens by `realDt`.
   void Update(float gameDt, float realDt);

@@ -1,6 +1,6 @@
 #include "engine/tween/Tweens.h"
 
-#include "engine/core/Engine.h"
+#include "engine/core/Runtime.h"
 #include "engine/core/Log.h"
 #include "engine/core/Transform.h"
 #include "engine/tween/TweenManager.h"
@@ -11,7 +11,7 @@ namespace engine::tween {
 class Factory {
  public:
   static Tween& OnTransform(Tween::Kind kind, Transform& transform, Vec3 to, float duration, int axis = -1) {
-    Tween& t = Engine::Get().Tweens().Create(kind, duration);
+    Tween& t = Manager::Get().Create(kind, duration);
     t.transform_.Reset(&transform);
     t.hasTarget_ = true;
     t.end_ = to;
@@ -26,7 +26,7 @@ class Factory {
   template <class T>
   static Tween& Value(Tween::Kind kind, std::function<T()> getter, std::function<void(T)> setter, Vec3 to,
                       float duration, const Object* target) {
-    Manager& m = Engine::Get().Tweens();
+    Manager& m = Manager::Get();
     if (!getter || !setter) {
       Log::Error("tween::To: both a getter and a setter are needed; the tween does nothing");
       Tween& dead = m.Create(Tween::Kind::None, 0.0f);
@@ -94,20 +94,20 @@ Tween& To(std::function<Vec3()> getter, std::function<void(Vec3)> setter, Vec3 t
 Tween& NewSequence() {
   // A sequence's timeline runs straight unless asked otherwise, so steps and
   // callbacks happen at the times they were put at.
-  return Engine::Get().Tweens().Create(Tween::Kind::Sequence, 0.0f).SetEase(Ease::Linear);
+  return Manager::Get().Create(Tween::Kind::Sequence, 0.0f).SetEase(Ease::Linear);
 }
 
-size_t Kill(const Object& target, bool complete) { return Engine::Get().Tweens().Kill(target, complete); }
-void KillAll() { Engine::Get().Tweens().KillAll(); }
-size_t ActiveCount() { return Engine::Get().Tweens().ActiveCount(); }
-size_t CountOf(const Object& target) { return Engine::Get().Tweens().CountOf(target); }
+size_t Kill(const Object& target, bool complete) { return Manager::Get().Kill(target, complete); }
+void KillAll() { Manager::Get().KillAll(); }
+size_t ActiveCount() { return Manager::Get().ActiveCount(); }
+size_t CountOf(const Object& target) { return Manager::Get().CountOf(target); }
 
 uint64_t DelayedCall(float seconds, std::function<void()> fn, Clock clock, const Object* owner) {
-  return Engine::Get().GetScheduler().DelayedCall(seconds, std::move(fn), clock, owner);
+  return Runtime::Get().GetScheduler().DelayedCall(seconds, std::move(fn), clock, owner);
 }
 
-void CancelDelayedCall(uint64_t id) { Engine::Get().GetScheduler().CancelDelayed(id); }
+void CancelDelayedCall(uint64_t id) { Runtime::Get().GetScheduler().CancelDelayed(id); }
 
-Settings& GetSettings() { return Engine::Get().Tweens().GetSettings(); }
+Settings& GetSettings() { return Manager::Get().GetSettings(); }
 
 }  // namespace engine::tween

@@ -1,6 +1,6 @@
 #include "engine/ui/EventSystem.h"
 
-#include "engine/core/Engine.h"
+#include "engine/core/Runtime.h"
 #include "engine/input/Input.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/UiSystem.h"
@@ -21,7 +21,7 @@ Ref<EventSystem> g_cached;
 }  // namespace
 
 EventSystem* EventSystem::Current() {
-  Engine* engine = Engine::TryGet();
+  Runtime* engine = Runtime::TryGet();
   if (engine == nullptr || !engine->HasActiveScene()) return nullptr;
   Scene& scene = engine->ActiveScene();
   if (g_cachedGeneration == g_generation) {

@@ -6,7 +6,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "engine/core/Engine.h"
+#include "engine/core/Runtime.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Transform.h"
@@ -308,7 +308,7 @@ Button* ButtonAt(const Scene& scene, Vec2 screenPoint) {
 }
 
 bool PointerOverUI() {
-  Engine* engine = Engine::TryGet();
+  Runtime* engine = Runtime::TryGet();
   if (engine == nullptr || !engine->HasActiveScene()) return false;
   return RaycastUI(engine->ActiveScene(), Input::PointerPosition()) != nullptr;
 }

@@ -1,6 +1,6 @@
 #include "game/Buttons/RestartButton.h"
 
-#include "engine/core/Engine.h"
+#include "engine/top/Engine.h"
 
 namespace Brindle {
 

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/Engine.h"
+#include "engine/top/Engine.h"
 
 namespace Brindle {
 

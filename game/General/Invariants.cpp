@@ -6,7 +6,7 @@
 #include <map>
 #include <system_error>
 
-#include "engine/core/Engine.h"
+#include "engine/top/Engine.h"
 #include "engine/core/FileIO.h"
 #include "engine/core/Json.h"
 #include "game/AI/AIManager.h"

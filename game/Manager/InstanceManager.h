@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "engine/core/Component.h"
-#include "engine/core/Engine.h"
+#include "engine/top/Engine.h"
 
 namespace Brindle {
 

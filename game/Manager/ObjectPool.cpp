@@ -1,6 +1,6 @@
 #include "game/Manager/ObjectPool.h"
 
-#include "engine/core/Engine.h"
+#include "engine/top/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Transform.h"

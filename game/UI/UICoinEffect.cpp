@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "engine/core/Engine.h"
+#include "engine/top/Engine.h"
 #include "engine/tween/Tweens.h"
 #include "engine/ui/RectTransform.h"
 #include "game/Data/GameData.h"

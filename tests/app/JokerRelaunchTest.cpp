@@ -9,7 +9,7 @@
 
 #include "app/program/AppOptions.h"
 #include "app/program/GameApp.h"
-#include "engine/core/Engine.h"
+#include "engine/top/Engine.h"
 #include "engine/core/FileIO.h"
 #include "engine/core/Json.h"
 #include "engine/core/Log.h"

@@ -13,7 +13,7 @@
 #include "app/render/Screenshot.h"
 #include "app/render/UiRenderer.h"
 #include "app/render/Window.h"
-#include "engine/core/Engine.h"
+#include "engine/top/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/input/Camera.h"
 #include "engine/input/Input.h"

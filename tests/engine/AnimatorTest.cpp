@@ -4,7 +4,7 @@
 #include <memory>
 
 #include "engine/anim/Animator.h"
-#include "engine/core/Engine.h"
+#include "engine/top/Engine.h"
 #include "engine/core/Log.h"
 
 using namespace engine;

@@ -6,7 +6,7 @@
 #include <set>
 #include <string>
 
-#include "engine/core/Engine.h"
+#include "engine/top/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/render/Model.h"
 

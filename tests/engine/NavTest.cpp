@@ -5,7 +5,7 @@
 #include <cmath>
 #include <memory>
 
-#include "engine/core/Engine.h"
+#include "engine/top/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/nav/NavMeshAgent.h"
 

@@ -5,7 +5,7 @@
 
 #include <memory>
 
-#include "engine/core/Engine.h"
+#include "engine/top/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/input/Input.h"
 #include "engine/ui/Canvas.h"

@@ -3,7 +3,7 @@
 // is not live, as the start-up check does. It accepts or refuses with one
 // message naming the file; it never crashes and leaves nothing behind.
 #include "FuzzSupport.h"
-#include "engine/core/Engine.h"
+#include "engine/top/Engine.h"
 #include "engine/core/Log.h"
 #include "game/Content/ContentLoader.h"
 #include "game/Data/Assets.h"

@@ -7,7 +7,7 @@
 #include <filesystem>
 #include <memory>
 
-#include "engine/core/Engine.h"
+#include "engine/top/Engine.h"
 #include "engine/core/FileIO.h"
 #include "engine/core/Log.h"
 #include "engine/core/Paths.h"

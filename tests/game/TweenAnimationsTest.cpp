@@ -3,7 +3,7 @@
 
 #include <memory>
 
-#include "engine/core/Engine.h"
+#include "engine/top/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/tween/Tweens.h"
 #include "game/TweenAnimations/HoverAnimation.h"

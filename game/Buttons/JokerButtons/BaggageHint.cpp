@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "engine/core/Engine.h"
+#include "engine/top/Engine.h"
 #include "engine/input/Camera.h"
 #include "engine/tween/Tweens.h"
 #include "game/AI/AIManager.h"

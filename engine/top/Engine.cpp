@@ -1,68 +1,28 @@
-#include "engine/core/Engine.h"
+#include "engine/top/Engine.h"
 
-#include <cassert>
+#include <algorithm>
 #include <cmath>
 
-#include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/input/Input.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/tween/TweenManager.h"
 
 namespace engine {
-namespace {
-Engine* g_current = nullptr;
-}
 
 Engine::Engine() : physics_(std::make_unique<physics::World>()), tweens_(std::make_unique<tween::Manager>()) {
-  assert(!g_current && "only one Engine may exist at a time");
-  g_current = this;
+  physics::World::SetCurrent(physics_.get());
+  tween::Manager::SetCurrent(tweens_.get());
   Input::Reset();
 }
 
 Engine::~Engine() {
-  if (active_) active_->Unload();
-  active_.reset();
-  routines_.Clear();
-  scheduler_.Clear();
+  // The scene leaves while the subsystems still stand (colliders leave the world, tweens die).
+  Shutdown();
+  tween::Manager::SetCurrent(nullptr);
   tweens_.reset();
+  physics::World::SetCurrent(nullptr);
   physics_.reset();
-  if (g_current == this) g_current = nullptr;
-}
-
-Engine& Engine::Get() {
-  assert(g_current && "no Engine exists");
-  return *g_current;
-}
-
-Engine* Engine::TryGet() { return g_current; }
-
-void Engine::RegisterScene(int buildIndex, std::string name, SceneBuilder builder) {
-  builders_[buildIndex] = {std::move(name), std::move(builder)};
-}
-
-void Engine::LoadScene(int buildIndex) { pendingLoad_ = buildIndex; }
-
-void Engine::LoadSceneNow(int buildIndex) { DoLoad(buildIndex); }
-
-Scene& Engine::ActiveScene() {
-  assert(active_ && "no scene is loaded");
-  return *active_;
-}
-
-void Engine::DoLoad(int buildIndex) {
-  auto it = builders_.find(buildIndex);
-  if (it == builders_.end()) {
-    Log::Error("LoadScene: no scene has build index " + std::to_string(buildIndex));
-    return;
-  }
-  if (active_) {
-    active_->Unload();
-    active_.reset();
-  }
-  active_ = std::make_unique<Scene>(it->second.first, buildIndex, true);
-  Scene::BuildScope scope(*active_);
-  it->second.second(*active_);
 }
 
 void Engine::RunFrames(int frames) {
@@ -71,7 +31,7 @@ void Engine::RunFrames(int frames) {
 
 void Engine::Step(double realSeconds) {
   if (!(realSeconds >= 0.0) || !std::isfinite(realSeconds)) realSeconds = 0.0;
-  Clocks& c = clocks_;
+  Clocks& c = GetClocks();
   c.frameCount += 1;
   c.unscaledDeltaTime = static_cast<float>(realSeconds);
   c.realTime += realSeconds;
@@ -81,7 +41,7 @@ void Engine::Step(double realSeconds) {
   // 1. Input: queued pointer events become this frame's pointer state.
   Input::BeginFrame();
 
-  Scene* scene = active_.get();
+  Scene* scene = LiveScene();
   if (scene) {
     // 2. Start for components enabled since the last frame, before any of
     //    their fixed or per-frame callbacks.
@@ -102,32 +62,25 @@ void Engine::Step(double realSeconds) {
   }
 
   // 5. Operations scheduled by name on the game clock.
-  scheduler_.RunNamed(c.gameTime);
+  GetScheduler().RunNamed(c.gameTime);
 
   // 6. Waiting routines, after results posted from other threads.
-  scheduler_.RunPosted();
-  routines_.Run(c.gameTime, c.realTime);
+  GetScheduler().RunPosted();
+  Routines().Run(c.gameTime, c.realTime);
 
   // 7. Tweens on game time, then on real time; delayed calls on each clock.
   tweens_->Update(c.deltaTime, c.unscaledDeltaTime);
-  scheduler_.RunDelayed(Clock::Game, c.gameTime);
-  scheduler_.RunDelayed(Clock::Real, c.realTime);
+  GetScheduler().RunDelayed(Clock::Game, c.gameTime);
+  GetScheduler().RunDelayed(Clock::Real, c.realTime);
 
   // 8. Late callbacks see everything that moved this frame.
-  if (active_) active_->RunLateUpdate();
+  if (Scene* live = LiveScene()) live->RunLateUpdate();
 
   // 9. Deferred destroys: OnDisable, OnDestroy, then the objects go.
-  if (active_) active_->FlushDestroys();
+  if (Scene* live = LiveScene()) live->FlushDestroys();
 
   // 10. A scene load asked during the frame happens last, on a settled scene.
-  if (pendingLoad_) {
-    int index = *pendingLoad_;
-    pendingLoad_.reset();
-    DoLoad(index);
-  }
+  FinishPendingLoad();
 }
-
-void Destroy(GameObject& object) { object.GetScene().Destroy(object); }
-void Destroy(Component& component) { component.Owner().GetScene().Destroy(component); }
 
 }  // namespace engine

@@ -1,13 +1,14 @@
 #pragma once
-// Engine: the frame loop and the process-wide services of the live game.
+// Runtime: the ground floor's process-wide services of the live game — the
+// clocks, the scheduler, the routines and the scenes.
 //
-// Exactly one Engine exists at a time (Engine::Get()); tests build a fresh one
-// per test. Scenes are registered by build index with a builder function; a
-// load asked during a frame happens at its end: the current scene's objects
-// are disabled and destroyed, then the new scene is built. Process-lifetime
-// state (data assets, bus tables, pools) is not touched by a load.
-//
-// Step(realSeconds) runs one frame; the order is written down once, in Step.
+// Exactly one exists at a time (Runtime::Get()): the base of engine::Engine
+// (engine/top/Engine.h), which adds the subsystems and the frame. The core
+// reaches only this part, so it depends on nothing else of the engine. Scenes
+// are registered by build index with a builder function; a load asked during a
+// frame happens at its end: the current scene's objects are disabled and
+// destroyed, then the new scene is built. Process-lifetime state (data assets,
+// bus tables, pools) is not touched by a load.
 #include <functional>
 #include <map>
 #include <memory>
@@ -21,20 +22,15 @@
 
 namespace engine {
 
-namespace physics { class World; }
-namespace tween { class Manager; }
-
 using SceneBuilder = std::function<void(Scene&)>;
 
-class Engine {
+class Runtime {
  public:
-  Engine();
-  ~Engine();
-  Engine(const Engine&) = delete;
-  Engine& operator=(const Engine&) = delete;
+  Runtime(const Runtime&) = delete;
+  Runtime& operator=(const Runtime&) = delete;
 
-  static Engine& Get();
-  static Engine* TryGet();
+  static Runtime& Get();
+  static Runtime* TryGet();
 
   void RegisterScene(int buildIndex, std::string name, SceneBuilder builder);
   bool HasScene(int buildIndex) const { return builders_.count(buildIndex) != 0; }
@@ -45,15 +41,8 @@ class Engine {
   Scene& ActiveScene();
   bool HasActiveScene() const { return active_ != nullptr; }
 
-  /// One frame of `realSeconds` (headless runs use 1/60).
-  void Step(double realSeconds);
-  /// `frames` frames of 1/60 s.
-  void RunFrames(int frames);
-
   Scheduler& GetScheduler() { return scheduler_; }
   RoutineRunner& Routines() { return routines_; }
-  physics::World& Physics() { return *physics_; }
-  tween::Manager& Tweens() { return *tweens_; }
 
   // Clock state, read through engine::Time.
   struct Clocks {
@@ -69,23 +58,34 @@ class Engine {
   };
   Clocks& GetClocks() { return clocks_; }
 
+ protected:
+  // Only the engine's top makes one.
+  Runtime();
+  ~Runtime();
+
+  /// The loaded scene, or null.
+  Scene* LiveScene() { return active_.get(); }
+  /// Runs the load asked during the frame, if any (the frame's last step).
+  void FinishPendingLoad();
+  /// Unloads the scene and drops the routines and scheduled calls (shutdown, while the
+  /// subsystems still stand).
+  void Shutdown();
+
  private:
   void DoLoad(int buildIndex);
 
   Clocks clocks_;
   Scheduler scheduler_;
   RoutineRunner routines_;
-  std::unique_ptr<physics::World> physics_;
-  std::unique_ptr<tween::Manager> tweens_;
   std::map<int, std::pair<std::string, SceneBuilder>> builders_;
   std::unique_ptr<Scene> active_;
   std::optional<int> pendingLoad_;
 };
 
 /// Shorthands for the live scene.
-inline Scene& ActiveScene() { return Engine::Get().ActiveScene(); }
+inline Scene& ActiveScene() { return Runtime::Get().ActiveScene(); }
 template <class T>
-T* FindObjectOfType() { return Engine::Get().ActiveScene().FindObjectOfType<T>(); }
+T* FindObjectOfType() { return Runtime::Get().ActiveScene().FindObjectOfType<T>(); }
 /// Deferred destruction in whichever scene the object lives.
 void Destroy(GameObject& object);
 void Destroy(Component& component);
