@@ -4,23 +4,19 @@
 #include <memory>
 
 #include "engine/anim/Animator.h"
-#include "engine/top/Engine.h"
+#include "EngineFixture.h"
 #include "engine/core/Log.h"
 
 using namespace engine;
 
 namespace {
 
-class AnimatorTest : public ::testing::Test {
+class AnimatorTest : public testsupport::EngineFixture {
  protected:
   void SetUp() override {
-    Log::SetConsole(false);
-    engine = std::make_unique<Engine>();
-    engine->RegisterScene(0, "Test", [](Scene&) {});
-    engine->LoadSceneNow(0);
+    EngineFixture::SetUp();
     animator = &engine->ActiveScene().CreateObject("Customer").AddComponent<Animator>();
   }
-  std::unique_ptr<Engine> engine;
   Animator* animator = nullptr;
 };
 

@@ -9,7 +9,7 @@
 #include "engine/audio/Audio.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/audio/CountingAudioBackend.h"
-#include "engine/top/Engine.h"
+#include "EngineFixture.h"
 #include "engine/core/Log.h"
 
 using namespace engine;
@@ -21,17 +21,14 @@ struct RecordingBackend : audio::AudioBackend {
   void Play(const std::string& clip, float volume) override { plays.emplace_back(clip, volume); }
 };
 
-class AudioTest : public ::testing::Test {
+class AudioTest : public testsupport::EngineFixture {
  protected:
   void SetUp() override {
-    Log::SetConsole(false);
     audio::Reset();
-    engine = std::make_unique<Engine>();
-    engine->RegisterScene(0, "Test", [](Scene&) {});
-    engine->LoadSceneNow(0);
+    EngineFixture::SetUp();
   }
   void TearDown() override {
-    engine.reset();
+    EngineFixture::TearDown();
     audio::Reset();
   }
   AudioSource& MakeSource(const std::string& name, const std::string& clip) {
@@ -39,7 +36,6 @@ class AudioTest : public ::testing::Test {
     s.clip = clip;
     return s;
   }
-  std::unique_ptr<Engine> engine;
 };
 
 TEST_F(AudioTest, DefaultBackendCountsPlaysPerClip) {

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <memory>
 
-#include "engine/top/Engine.h"
+#include "EngineFixture.h"
 #include "engine/core/Log.h"
 #include "engine/core/Transform.h"
 #include "engine/input/Camera.h"
@@ -20,13 +20,10 @@ void ExpectNear(Vec3 a, Vec3 b, float tolerance, const char* what) {
   EXPECT_NEAR(a.z, b.z, tolerance) << what;
 }
 
-class CameraTest : public ::testing::Test {
+class CameraTest : public testsupport::EngineFixture {
  protected:
   void SetUp() override {
-    Log::SetConsole(false);
-    engine = std::make_unique<Engine>();
-    engine->RegisterScene(0, "Test", [](Scene&) {});
-    engine->LoadSceneNow(0);
+    EngineFixture::SetUp();
     Input::SetScreenSize(Vec2(1080.0f, 1920.0f));
   }
   Camera& MakeCamera(Vec3 position, Vec3 euler, const char* tag = "MainCamera") {
@@ -36,7 +33,6 @@ class CameraTest : public ::testing::Test {
     o.GetTransform().SetEulerAngles(euler);
     return o.AddComponent<Camera>();
   }
-  std::unique_ptr<Engine> engine;
 };
 
 struct Pose {

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/top/Engine.h"
+#include "EngineFixture.h"
 #include "engine/core/FileIO.h"
 #include "engine/core/Json.h"
 #include "engine/core/Log.h"
@@ -46,16 +46,15 @@ struct Linker : Component {
   void RemapRefs(const CloneMap& map) override { target.Remap(map); }
 };
 
-class CoreTest : public ::testing::Test {
+class CoreTest : public testsupport::EngineFixture {
  protected:
+  CoreTest() : EngineFixture(false) {}
   void SetUp() override {
-    Log::SetConsole(false);
-    Log::ClearMemory();
     g_events = &events;
-    engine = std::make_unique<Engine>();
+    EngineFixture::SetUp();
   }
   void TearDown() override {
-    engine.reset();
+    EngineFixture::TearDown();
     g_events = nullptr;
   }
   Scene& LoadEmpty(int index = 0) {
@@ -65,7 +64,6 @@ class CoreTest : public ::testing::Test {
   }
   size_t CountOf(const std::string& e) const { return static_cast<size_t>(std::count(events.begin(), events.end(), e)); }
   std::vector<std::string> events;
-  std::unique_ptr<Engine> engine;
 };
 
 TEST_F(CoreTest, SceneBuildAwakesAndEnablesEveryObjectBeforeAnyStart) {

@@ -6,7 +6,7 @@
 #include <set>
 #include <string>
 
-#include "engine/top/Engine.h"
+#include "EngineFixture.h"
 #include "engine/core/Log.h"
 #include "engine/render/Model.h"
 
@@ -17,10 +17,9 @@ using engine::render::Shape;
 
 namespace {
 
-class ModelTest : public ::testing::Test {
+class ModelTest : public testsupport::EngineFixture {
  protected:
-  void SetUp() override { engine::Log::SetConsole(false); }
-  engine::Engine engine_;
+  ModelTest() : EngineFixture(false) {}
 };
 
 std::filesystem::path ModelsDir() { return std::filesystem::path(BRINDLE_TESTS_DIR) / ".." / "assets" / "models"; }

@@ -5,7 +5,7 @@
 #include <cmath>
 #include <memory>
 
-#include "engine/top/Engine.h"
+#include "EngineFixture.h"
 #include "engine/core/Log.h"
 #include "engine/nav/NavMeshAgent.h"
 
@@ -14,16 +14,8 @@ using namespace engine::nav;
 
 namespace {
 
-class NavTest : public ::testing::Test {
+class NavTest : public testsupport::EngineFixture {
  protected:
-  void SetUp() override {
-    Log::SetConsole(false);
-    engine = std::make_unique<Engine>();
-    engine->RegisterScene(0, "Nav", [](Scene&) {});
-    engine->LoadSceneNow(0);
-  }
-  void TearDown() override { engine.reset(); }
-
   NavMeshAgent& MakeAgent(Vec3 at) {
     GameObject& o = engine->ActiveScene().CreateObject("Customer");
     o.GetTransform().SetPosition(at);
@@ -38,8 +30,6 @@ class NavTest : public ::testing::Test {
     }
     return -1.0;
   }
-
-  std::unique_ptr<Engine> engine;
 };
 
 }  // namespace

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/top/Engine.h"
+#include "EngineFixture.h"
 #include "engine/core/Log.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/Physics.h"
@@ -30,16 +30,8 @@ struct StayCounter : Component {
   }
 };
 
-class PhysicsTest : public ::testing::Test {
+class PhysicsTest : public testsupport::EngineFixture {
  protected:
-  void SetUp() override {
-    Log::SetConsole(false);
-    engine = std::make_unique<Engine>();
-    engine->RegisterScene(0, "Physics", [](Scene&) {});
-    engine->LoadSceneNow(0);
-  }
-  void TearDown() override { engine.reset(); }
-
   Scene& S() { return engine->ActiveScene(); }
   physics::World& W() { return engine->Physics(); }
 
@@ -58,8 +50,6 @@ class PhysicsTest : public ::testing::Test {
   }
   // A ray straight down from high above `x`.
   static Ray Down(float x = 0.0f) { return Ray{Vec3(x, 100.0f, 0.0f), Vec3(0, -1, 0)}; }
-
-  std::unique_ptr<Engine> engine;
 };
 
 }  // namespace

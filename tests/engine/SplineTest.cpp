@@ -7,7 +7,7 @@
 #include <memory>
 #include <vector>
 
-#include "engine/top/Engine.h"
+#include "EngineFixture.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/physics/Rigidbody.h"
@@ -31,16 +31,8 @@ std::vector<Vec3> Circle(int count, float radius) {
 
 float Near(Vec3 a, Vec3 b) { return glm::length(a - b); }
 
-class SplineTest : public ::testing::Test {
+class SplineTest : public testsupport::EngineFixture {
  protected:
-  void SetUp() override {
-    Log::SetConsole(false);
-    engine = std::make_unique<Engine>();
-    engine->RegisterScene(0, "Spline", [](Scene&) {});
-    engine->LoadSceneNow(0);
-  }
-  void TearDown() override { engine.reset(); }
-
   SplinePath& MakePath(std::vector<Vec3> pts, bool closed, SplineMode mode) {
     return engine->ActiveScene().CreateObject("Path").AddComponent<SplinePath>(std::move(pts), closed, mode);
   }
@@ -53,8 +45,6 @@ class SplineTest : public ::testing::Test {
   }
   // Runs whole 1/60 s frames; Start of new components comes first.
   void Seconds(double s) { engine->RunFrames(static_cast<int>(std::lround(s * 60.0))); }
-
-  std::unique_ptr<Engine> engine;
 };
 
 }  // namespace

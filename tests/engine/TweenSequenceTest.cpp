@@ -5,7 +5,7 @@
 #include <memory>
 #include <string>
 
-#include "engine/top/Engine.h"
+#include "EngineFixture.h"
 #include "engine/core/Log.h"
 #include "engine/core/Transform.h"
 #include "engine/tween/Tweens.h"
@@ -17,22 +17,16 @@ using tw::LoopType;
 
 namespace {
 
-class TweenSequence : public ::testing::Test {
+class TweenSequence : public testsupport::EngineFixture {
  protected:
   void SetUp() override {
-    Log::SetConsole(false);
-    Log::ClearMemory();
-    engine = std::make_unique<Engine>();
-    engine->RegisterScene(0, "Test", [](Scene&) {});
-    engine->LoadSceneNow(0);
+    EngineFixture::SetUp();
     t = &engine->ActiveScene().CreateObject("Thing").GetTransform();
   }
-  void TearDown() override { engine.reset(); }
   void Seconds(double s) {
     int n = static_cast<int>(std::lround(s * 60.0));
     for (int i = 0; i < n; ++i) engine->Step(1.0 / 60.0);
   }
-  std::unique_ptr<Engine> engine;
   Transform* t = nullptr;
 };
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/top/Engine.h"
+#include "EngineFixture.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
@@ -24,17 +24,8 @@ namespace {
 
 constexpr double kFrame = 1.0 / 60.0;
 
-class TweenTest : public ::testing::Test {
+class TweenTest : public testsupport::EngineFixture {
  protected:
-  void SetUp() override {
-    Log::SetConsole(false);
-    Log::ClearMemory();
-    engine = std::make_unique<Engine>();
-    engine->RegisterScene(0, "Test", [](Scene&) {});
-    engine->LoadSceneNow(0);
-  }
-  void TearDown() override { engine.reset(); }
-
   void Frames(int n) {
     for (int i = 0; i < n; ++i) engine->Step(kFrame);
   }
@@ -46,7 +37,6 @@ class TweenTest : public ::testing::Test {
     return tw::To([this] { return value; }, [this](float v) { value = v; }, to, duration).SetEase(Ease::Linear);
   }
 
-  std::unique_ptr<Engine> engine;
   float value = 0.0f;
 };
 

@@ -5,7 +5,7 @@
 
 #include <memory>
 
-#include "engine/top/Engine.h"
+#include "EngineFixture.h"
 #include "engine/core/Log.h"
 #include "engine/input/Input.h"
 #include "engine/ui/Canvas.h"
@@ -13,26 +13,22 @@
 
 namespace testsupport {
 
-class UiTestScene : public ::testing::Test {
+class UiTestScene : public EngineFixture {
  public:
   void SetUp() override {
-    engine::Log::SetConsole(false);
-    engine = std::make_unique<engine::Engine>();
+    EngineFixture::SetUp();
     engine::Input::SetScreenSize(engine::Vec2(1080.0f, 1920.0f));
-    engine->RegisterScene(0, "Test", [](engine::Scene&) {});
-    engine->LoadSceneNow(0);
     canvasObject = &Scene().CreateObject("Canvas");
     canvas = &canvasObject->AddComponent<engine::ui::Canvas>();
     Scene().CreateObject("EventSystem").AddComponent<engine::ui::EventSystem>();
   }
   void TearDown() override {
-    engine.reset();
+    EngineFixture::TearDown();
     engine::Input::SetScreenSize(engine::Vec2(1080.0f, 1920.0f));
   }
   engine::Scene& Scene() { return engine->ActiveScene(); }
   void Step() { engine->Step(1.0 / 60.0); }
 
-  std::unique_ptr<engine::Engine> engine;
   engine::GameObject* canvasObject = nullptr;
   engine::ui::Canvas* canvas = nullptr;
 };
