@@ -142,12 +142,15 @@ TEST_P(BotSeedTest, WinsTheFirstLevelPressingAndReleasingInSeparateFrames) {
   EXPECT_TRUE(Brindle::SlotManager::Instance()->allBaggage.empty());
 }
 
-INSTANTIATE_TEST_SUITE_P(Seeds, BotSeedTest, ::testing::Values(1u, 2u, 3u));
+INSTANTIATE_TEST_SUITE_P(Seeds, BotSeedTest, ::testing::Values(1u, 2u, 3u),
+                         [](const auto& info) { return "Seed" + std::to_string(info.param); });
 
 struct HardLevelCase {
   int level;
   uint64_t seed;
 };
+std::string NameOf(const HardLevelCase& c) { return "Level" + std::to_string(c.level) + "Seed" + std::to_string(c.seed); }
+void PrintTo(const HardLevelCase& c, std::ostream* os) { *os << NameOf(c); }
 
 class BotHardLevelTest : public BotTest, public ::testing::WithParamInterface<HardLevelCase> {};
 
@@ -162,10 +165,7 @@ TEST_P(BotHardLevelTest, PlaysALateLevelFromAFreshSaveToItsEnd) {
 INSTANTIATE_TEST_SUITE_P(Levels, BotHardLevelTest,
                          ::testing::Values(HardLevelCase{30, 1}, HardLevelCase{31, 2}, HardLevelCase{33, 1},
                                            HardLevelCase{34, 3}, HardLevelCase{37, 3}),
-                         [](const auto& info) {
-                           return "Level" + std::to_string(info.param.level) + "Seed" +
-                                  std::to_string(info.param.seed);
-                         });
+                         [](const auto& info) { return NameOf(info.param); });
 
 TEST_F(BotTest, SameSeedGivesTheSameTaps) {
   std::vector<std::vector<ScriptEvent>> runs;
@@ -194,6 +194,13 @@ struct LastSlotCase {
   int giveUpFrames;    // the bot's patience with nothing worth taking
   LastSlotPlay play;
 };
+std::string NameOf(const LastSlotCase& c) {
+  const char* play = c.play == LastSlotPlay::TakesNothing        ? "TakesNothing"
+                     : c.play == LastSlotPlay::CompletesTheThree ? "CompletesTheThree"
+                                                                 : "GivesUpAndLoses";
+  return std::to_string(c.burgersInSlots) + "InSlotsPatience" + std::to_string(c.giveUpFrames) + play;
+}
+void PrintTo(const LastSlotCase& c, std::ostream* os) { *os << NameOf(c); }
 
 class BotLastSlotTest : public BotTest, public ::testing::WithParamInterface<LastSlotCase> {};
 
@@ -239,7 +246,8 @@ TEST_P(BotLastSlotTest, FillsTheLastFreeSlotOnlyToCompleteAWantedThree) {
 INSTANTIATE_TEST_SUITE_P(Cases, BotLastSlotTest,
                          ::testing::Values(LastSlotCase{1, BotSettings{}.giveUpFrames, LastSlotPlay::TakesNothing},
                                            LastSlotCase{2, BotSettings{}.giveUpFrames, LastSlotPlay::CompletesTheThree},
-                                           LastSlotCase{1, 120, LastSlotPlay::GivesUpAndLoses}));
+                                           LastSlotCase{1, 120, LastSlotPlay::GivesUpAndLoses}),
+                         [](const auto& info) { return NameOf(info.param); });
 
 TEST_F(BotTest, AThreeLyingInTheSlotsForANewFrontCustomerIsMergedByTheNextPlacement) {
   Boot(1, 5, false);

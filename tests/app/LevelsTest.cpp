@@ -10,6 +10,7 @@
 #include <memory>
 #include <optional>
 #include <set>
+#include <cctype>
 #include <string>
 #include <vector>
 
@@ -113,6 +114,8 @@ struct RewardCase {
   int levels;
   float perLevel;  // coins credited per level number
 };
+std::string NameOf(const RewardCase& c) { return c.watchAds ? "WatchingAdverts" : "Plain"; }
+void PrintTo(const RewardCase& c, std::ostream* os) { *os << NameOf(c); }
 
 class LevelsRewardTest : public LevelsTest, public ::testing::WithParamInterface<RewardCase> {};
 
@@ -175,7 +178,7 @@ TEST_P(LevelsRewardTest, EachWinCreditsItsRewardAndTheSaveAndDumpMatchTheLastLin
 
 INSTANTIATE_TEST_SUITE_P(Cases, LevelsRewardTest,
                          ::testing::Values(RewardCase{false, 5, 30.0f}, RewardCase{true, 3, 90.0f}),
-                         [](const auto& info) { return info.param.watchAds ? "WatchingAdverts" : "Plain"; });
+                         [](const auto& info) { return NameOf(info.param); });
 
 TEST_F(LevelsTest, ALostLevelIsRestartedThroughItsButtonAndCountsAsPlayed) {
   AppOptions o = Options(4);
@@ -260,6 +263,20 @@ struct LevelsFlagCase {
   std::vector<const char*> args;
   int exitCode;
 };
+// The flags in UpperCamel, e.g. "Levels3BotMonkey100".
+std::string NameOf(const LevelsFlagCase& c) {
+  std::string name;
+  for (const char* arg : c.args) {
+    bool upper = true;
+    for (const char* p = arg; *p; ++p) {
+      if (*p == '-') continue;
+      name += upper ? static_cast<char>(std::toupper(static_cast<unsigned char>(*p))) : *p;
+      upper = false;
+    }
+  }
+  return name;
+}
+void PrintTo(const LevelsFlagCase& c, std::ostream* os) { *os << NameOf(c) << " exits " << c.exitCode; }
 
 class LevelsFlagTest : public ::testing::TestWithParam<LevelsFlagCase> {};
 
@@ -280,7 +297,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, LevelsFlagTest,
                          ::testing::Values(LevelsFlagCase{{"--levels", "3"}, 2},
                                            LevelsFlagCase{{"--levels", "3", "--bot", "--monkey", "100"}, 2},
                                            LevelsFlagCase{{"--levels", "3", "--bot"}, 0}),
-                         [](const auto& info) { return "Case" + std::to_string(info.index); });
+                         [](const auto& info) { return NameOf(info.param); });
 
 // ---- jokers ----
 
@@ -292,6 +309,11 @@ struct StuckCase {
   int countAfter;
   float coinsAfter;
 };
+std::string NameOf(const StuckCase& c) {
+  if (c.backCount > 0) return "Held";
+  return std::string(c.used ? "BoughtWith" : "NotAffordableWith") + std::to_string(static_cast<int>(c.coins)) + "Coins";
+}
+void PrintTo(const StuckCase& c, std::ostream* os) { *os << NameOf(c); }
 
 class BotJokersStuckTest : public LevelsTest, public ::testing::WithParamInterface<StuckCase> {
  protected:
@@ -378,12 +400,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, BotJokersStuckTest,
                                            StuckCase{0, 1000.0f, true, 1, 2, 900.0f},
                                            StuckCase{0, 100.0f, true, 1, 2, 0.0f},
                                            StuckCase{0, 99.0f, false, 0, 0, 99.0f}),
-                         [](const auto& info) {
-                           const StuckCase& c = info.param;
-                           if (c.backCount > 0) return std::string("Held");
-                           return std::string(c.used ? "BoughtWith" : "NotAffordableWith") +
-                                  std::to_string(static_cast<int>(c.coins)) + "Coins";
-                         });
+                         [](const auto& info) { return NameOf(info.param); });
 
 TEST_F(LevelsTest, AStalledLevelGetsTheHintWhichServesAFrontCustomerWithoutAnItemTap) {
   Boot(Options(5));

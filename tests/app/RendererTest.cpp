@@ -236,6 +236,7 @@ struct CameraCase {
   float fieldOfView;
   std::vector<engine::Vec3> items;  // where a small red box stands, one picture each
 };
+void PrintTo(const CameraCase& c, std::ostream* os) { *os << c.name; }
 
 class RendererCameraTest : public RendererTest, public ::testing::WithParamInterface<CameraCase> {};
 

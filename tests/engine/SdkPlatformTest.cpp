@@ -35,6 +35,7 @@ struct RegistrationCase {
   bool initialises;
   const char* logged;  // a fragment of the one start-up line
 };
+void PrintTo(const RegistrationCase& c, std::ostream* os) { *os << c.label; }
 
 class SdkPlatformRegistration : public sdktest::SdkTest, public ::testing::WithParamInterface<RegistrationCase> {};
 

@@ -94,6 +94,11 @@ TEST(ShapeMesh, PlacementTurnsThenMoves) {
   EXPECT_NEAR(p.z, 3.0f, 1e-5f);
 }
 
+namespace engine::render {
+// Failures and listings name a shape, not its bytes.
+void PrintTo(Shape shape, std::ostream* os) { *os << ShapeName(shape); }
+}  // namespace engine::render
+
 namespace {
 
 // The coarse round meshes keep the full meshes' contract (unit box, outward

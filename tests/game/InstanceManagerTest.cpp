@@ -45,13 +45,18 @@ TEST_F(InstanceManagerTest, FirstFoundIsCachedWhileItLives) {
   RegisterEmpty(*eng);
   eng->LoadSceneNow(kSceneIndex);
   auto& first = Scene().CreateObject("One").AddComponent<TestManager>();
-  Scene().CreateObject("Two").AddComponent<TestManager>();
+  auto& second = Scene().CreateObject("Two").AddComponent<TestManager>();
   TestManager* found = TestManager::Instance();
   ASSERT_NE(found, nullptr);
-  // Deactivating the cached one's object does not drop it: only death does.
+  EXPECT_EQ(found, &first);  // the first in creation order
+  // Deactivating the cached one's object does not drop it (a fresh search would
+  // skip it and find the second): only death does.
   found->Owner().SetActive(false);
+  EXPECT_EQ(Scene().FindObjectOfType<TestManager>(), &second);
   EXPECT_EQ(TestManager::Instance(), found);
-  (void)first;
+  engine::Destroy(first.Owner());
+  Frames(1);
+  EXPECT_EQ(TestManager::Instance(), &second);
 }
 
 TEST_F(InstanceManagerTest, StaleAfterASceneReloadFindsTheNewManager) {

@@ -90,6 +90,7 @@ struct Corruption {
   std::function<void(InvariantsCorruptionTest&)> apply;
   const char* expected;  // a piece of the reported line
 };
+void PrintTo(const Corruption& c, std::ostream* os) { *os << c.name; }
 
 class InvariantsCorruptionTest : public InvariantsTest, public ::testing::WithParamInterface<Corruption> {
  public:

@@ -436,6 +436,7 @@ TEST_F(LevelPlayTest, LastServiceWritesWinOncePerServedCustomerAndOnWinFollowsOn
 struct QueueCase {
   uint64_t seed;
 };
+void PrintTo(const QueueCase& c, std::ostream* os) { *os << "seed " << c.seed; }
 
 class LevelPlayQueueTest : public LevelPlayTest, public ::testing::WithParamInterface<QueueCase> {};
 
@@ -465,7 +466,8 @@ TEST_P(LevelPlayQueueTest, FirstLevelKeepsItsAuthoredOrderWhateverTheSeed) {
   EXPECT_EQ(RowKinds(0), (std::vector<BaggageType>{kBurger, kBurger, kCake}));
 }
 
-INSTANTIATE_TEST_SUITE_P(Seeds, LevelPlayQueueTest, ::testing::Values(QueueCase{1}, QueueCase{7}, QueueCase{12345}));
+INSTANTIATE_TEST_SUITE_P(Seeds, LevelPlayQueueTest, ::testing::Values(QueueCase{1}, QueueCase{7}, QueueCase{12345}),
+                         [](const auto& info) { return "Seed" + std::to_string(info.param.seed); });
 
 }  // namespace
 }  // namespace Brindle::testing
