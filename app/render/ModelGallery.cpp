@@ -7,6 +7,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
 #include "engine/input/Camera.h"
+#include "game/AI/CustomerAnimation.h"
 
 namespace brindle::render {
 namespace {
@@ -71,8 +72,8 @@ void BuildModelGallery(engine::Scene& scene, const ModelLibrary& library) {
     engine::GameObject* c = place("Customer", {-2.2f + 2.2f * static_cast<float>(i), 0.0f, -2.8f}, 180.0f);
     if (!c) continue;
     auto& animator = c->AddComponent<engine::Animator>();
-    animator.SetBool("Walk", i != 1);
-    if (i == 2) animator.SetTrigger("Carry");
+    animator.SetBool(Brindle::CustomerAnimation::kWalk, i != 1);
+    if (i == 2) animator.SetTrigger(Brindle::CustomerAnimation::kCarry);
   }
 
   // Every other model of the library (new ones included) in a row at the very back, each shrunk

@@ -15,6 +15,7 @@
 #include "engine/input/Camera.h"
 #include "engine/render/Bubble.h"
 #include "engine/render/ParticlePuff.h"
+#include "game/AI/CustomerAnimation.h"
 
 
 namespace brindle::render {
@@ -486,8 +487,8 @@ void SceneRenderer::Render(const engine::Scene& scene, int width, int height, fl
     pose.hipHeight = model->Anchor("hip", Vec3(-1.0f)).y;
     pose.shoulderHeight = model->Anchor("shoulder", Vec3(-1.0f)).y;
     if (auto* animator = object.GetComponent<engine::Animator>()) {
-      bool walking = animator->GetBool("Walk");
-      bool carrying = animator->TriggerCount("Carry") > 0;
+      bool walking = animator->GetBool(Brindle::CustomerAnimation::kWalk);
+      bool carrying = animator->TriggerCount(Brindle::CustomerAnimation::kCarry) > 0;
       anim.walkWeight = engine::render::Approach(anim.walkWeight, walking ? 1.0f : 0.0f, 6.0f, realDt);
       anim.carryWeight = engine::render::Approach(anim.carryWeight, carrying ? 1.0f : 0.0f, 5.0f, realDt);
       pose.walkPhase = static_cast<float>(std::fmod(animator->PlaybackTime() * engine::render::kStridesPerSecond,

@@ -1,6 +1,7 @@
 #include "LevelPlayFixture.h"
 #include "SceneFixture.h"
 
+#include "game/AI/CustomerAnimation.h"
 #include "game/Data/Assets.h"
 #include "game/SO/AISO.h"
 
@@ -149,7 +150,7 @@ TEST_F(AIManagerTest, RowClosesUpKeepingOrderAndEveryoneWalks) {
   EXPECT_FALSE(Place(0, 2).CurrentAI);
   for (AIStateManager* c : {&a, &b}) {
     EXPECT_EQ(c->currentState, &c->AI_Move);
-    EXPECT_TRUE(c->GetAnimator()->GetBool("Walk"));
+    EXPECT_TRUE(c->GetAnimator()->GetBool(Brindle::CustomerAnimation::kWalk));
   }
   EXPECT_EQ(a.targetTransform.Get(), &Place(0, 0).GetTransform());
   EXPECT_EQ(b.targetTransform.Get(), &Place(0, 1).GetTransform());

@@ -2,6 +2,7 @@
 #include "SceneFixture.h"
 
 #include "engine/core/Time.h"
+#include "game/AI/CustomerAnimation.h"
 #include "game/Data/Assets.h"
 #include "game/SO/BaggageSO.h"
 #include "game/SO/LevelDataSO.h"
@@ -35,11 +36,11 @@ TEST_F(AIStateManagerTest, StartingCustomerClaimsTheFirstFreePlaceWalksThereAndT
   EXPECT_EQ(customer.targetTransform.Get(), &Place(0, 0).GetTransform());
   EXPECT_EQ(Place(0, 0).CurrentAI.Get(), &customer);
   EXPECT_EQ(Place(0, 0).AIType, kB);
-  EXPECT_TRUE(customer.GetAnimator()->GetBool("Walk"));
+  EXPECT_TRUE(customer.GetAnimator()->GetBool(Brindle::CustomerAnimation::kWalk));
 
   Frames(60);
   EXPECT_EQ(customer.currentState, &customer.AI_Idle);
-  EXPECT_FALSE(customer.GetAnimator()->GetBool("Walk"));
+  EXPECT_FALSE(customer.GetAnimator()->GetBool(Brindle::CustomerAnimation::kWalk));
   EXPECT_NEAR(engine::Distance(customer.GetTransform().Position(), Place(0, 0).GetTransform().Position()), 0.0f, 0.1f);
 }
 
@@ -93,7 +94,7 @@ TEST_F(AIStateManagerTest, ServedCustomerHeadsForTheNearerExitTieGoesToTheSecond
     EXPECT_EQ(customer.targetTransform.Get(), &exits[static_cast<size_t>(c.exit)]->GetTransform());
     EXPECT_NEAR(customer.Agent()->Destination().x, exits[static_cast<size_t>(c.exit)]->GetTransform().Position().x,
                 1e-5f);
-    EXPECT_EQ(customer.GetAnimator()->TriggerCount("Carry"), 1);
+    EXPECT_EQ(customer.GetAnimator()->TriggerCount(Brindle::CustomerAnimation::kCarry), 1);
   }
 }
 
@@ -102,13 +103,13 @@ TEST_F(AIStateManagerTest, ServedWhileWalkingTurnsAtOnceAndFreesItsPlace) {
   AIStateManager& customer = MakeCustomer(kB, {0.0f, 0.0f, -20.0f}, 2.0f);
   Frames(2);
   ASSERT_EQ(customer.currentState, &customer.AI_Move);
-  const bool walking = customer.GetAnimator()->GetBool("Walk");
+  const bool walking = customer.GetAnimator()->GetBool(Brindle::CustomerAnimation::kWalk);
   EXPECT_EQ(Serve(kB), &customer);
   EXPECT_TRUE(customer.isHaveBaggage);
   EXPECT_EQ(customer.currentState, &customer.AI_BaggageReceiving);
   EXPECT_TRUE(Place(0, 0).IsFree());
   EXPECT_FALSE(Place(0, 0).CurrentAI);
-  EXPECT_EQ(customer.GetAnimator()->GetBool("Walk"), walking) << "Carry does not change Walk";
+  EXPECT_EQ(customer.GetAnimator()->GetBool(Brindle::CustomerAnimation::kWalk), walking) << "Carry does not change Walk";
   const auto exits = Scene().FindGameObjectsWithTag(TagHolder::AIExitPoint_Tag);
   EXPECT_TRUE(customer.targetTransform.Get() == &exits[0]->GetTransform() ||
               customer.targetTransform.Get() == &exits[1]->GetTransform());
@@ -136,8 +137,8 @@ TEST_F(AIStateManagerTest, EarlierServedCustomersReenterReceivingAtEveryService)
   Serve(kB);
   Frames(20);  // b walks up to the front
   Serve(kC);
-  EXPECT_EQ(a.GetAnimator()->TriggerCount("Carry"), 2);
-  EXPECT_EQ(b.GetAnimator()->TriggerCount("Carry"), 1);
+  EXPECT_EQ(a.GetAnimator()->TriggerCount(Brindle::CustomerAnimation::kCarry), 2);
+  EXPECT_EQ(b.GetAnimator()->TriggerCount(Brindle::CustomerAnimation::kCarry), 1);
 }
 
 struct WinCase {
@@ -261,7 +262,7 @@ TEST_F(AIStateManagerTest, CustomerWithNoFreePlaceWaitsAndClaimsTheFirstThatFree
   Frames(1);
   EXPECT_EQ(Place(0, 0).CurrentAI.Get(), &first);
   EXPECT_FALSE(second.targetTransform);
-  EXPECT_FALSE(second.GetAnimator()->GetBool("Walk"));
+  EXPECT_FALSE(second.GetAnimator()->GetBool(Brindle::CustomerAnimation::kWalk));
   EXPECT_FALSE(second.GetComponent<engine::render::Bubble>()->visible);
   Frames(30);
   EXPECT_EQ(second.currentState, &second.AI_Move) << "it must not turn idle with nowhere to stand";
@@ -270,7 +271,7 @@ TEST_F(AIStateManagerTest, CustomerWithNoFreePlaceWaitsAndClaimsTheFirstThatFree
   Serve(kB);
   Frames(1);
   EXPECT_EQ(Place(0, 0).CurrentAI.Get(), &second);
-  EXPECT_TRUE(second.GetAnimator()->GetBool("Walk"));
+  EXPECT_TRUE(second.GetAnimator()->GetBool(Brindle::CustomerAnimation::kWalk));
   Frames(30);
   EXPECT_EQ(second.currentState, &second.AI_Idle);
 }

@@ -3,12 +3,13 @@
 #include "engine/anim/Animator.h"
 #include "engine/core/Scene.h"
 #include "game/AI/AIState/AIStateManager.h"
+#include "game/AI/CustomerAnimation.h"
 #include "game/Holder/TagHolder.h"
 
 namespace Brindle {
 
 void AI_BaggageReceiving::EnterState(AIStateManager& State) {
-  if (engine::Animator* animator = State.GetAnimator()) animator->SetTrigger("Carry");
+  if (engine::Animator* animator = State.GetAnimator()) animator->SetTrigger(CustomerAnimation::kCarry);
 
   // Only the first two exit points found count; the nearer one wins, a tie
   // goes to the second. With a single exit point the customer goes there;

@@ -3,6 +3,7 @@
 #include "engine/anim/Animator.h"
 #include "engine/nav/NavMeshAgent.h"
 #include "game/AI/AIState/AIStateManager.h"
+#include "game/AI/CustomerAnimation.h"
 
 namespace Brindle {
 namespace {
@@ -10,7 +11,7 @@ namespace {
 constexpr float kArrivalDistance = 0.1f;
 
 void Walk(AIStateManager& customer, bool on) {
-  if (engine::Animator* animator = customer.GetAnimator()) animator->SetBool("Walk", on);
+  if (engine::Animator* animator = customer.GetAnimator()) animator->SetBool(CustomerAnimation::kWalk, on);
 }
 
 }  // namespace
