@@ -48,6 +48,11 @@ EventSystem* EventSystem::Current() {
   return found;
 }
 
+void EventSystem::ForgetCurrent() {
+  g_cached.Reset();
+  g_cachedGeneration = 0;
+}
+
 void EventSystem::OnEnable() { ++g_generation; }
 
 void EventSystem::OnDestroy() { ++g_generation; }

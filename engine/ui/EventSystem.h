@@ -25,6 +25,8 @@ class EventSystem final : public Component {
 
   /// The working EventSystem of the live scene, or nullptr.
   static EventSystem* Current();
+  /// Forgets the cached Current() (process-wide; the test fixtures' reset).
+  static void ForgetCurrent();
 
   /// The button the current press started on, while the pointer is held.
   Button* PressedButton() const { return pressed_.Get(); }

@@ -13,6 +13,7 @@
 #include "engine/input/Input.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/EventSystem.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/LayoutStamp.h"
 #include "engine/ui/RectTransform.h"
@@ -188,6 +189,7 @@ LayoutWatch& Watch() {
   return watch;
 }
 
+
 bool CatchesPointer(const UiParts& p) {
   if (p.image && p.image->Enabled() && p.image->raycastTarget) return true;
   if (p.text && p.text->Enabled() && p.text->raycastTarget) return true;
@@ -355,6 +357,11 @@ void UpdateLayout(Scene& scene) {
   w.scene = &scene;
   w.stamp = LayoutStamp::Current();
   w.hierarchy = hierarchy;
+}
+
+void ResetForTests() {
+  Watch() = LayoutWatch{};
+  EventSystem::ForgetCurrent();
 }
 
 }  // namespace engine::ui

@@ -60,4 +60,9 @@ bool LayoutIsCurrent(const Scene& scene);
 /// The same for one object and its descendants.
 void RelayoutTree(GameObject& root);
 
+/// Forgets the UI's process-wide caches: what the last layout saw and the
+/// current EventSystem (tests, between one engine and the next). The table of
+/// which component types are UI kinds stays: it holds facts about types.
+void ResetForTests();
+
 }  // namespace engine::ui

@@ -394,6 +394,17 @@ SaveSession g_session;
 std::string g_notice;
 unsigned g_noticeNumber = 0;
 
+// Written ten times a second: the text goes into one buffer kept between
+// saves, the path is built again only when the data directory is set anew,
+// and the file is rewritten in place while it stays the one we wrote.
+struct SaveBuffer {
+  std::string text;
+  std::filesystem::path path;
+  unsigned pathVersion = 0;
+  engine::RewrittenFile file;
+};
+SaveBuffer g_buffer;
+
 SaveSession& Session() {
   if (g_session.pathVersion != engine::Paths::Version()) {
     // A new data folder is a new session (KeepInMemory is asked after the folder is set).
@@ -498,6 +509,16 @@ std::optional<std::filesystem::path> KeepAside(const std::filesystem::path& path
 std::filesystem::path SaveManager::LastGoodPath() { return engine::Paths::DataDir() / kLastGoodFileName; }
 
 const std::string& SaveManager::Notice() { return g_notice; }
+
+void SaveManager::ResetForTests() {
+  g_session = SaveSession{};
+  g_notice.clear();
+  g_noticeNumber = 0;
+  g_buffer.file.Close();
+  g_buffer.text.clear();
+  g_buffer.path.clear();
+  g_buffer.pathVersion = 0;
+}
 
 unsigned SaveManager::NoticeNumber() { return g_noticeNumber; }
 
@@ -605,13 +626,10 @@ bool SaveManager::SaveData(GameData* gameData, bool durable) {
   SaveSession& s = Session();
   if (s.memoryOnly) return true;
   if (s.blocked) return false;
-  // Written ten times a second: the text goes into one buffer kept between
-  // saves, the path is built again only when the data directory is set anew,
-  // and the file is rewritten in place while it stays the one we wrote.
-  static std::string text;
-  static std::filesystem::path path;
-  static unsigned pathVersion = 0;
-  static engine::RewrittenFile file;
+  std::string& text = g_buffer.text;
+  std::filesystem::path& path = g_buffer.path;
+  unsigned& pathVersion = g_buffer.pathVersion;
+  engine::RewrittenFile& file = g_buffer.file;
   SerializeInto(*gameData, text);
   std::string dirError;
   if (pathVersion != engine::Paths::Version() || path.empty()) {

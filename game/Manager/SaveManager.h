@@ -73,6 +73,10 @@ class SaveManager {
   static unsigned NoticeNumber();
   /// Scripted runs: nothing is written; the file is read once, or never without `readFile`.
   static void KeepInMemory(bool readFile);
+  /// Forgets the process-wide save state — the session (loaded, failing, blocked,
+  /// in memory), the notice and its number, the kept text and the open file — as
+  /// a new process starts with (test fixtures).
+  static void ResetForTests();
 
  private:
   static void LoadFile(GameData& gameData);

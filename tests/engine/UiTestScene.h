@@ -10,12 +10,14 @@
 #include "engine/input/Input.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/EventSystem.h"
+#include "engine/ui/UiSystem.h"
 
 namespace testsupport {
 
 class UiTestScene : public EngineFixture {
  public:
   void SetUp() override {
+    engine::ui::ResetForTests();
     EngineFixture::SetUp();
     engine::Input::SetScreenSize(engine::Vec2(1080.0f, 1920.0f));
     canvasObject = &Scene().CreateObject("Canvas");

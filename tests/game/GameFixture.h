@@ -1,6 +1,7 @@
 #pragma once
 // GameFixture: the shared base of game tests. Each test gets a fresh engine
-// and fresh process state: empty bus tables, pools and singleton caches, the
+// and fresh process state: empty bus tables, pools and singleton caches, a new
+// save session (no notice, no kept file), forgotten UI caches, the
 // data assets and the string tables reloaded from assets/ (authored values,
 // English on screen), an empty in-memory log
 // with the console muted, the shared random generator seeded with 1 and a
@@ -29,6 +30,7 @@
 #include "game/Manager/SaveManager.h"
 #include "engine/sdk/Sdk.h"
 #include "engine/audio/Audio.h"
+#include "engine/ui/UiSystem.h"
 #include "game/LoginScene/LoginOverlay.h"
 
 namespace Brindle::testing {
@@ -38,6 +40,8 @@ inline void ResetProcessState(const std::filesystem::path& assetsDir = BRINDLE_A
   EventManager::ResetForTests();
   ObjectPool::ResetForTests();
   InstanceCaches::ResetAll();
+  SaveManager::ResetForTests();
+  engine::ui::ResetForTests();
   engine::sdk::ResetForTests();
   engine::audio::Reset();
   // Ordinary game tests get no login overlay; login tests ask for one.

@@ -235,5 +235,24 @@ TEST_F(SaveManagerTest, NullRecordIsIgnored) {
   EXPECT_FALSE(std::filesystem::exists(SaveFile()));
 }
 
+// The fixtures start each test as a new process would: ResetForTests forgets the
+// session (here: in memory), the notice and the kept file.
+TEST_F(SaveManagerTest, ResetForTestsForgetsTheSessionAndTheNotice) {
+  WriteSave("{\"totalMo");
+  SaveManager::LoadData(&Data());
+  ASSERT_FALSE(SaveManager::Notice().empty()) << "a garbled file is kept aside and the player told";
+  ASSERT_GT(SaveManager::NoticeNumber(), 0u);
+  SaveManager::KeepInMemory(false);
+  std::filesystem::remove(SaveFile());
+  ASSERT_TRUE(SaveManager::SaveData(&Data()));
+  ASSERT_FALSE(std::filesystem::exists(SaveFile())) << "in memory: nothing written";
+
+  SaveManager::ResetForTests();
+  EXPECT_EQ(SaveManager::Notice(), "");
+  EXPECT_EQ(SaveManager::NoticeNumber(), 0u);
+  ASSERT_TRUE(SaveManager::SaveData(&Data()));
+  EXPECT_EQ(ReadSave(), SaveManager::Serialize(Data())) << "a new session writes the file again";
+}
+
 }  // namespace
 }  // namespace Brindle

@@ -1,7 +1,8 @@
 #pragma once
 // AppProcess: fresh process state for tests that boot a brindle::GameApp in
 // process (it builds its own engine, so such tests hold none themselves).
-// Begin() empties the bus, pools, singleton caches, kept layout, SDK and log,
+// Begin() empties the bus, pools, singleton caches, save session, UI caches,
+// kept layout, SDK and log,
 // makes the next first scene show the login overlay as a new process would, and
 // returns a new empty temporary folder; End() drops the assets and removes it.
 #include <unistd.h>
@@ -14,12 +15,14 @@
 #include "engine/core/Paths.h"
 #include "engine/core/StringTable.h"
 #include "engine/sdk/Sdk.h"
+#include "engine/ui/UiSystem.h"
 #include "game/Content/ContentLoader.h"
 #include "game/Data/Assets.h"
 #include "game/LoginScene/LoginOverlay.h"
 #include "game/Manager/EventManager.h"
 #include "game/Manager/InstanceManager.h"
 #include "game/Manager/ObjectPool.h"
+#include "game/Manager/SaveManager.h"
 
 namespace testsupport {
 
@@ -30,6 +33,8 @@ inline void ResetAppProcessState() {
   Brindle::EventManager::ResetForTests();
   Brindle::ObjectPool::ResetForTests();
   Brindle::InstanceCaches::ResetAll();
+  Brindle::SaveManager::ResetForTests();
+  engine::ui::ResetForTests();
   Brindle::ContentLoader::Reset();
   engine::strings::Reset();
   ::ResetLoginOverlayForTests(false);
