@@ -168,7 +168,7 @@ bool Bot::TryPress(PointerChannel& pointer) {
     // Among equals, the one nearest the finger.
     const float distance = glm::length(r.point - lastPoint_);
     if (score == bestScore && distance >= bestDistance) continue;
-    best = r.item;
+    best = r.item.Get();
     bestPoint = r.point;
     bestScore = score;
     bestDistance = distance;
@@ -181,7 +181,7 @@ bool Bot::TryPress(PointerChannel& pointer) {
       const int score = kinds_[Index(r.item->baggageType)].waiting > 0 ? 2 : 1;
       const float distance = glm::length(r.point - lastPoint_);
       if (score < bestScore || (score == bestScore && distance >= bestDistance)) continue;
-      best = r.item;
+      best = r.item.Get();
       bestPoint = r.point;
       bestScore = score;
       bestDistance = distance;

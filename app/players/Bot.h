@@ -75,8 +75,9 @@ class Bot {
     int inSlots = 0;  // items of it in the slots, not yet merged
     int inView = 0;   // riding items of it that a finger can reach now
   };
+  // Held weakly: the list keeps its storage between frames, and an item may die meanwhile.
   struct Reachable {
-    Brindle::Baggage* item;
+    engine::Ref<Brindle::Baggage> item;
     engine::Vec2 point;
   };
   using Kinds = std::array<KindView, Brindle::kBaggageKindCount + 1>;
