@@ -5,6 +5,7 @@
 #include <system_error>
 #include <unistd.h>
 
+#include "engine/core/Json.h"
 #include "engine/core/Log.h"
 #include "engine/core/Paths.h"
 #include "game/Data/Assets.h"
@@ -45,6 +46,22 @@ void BM_SaveSerialise(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_SaveSerialise);
+
+// The same text through a JSON tree and its writer: what the periodic save would cost
+// without the direct text writer.
+void BM_SaveSerialiseThroughJson(benchmark::State& state) {
+  SaveSetUp setUp;
+  if (!setUp.ok) {
+    state.SkipWithError("assets did not load");
+    return;
+  }
+  Brindle::GameData& data = *Brindle::Assets::Data();
+  for (auto _ : state) {
+    data.totalMoney += 1.0f;
+    benchmark::DoNotOptimize(engine::DumpJson(Brindle::SaveManager::ToJson(data)));
+  }
+}
+BENCHMARK(BM_SaveSerialiseThroughJson);
 
 void BM_PeriodicSave(benchmark::State& state) {
   SaveSetUp setUp;
