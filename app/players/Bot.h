@@ -1,27 +1,10 @@
 #pragma once
-// Bot: a built-in player for headless runs, tests and benchmarks. It looks at
-// the live scene (the riding items, the slots, the customers standing in the
-// rows) and plays only through the pointer, as a person would: it projects the
-// chosen item to a screen point with the main camera, presses there in one
-// frame and releases on the held item a frame or more later. It never calls a
-// game operation.
-// Choice: an item that completes a three for a front customer first, then one
-// of a front customer's three that can be finished from the items in view, then
-// one for a customer waiting further back (leaving room for the front ones);
-// only when the belt is jammed, so new items barely come in, does it take items
-// whose three is not yet in view. It fills the last free slot only to complete
-// a wanted three, and never takes an item that leaves no way to finish a front
-// customer's three. A three that already lies in the slots for a front
-// customer (after a shuffle, say) counts as merged: the next placement sets
-// off its merge. Items on the ramp, out of view or hidden behind another item
-// are passed over. When nothing has been worth taking for a long while with a
-// slot free, no move of the bot's own can change the board: it then takes any
-// item it can reach, preferring kinds someone waits for, and so plays the level
-// to its end (a loss, as a rule) instead of waiting for ever.
-// Tick runs once per frame before the engine step. Deterministic: its only
-// randomness (press length, pause between taps) comes from its own generator
-// seeded at construction, never from the game's shared one. A missing scene,
-// camera or manager makes it wait.
+// Bot: a built-in player for headless runs, tests and benchmarks. Tick, once
+// per frame before the engine step, looks at the live scene and sends at most
+// one pointer event: it plays only through the pointer, as a person would, and
+// never calls a game operation. Deterministic: its only randomness comes from
+// its own generator seeded at construction. A missing scene, camera or manager
+// makes it wait. How it chooses is written beside the code (Bot.cpp).
 #include <array>
 #include <cstdint>
 #include <vector>

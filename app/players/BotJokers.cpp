@@ -1,3 +1,28 @@
+// How it plays (the contract is in the header).
+//
+// BotJokers: the bot's use of the four jokers, through the pointer only. Each
+// frame it looks at the live level (slots, front customers, belt and ramp) and,
+// when the bot is stuck, presses one joker's button:
+// - the return-to-belt joker when at most one slot is free and no front
+//   customer's three can be finished in it (the items go back to the belt);
+//   when the belt has no room for them, the shuffle instead if a three for a
+//   customer further back can be had;
+// - after a stall (no tap, placement or service for a while) with customers
+//   waiting: the shuffle when no front customer's three can be had from the
+//   slots and the items within reach but a three for a customer further back
+//   can; otherwise the hint; the time stop only when neither can be had and
+//   the belt is crowded.
+// A joker with count 0 is bought first when the coins cover its price: press
+// the joker (its purchase panel opens), press the buy button if it is
+// interactable, press the panel's close control, then press the joker to use
+// it. A joker that is neither held nor affordable is passed over.
+// Tick runs once per frame before the bot's own Tick; it returns true while a
+// press sequence is under way (the bot then waits) and never presses while a
+// finger is down, while the level is decided, or while the game runs faster
+// than normal (the warm-up) or is stopped (an advert). Deterministic: no
+// randomness. Holds scene objects through engine::Ref only; a missing manager
+// or button makes it wait.
+
 #include "app/players/BotJokers.h"
 
 #include "app/players/BotView.h"
