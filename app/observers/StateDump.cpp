@@ -16,6 +16,7 @@
 #include "game/Data/Assets.h"
 #include "game/Data/GameData.h"
 #include "game/General/ConveyorBelt.h"
+#include "game/General/GameView.h"
 #include "game/Manager/LevelManager.h"
 #include "game/SO/JokerData/JokerDataSO.h"
 #include "game/Slot/Slot.h"
@@ -30,6 +31,12 @@ std::string KindName(Brindle::BaggageType kind) { return std::string(Brindle::Ba
 }  // namespace
 
 engine::Json StateDump::Game() {
+  Brindle::GameView view;
+  view.Build();
+  return Game(view);
+}
+
+engine::Json StateDump::Game(const Brindle::GameView& view) {
   engine::Json j = engine::Json::object();
   if (const Brindle::GameData* data = Brindle::Assets::Data()) {
     j["levelCount"] = data->levelCount;
@@ -38,48 +45,42 @@ engine::Json StateDump::Game() {
 
   engine::Json slots = engine::Json::array();
   engine::Json allBaggage = engine::Json::array();
-  if (Brindle::SlotManager* manager = Brindle::SlotManager::Instance()) {
-    for (const auto& slot : manager->allSlot) {
-      if (!slot) continue;
-      slots.push_back({{"kind", KindName(slot->baggageType)}, {"lock", slot->isLock}});
-    }
-    for (const auto& item : manager->allBaggage) {
-      if (item) allBaggage.push_back(KindName(item->baggageType));
-    }
+  for (const Brindle::Slot* slot : view.slots) {
+    if (!slot) continue;
+    slots.push_back({{"kind", KindName(slot->baggageType)}, {"lock", slot->isLock}});
+  }
+  for (const Brindle::Baggage* item : view.slotItems) {
+    if (item) allBaggage.push_back(KindName(item->baggageType));
   }
   j["slots"] = std::move(slots);
   j["allBaggage"] = std::move(allBaggage);
 
   engine::Json queue = engine::Json::array();
-  if (Brindle::LevelManager* level = Brindle::LevelManager::Instance()) {
-    for (Brindle::BaggageType kind : level->stickmanList) queue.push_back(KindName(kind));
-  }
+  for (Brindle::BaggageType kind : view.customerQueue) queue.push_back(KindName(kind));
   j["stickmanList"] = std::move(queue);
 
   engine::Json rows = engine::Json::array();
-  if (Brindle::AIManager* ai = Brindle::AIManager::Instance()) {
-    for (const auto& row : ai->allRow) {
-      if (!row) continue;
-      engine::Json places = engine::Json::array();
-      for (const auto& place : row->AIRowSlots) {
-        places.push_back(KindName(place ? place->AIType : Brindle::BaggageType::None));
-      }
-      rows.push_back(std::move(places));
+  for (const Brindle::GameView::Row& row : view.openRows) {
+    engine::Json places = engine::Json::array();
+    for (size_t p = 0; p < row.placeCount; ++p) {
+      const Brindle::AIRowSlot* place = view.places[row.firstPlace + p];
+      places.push_back(KindName(place ? place->AIType : Brindle::BaggageType::None));
     }
+    rows.push_back(std::move(places));
   }
   j["rows"] = std::move(rows);
 
   engine::Json belt = {{"segments", 0}, {"occupied", 0}, {"ramp", 0}};
-  if (Brindle::ConveyorBelt* conveyor = Brindle::ConveyorBelt::Instance()) {
+  if (view.belt) {
     int occupied = 0;
-    for (const auto& segment : conveyor->allConveyor) {
-      if (segment && segment->GetTransform().ChildCount() > 0) ++occupied;
+    for (const Brindle::GameView::Segment& segment : view.segments) {
+      if (segment.object && segment.children > 0) ++occupied;
     }
     int ramp = 0;
-    for (const auto& item : conveyor->allRampBaggage) {
-      if (item) ++ramp;
+    for (const Brindle::GameView::RampEntry& entry : view.ramp) {
+      if (entry.object) ++ramp;
     }
-    belt = {{"segments", conveyor->allConveyor.size()}, {"occupied", occupied}, {"ramp", ramp}};
+    belt = {{"segments", view.segments.size()}, {"occupied", occupied}, {"ramp", ramp}};
   }
   j["belt"] = std::move(belt);
 
@@ -127,7 +128,7 @@ bool StateDump::WriteFile(GameApp& app, long long frames, const std::string& pat
   state["timeScale"] = engine::Time::TimeScale();
   state["taps"] = app.Pointer().Taps();
   state["served"] = watch ? watch->Served() : 0;
-  const engine::Json game = Game();
+  const engine::Json game = Game(app.View().Get());
   for (const auto& [key, value] : game.items()) state[key] = value;
   if (const Brindle::GameData* data = Brindle::Assets::Data()) state["gameData"] = Brindle::SaveManager::ToJson(*data);
   engine::Engine& eng = app.GetEngine();

@@ -15,6 +15,10 @@
 
 #include "engine/core/Json.h"
 
+namespace Brindle {
+class GameView;
+}
+
 namespace brindle {
 
 class GameApp;
@@ -23,6 +27,8 @@ class StateDump {
  public:
   /// The game part of the snapshot, read from the live scene.
   static engine::Json Game();
+  /// The same from this frame's view.
+  static engine::Json Game(const Brindle::GameView& view);
   /// The whole snapshot of `app` after `frames` frames, written atomically to
   /// `path`; false (and `error`) when it cannot be written.
   static bool WriteFile(GameApp& app, long long frames, const std::string& path, std::string* error);

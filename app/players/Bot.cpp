@@ -29,7 +29,6 @@
 #include <algorithm>
 #include <cstddef>
 
-#include "app/players/BotView.h"
 #include "app/program/PointerChannel.h"
 #include "engine/top/Engine.h"
 #include "engine/core/Time.h"
@@ -38,6 +37,7 @@
 #include "engine/physics/Physics.h"
 #include "game/Baggage/Baggage.h"
 #include "game/General/ConveyorBelt.h"
+#include "game/General/GameView.h"
 #include "game/Manager/RaySelectionManager.h"
 #include "game/Slot/Slot.h"
 #include "game/Slot/SlotManager.h"
@@ -65,19 +65,17 @@ size_t Index(BaggageType kind) { return static_cast<size_t>(kind); }
 
 Bot::Bot(uint64_t seed, BotSettings settings) : settings_(settings), random_(seed ^ 0xb0b5eedULL) {}
 
-void Bot::Look() {
+void Bot::Look(const Brindle::GameView& view) {
   kinds_ = {};
-  botview::ForEachWaitingCustomer([this](BaggageType kind, bool front) {
-    KindView& k = kinds_[Index(kind)];
+  for (const Brindle::GameView::Waiting& w : view.waiting) {
+    KindView& k = kinds_[Index(w.kind)];
     ++k.waiting;
-    if (front) ++k.front;
-  });
-  if (Brindle::SlotManager* slots = Brindle::SlotManager::Instance()) {
-    for (const auto& item : slots->allBaggage) {
-      if (item && Brindle::IsItemKind(item->baggageType)) ++kinds_[Index(item->baggageType)].inSlots;
-    }
+    if (w.front) ++k.front;
   }
-  slotsFreeNow_ = botview::FreeSlots();
+  for (const Brindle::Baggage* item : view.slotItems) {
+    if (item && Brindle::IsItemKind(item->baggageType)) ++kinds_[Index(item->baggageType)].inSlots;
+  }
+  slotsFreeNow_ = view.freeSlots;
   freeSlots_ = slotsFreeNow_;
   // A front customer's three already lying in the slots merges at the next check: plan as if it had.
   for (KindView& k : kinds_) {
@@ -137,13 +135,14 @@ int Bot::Score(BaggageType kind) const {
   return 0;
 }
 
-bool Bot::TryPress(PointerChannel& pointer) {
-  Brindle::ConveyorBelt* belt = Brindle::ConveyorBelt::Instance();
+bool Bot::TryPress(PointerChannel& pointer, Brindle::FrameView& frameView) {
   Brindle::RaySelectionManager* selection = Brindle::RaySelectionManager::Instance();
   engine::Camera* camera = engine::Camera::Main();
-  if (!belt || !selection || !camera || !selection->canSelect) return false;
+  if (!selection || !camera || !selection->canSelect) return false;
+  const Brindle::GameView& view = frameView.Get();
+  if (!view.belt) return false;
 
-  Look();
+  Look(view);
   if (slotsFreeNow_ == 0) {
     idleFrames_ = 0;
     return false;
@@ -154,13 +153,13 @@ bool Bot::TryPress(PointerChannel& pointer) {
   const float m = settings_.screenMargin;
   reachable_.clear();
   int freeSegments = 0;
-  for (const auto& segment : belt->allConveyor) {
+  for (const Brindle::GameView::Segment& segment : view.segments) {
     // A riding item is its segment's only child; items on the ramp have no segment yet.
-    if (!segment || segment->GetTransform().ChildCount() != 1) {
+    if (!segment.object || segment.children != 1) {
       ++freeSegments;
       continue;
     }
-    auto* item = segment->GetTransform().GetChild(0)->Owner().GetComponent<Brindle::Baggage>();
+    const Brindle::Baggage* item = segment.riding;
     if (!item || !item->IsMoveBand() || item->isHaveSlot || item->Follower() ||
         !Brindle::IsItemKind(item->baggageType)) {
       continue;
@@ -181,10 +180,10 @@ bool Bot::TryPress(PointerChannel& pointer) {
   // A full belt takes nothing new; a backed-up ramp over an all but full one takes an item only
   // as a free segment passes the ramp's end.
   size_t onRamp = 0;
-  for (const auto& item : belt->allRampBaggage) onRamp += item ? 1 : 0;
-  beltJammed_ = !belt->allConveyor.empty() && (freeSegments == 0 || (freeSegments <= 1 && onRamp >= kRampCapacity));
+  for (const Brindle::GameView::RampEntry& entry : view.ramp) onRamp += entry.object ? 1 : 0;
+  beltJammed_ = !view.segments.empty() && (freeSegments == 0 || (freeSegments <= 1 && onRamp >= kRampCapacity));
 
-  Brindle::Baggage* best = nullptr;
+  const Brindle::Baggage* best = nullptr;
   engine::Vec2 bestPoint{0.0f};
   int bestScore = 0;
   float bestDistance = 0.0f;
@@ -231,7 +230,7 @@ void Bot::Release(PointerChannel& pointer) {
   wait_ = random_.Range(settings_.pauseFramesMin, settings_.pauseFramesMax + 1);
   Brindle::RaySelectionManager* selection = Brindle::RaySelectionManager::Instance();
   engine::Camera* camera = engine::Camera::Main();
-  Brindle::Baggage* item = target_.Get();
+  const Brindle::Baggage* item = target_.Get();
   const engine::Transform* held = selection ? selection->currentBaggage.Get() : nullptr;
   if (camera && item && held == &item->GetTransform()) {
     // Lift the finger where the held item now is (the pick raises it towards the eye).
@@ -248,7 +247,7 @@ void Bot::Release(PointerChannel& pointer) {
   target_.Reset();
 }
 
-void Bot::Tick(PointerChannel& pointer) {
+void Bot::Tick(PointerChannel& pointer, Brindle::FrameView& view) {
   engine::Engine* eng = engine::Engine::TryGet();
   if (!eng || !eng->HasActiveScene()) return;
   if (wait_ > 0) {
@@ -260,7 +259,7 @@ void Bot::Tick(PointerChannel& pointer) {
     return;
   }
   if (engine::Time::TimeScale() > settings_.maxTimeScale || engine::Time::TimeScale() <= 0.0f) return;
-  TryPress(pointer);
+  TryPress(pointer, view);
 }
 
 }  // namespace brindle

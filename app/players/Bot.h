@@ -15,6 +15,8 @@
 
 namespace Brindle {
 class Baggage;
+class FrameView;
+class GameView;
 }
 
 namespace brindle {
@@ -42,8 +44,8 @@ class Bot {
  public:
   explicit Bot(uint64_t seed, BotSettings settings = {});
 
-  /// Looks at the scene and sends at most one pointer event.
-  void Tick(PointerChannel& pointer);
+  /// Looks at the scene (through this frame's view) and sends at most one pointer event.
+  void Tick(PointerChannel& pointer, Brindle::FrameView& view);
 
   /// Presses made so far.
   int Taps() const { return taps_; }
@@ -60,19 +62,19 @@ class Bot {
   };
   // Held weakly: the list keeps its storage between frames, and an item may die meanwhile.
   struct Reachable {
-    engine::Ref<Brindle::Baggage> item;
+    engine::Ref<const Brindle::Baggage> item;
     engine::Vec2 point;
   };
   using Kinds = std::array<KindView, Brindle::kBaggageKindCount + 1>;
 
-  void Look();
+  void Look(const Brindle::GameView& view);
   /// Higher is better; 0 = not worth taking now.
   int Score(Brindle::BaggageType kind) const;
   /// True when, with one more item of `kind` in the slots, some front customer's three can still be finished.
   bool StaysSafe(Brindle::BaggageType kind) const;
   /// The items the open front threes still lack, all together (0 when no front customer waits).
   int FrontRoom() const;
-  bool TryPress(PointerChannel& pointer);
+  bool TryPress(PointerChannel& pointer, Brindle::FrameView& view);
   void Release(PointerChannel& pointer);
 
   BotSettings settings_;
@@ -87,7 +89,7 @@ class Bot {
   int taps_ = 0;
   int giveUpTaps_ = 0;
   int idleFrames_ = 0;  // frames in a row with a free slot and no pick
-  engine::Ref<Brindle::Baggage> target_;
+  engine::Ref<const Brindle::Baggage> target_;
   engine::Vec2 lastPoint_{0.0f};
 };
 

@@ -25,7 +25,6 @@
 
 #include "app/players/BotJokers.h"
 
-#include "app/players/BotView.h"
 #include "app/program/PointerChannel.h"
 #include "engine/top/Engine.h"
 #include "engine/core/Time.h"
@@ -38,6 +37,7 @@
 #include "game/Data/Assets.h"
 #include "game/Data/GameData.h"
 #include "game/General/ConveyorBelt.h"
+#include "game/General/GameView.h"
 #include "game/Slot/Slot.h"
 #include "game/Slot/SlotManager.h"
 
@@ -74,36 +74,31 @@ engine::ui::Button* CloseButtonOf(const engine::GameObject& panel, const engine:
 
 BotJokers::BotJokers(BotJokerSettings settings) : settings_(settings) {}
 
-BotJokers::Look BotJokers::LookNow() {
+BotJokers::Look BotJokers::LookAt(const Brindle::GameView& view) {
   Look l;
-  if (Brindle::SlotManager* slots = Brindle::SlotManager::Instance()) {
-    for (const auto& item : slots->allBaggage) {
-      if (!item) continue;
-      ++l.slotItems;
-      Count(l.inSlots, item.Get());
-    }
+  for (const Brindle::Baggage* item : view.slotItems) {
+    if (!item) continue;
+    ++l.slotItems;
+    Count(l.inSlots, item);
   }
-  l.freeSlots = botview::FreeSlots();
-  botview::ForEachWaitingCustomer([&l](Brindle::BaggageType kind, bool front) {
+  l.freeSlots = view.freeSlots;
+  for (const Brindle::GameView::Waiting& w : view.waiting) {
     ++l.customers;
-    ++l.waiting[Index(kind)];
-    if (front) ++l.front[Index(kind)];
-  });
-  if (Brindle::ConveyorBelt* belt = Brindle::ConveyorBelt::Instance()) {
-    for (const auto& segment : belt->allConveyor) {
-      if (!segment) continue;
-      const engine::Transform& t = segment->GetTransform();
-      if (t.ChildCount() == 0) {
-        ++l.freeSegments;
-        continue;
-      }
-      Count(l.onBelt, t.GetChild(0)->Owner().GetComponent<Brindle::Baggage>());
+    ++l.waiting[Index(w.kind)];
+    if (w.front) ++l.front[Index(w.kind)];
+  }
+  for (const Brindle::GameView::Segment& segment : view.segments) {
+    if (!segment.object) continue;
+    if (segment.children == 0) {
+      ++l.freeSegments;
+      continue;
     }
-    for (const auto& item : belt->allRampBaggage) {
-      if (!item) continue;
-      ++l.rampItems;
-      Count(l.onRamp, item->GetComponent<Brindle::Baggage>());
-    }
+    Count(l.onBelt, segment.riding);
+  }
+  for (const Brindle::GameView::RampEntry& entry : view.ramp) {
+    if (!entry.object) continue;
+    ++l.rampItems;
+    Count(l.onRamp, entry.item);
   }
   return l;
 }
@@ -161,7 +156,11 @@ bool BotJokers::Available(BotJoker joker, bool buy) {
          data->totalMoney >= static_cast<float>(record.CurrentPrice());
 }
 
-BotJoker BotJokers::Choose() const { return Choose(LookNow(), stuckFrames_, stallFrames_); }
+BotJoker BotJokers::Choose() const {
+  Brindle::GameView view;
+  view.Build();
+  return Choose(LookAt(view), stuckFrames_, stallFrames_);
+}
 
 BotJoker BotJokers::Choose(const Look& l, int stuckFrames, int stallFrames) const {
   if (stuckFrames >= settings_.settleFrames && SlotsStuck(l)) {
@@ -275,7 +274,7 @@ void BotJokers::Advance(PointerChannel& pointer) {
   }
 }
 
-bool BotJokers::Tick(PointerChannel& pointer, LevelWatch* watch) {
+bool BotJokers::Tick(PointerChannel& pointer, LevelWatch* watch, Brindle::FrameView& view) {
   if (press_.Busy()) return press_.Tick(pointer);
   if (watch != lastWatch_.Get()) {
     lastWatch_.Reset(watch);
@@ -304,7 +303,7 @@ bool BotJokers::Tick(PointerChannel& pointer, LevelWatch* watch) {
     return false;
   }
 
-  const Look look = LookNow();
+  const Look look = LookAt(view.Get());
   const bool progress =
       pointer.Taps() != lastTaps_ || watch->Served() != lastServed_ || look.slotItems != lastSlotItems_;
   lastTaps_ = pointer.Taps();

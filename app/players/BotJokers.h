@@ -15,6 +15,8 @@
 #include "game/Data/BaggageType.h"
 
 namespace Brindle {
+class FrameView;
+class GameView;
 class JokerButtonBase;
 }
 
@@ -42,7 +44,7 @@ class BotJokers {
   explicit BotJokers(BotJokerSettings settings = {});
 
   /// Looks and presses; true in the frames of a press sequence (the bot must not press then).
-  bool Tick(PointerChannel& pointer, LevelWatch* watch);
+  bool Tick(PointerChannel& pointer, LevelWatch* watch, Brindle::FrameView& view);
 
   /// What the jokers' choice reads off the level, counted per food kind.
   struct Look {
@@ -69,7 +71,7 @@ class BotJokers {
 
  private:
   enum class Phase { Idle, Use, OpenPanel, Buy, Close };
-  static Look LookNow();
+  static Look LookAt(const Brindle::GameView& view);
   /// Items of a kind the bot can still get to: riding ones, and those on the ramp while the belt has room.
   static int Reachable(const Look& look, size_t kind);
   /// A three of the kind lies in the slots, or the free slots can finish one from reachable items.

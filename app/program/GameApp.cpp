@@ -246,14 +246,17 @@ void GameApp::Frame(double realSeconds) {
   // A scene loaded at the end of the last frame needs its own watch.
   WatchScene();
   pointer_.BeginFrame(frame_);
+  // Whatever changed the state since the last frame (a test, a debug command) is seen afresh.
+  view_.Invalidate();
   // One finger: whoever presses this frame makes the others wait.
   bool pressed = levels_ && levels_->Tick(pointer_, watch_.Get());
-  if (!pressed && jokers_) pressed = jokers_->Tick(pointer_, watch_.Get());
-  if (!pressed && bot_) bot_->Tick(pointer_);
+  if (!pressed && jokers_) pressed = jokers_->Tick(pointer_, watch_.Get(), view_);
+  if (!pressed && bot_) bot_->Tick(pointer_, view_);
   if (monkey_) monkey_->Tick(pointer_);
   engine_->Step(realSeconds);
+  view_.Invalidate();
   ++frame_;
-  if (checkInvariants_ && broken_.empty()) broken_ = Brindle::CheckInvariants(invariants_);
+  if (checkInvariants_ && broken_.empty()) broken_ = Brindle::CheckInvariants(view_.Get(), invariants_);
   // A level advance saves the record within the frame; saying so afterwards lets a
   // crash test (or a person reading the log) know what the file must hold from now on;
   // the coins are written exactly, as a fractional count-up value may have been saved.

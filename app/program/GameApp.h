@@ -43,6 +43,7 @@
 #include "app/program/PointerChannel.h"
 #include "engine/top/Engine.h"
 #include "engine/core/FileIO.h"
+#include "game/General/GameView.h"
 #include "game/General/Invariants.h"
 
 namespace brindle {
@@ -65,6 +66,10 @@ class GameApp {
   /// The seed actually used (given or drawn from the clock).
   uint64_t Seed() const { return seed_; }
 
+  /// This frame's read-only view of the game state, for every reader of it (the bot,
+  /// the invariants, the state dump): built on first use, dropped at the start of each
+  /// Frame and after its engine step.
+  Brindle::FrameView& View() { return view_; }
   /// The door for scripted pointer events (bot, replay, recording).
   PointerChannel& Pointer() { return pointer_; }
   /// The watch of the live game scene, or nullptr before the first scene.
@@ -124,6 +129,7 @@ class GameApp {
   std::unique_ptr<Monkey> monkey_;
   bool checkInvariants_ = false;
   Brindle::InvariantMemory invariants_;
+  Brindle::FrameView view_;
   std::vector<std::string> broken_;
   /// The record's level after the last frame, to log each advance once.
   int lastLevel_ = 0;

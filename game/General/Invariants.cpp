@@ -17,6 +17,7 @@
 #include "game/Data/Assets.h"
 #include "game/Data/GameData.h"
 #include "game/General/ConveyorBelt.h"
+#include "game/General/GameView.h"
 #include "game/Manager/LevelManager.h"
 #include "game/Manager/SaveManager.h"
 #include "game/SO/JokerData/JokerDataSO.h"
@@ -30,39 +31,36 @@ using Problems = std::vector<std::string>;
 
 std::string Kind(BaggageType kind) { return std::string(BaggageTypeName(kind)); }
 
-bool InList(const std::vector<engine::Ref<Baggage>>& list, const Baggage* item) {
-  return std::any_of(list.begin(), list.end(), [&](const engine::Ref<Baggage>& b) { return b.Get() == item; });
+bool InList(const std::vector<const Baggage*>& list, const Baggage* item) {
+  return std::find(list.begin(), list.end(), item) != list.end();
 }
 
-bool IsBeltSegment(const engine::Transform* t) {
-  const ConveyorBelt* belt = ConveyorBelt::Instance();
-  if (!t || !belt) return false;
-  return std::any_of(belt->allConveyor.begin(), belt->allConveyor.end(),
-                     [&](const engine::Ref<engine::GameObject>& s) { return s && &s->GetTransform() == t; });
+bool IsBeltSegment(const GameView& view, const engine::Transform* t) {
+  if (!t || !view.belt) return false;
+  return std::any_of(view.segments.begin(), view.segments.end(),
+                     [&](const GameView::Segment& s) { return s.object && &s.object->GetTransform() == t; });
 }
 
-void CheckSlots(Problems& out) {
-  const SlotManager* manager = SlotManager::Instance();
-  if (!manager) return;
-  const auto& slots = manager->allSlot;
-  const auto& items = manager->allBaggage;
+void CheckSlots(const GameView& view, Problems& out) {
+  if (!view.slotManager) return;
+  const auto& slots = view.slots;
+  const auto& items = view.slotItems;
 
   // Each item in the list is alive, listed once, and recorded by exactly one slot,
   // which is also the slot the item names. A merge's gaps change nothing here:
   // the merged items leave the list and their slots in the same call.
   for (size_t k = 0; k < items.size(); ++k) {
-    const Baggage* item = items[k].Get();
+    const Baggage* item = items[k];
     const std::string name = "allBaggage[" + std::to_string(k) + "]";
     if (!item) {
       out.push_back(name + " is a destroyed item");
       continue;
     }
-    if (std::count_if(items.begin(), items.end(), [&](const engine::Ref<Baggage>& b) { return b.Get() == item; }) > 1) {
+    if (std::count(items.begin(), items.end(), item) > 1) {
       out.push_back(name + " (" + Kind(item->baggageType) + ") is listed more than once");
     }
-    const auto recorders = std::count_if(slots.begin(), slots.end(), [&](const engine::Ref<Slot>& s) {
-      return s && s->Baggage.Get() == item;
-    });
+    const auto recorders =
+        std::count_if(slots.begin(), slots.end(), [&](const Slot* s) { return s && s->Baggage.Get() == item; });
     if (recorders != 1) {
       out.push_back(name + " (" + Kind(item->baggageType) + ") is recorded by " + std::to_string(recorders) +
                     " slots instead of one");
@@ -75,7 +73,7 @@ void CheckSlots(Problems& out) {
   }
 
   for (size_t i = 0; i < slots.size(); ++i) {
-    const Slot* slot = slots[i].Get();
+    const Slot* slot = slots[i];
     const std::string name = "slot " + std::to_string(i);
     if (!slot) {
       out.push_back(name + " is a destroyed slot");
@@ -101,10 +99,10 @@ void CheckSlots(Problems& out) {
   }
 
   // Packed from the left, except while a merge's re-pack is still to come.
-  if (!manager->IsInvoking("SlotSort")) {
+  if (!view.repackPending) {
     bool gap = false;
     for (size_t i = 0; i < slots.size(); ++i) {
-      const Slot* slot = slots[i].Get();
+      const Slot* slot = slots[i];
       if (!slot || slot->isLock) continue;
       if (slot->baggageType == BaggageType::None) {
         gap = true;
@@ -116,47 +114,43 @@ void CheckSlots(Problems& out) {
   }
 }
 
-void CheckItems(const engine::Scene& scene, Problems& out) {
-  const SlotManager* manager = SlotManager::Instance();
+void CheckItems(const GameView& view, const engine::Scene& scene, Problems& out) {
   for (const Baggage* item : scene.FindObjectsOfType<Baggage>(true)) {
     if (item->Owner().IsDestroyPending() || !item->isHaveSlot || item->IsMerging()) continue;
-    if (manager && InList(manager->allBaggage, item)) continue;
+    if (view.slotManager && InList(view.slotItems, item)) continue;
     // Sent to the slots, not merging and not listed: only the return-to-belt
     // flight leaves an item so, already a child of the segment it lands on.
     const engine::Transform* parent = item->GetTransform().Parent();
-    if (!IsBeltSegment(parent)) {
+    if (!IsBeltSegment(view, parent)) {
       out.push_back("a " + Kind(item->baggageType) +
                     " sent to the slots is neither in allBaggage, merging, nor flying back to the belt");
     }
   }
 
-  if (const ConveyorBelt* belt = ConveyorBelt::Instance()) {
-    for (size_t i = 0; i < belt->allConveyor.size(); ++i) {
-      const engine::GameObject* segment = belt->allConveyor[i].Get();
-      if (!segment) {
+  if (view.belt) {
+    for (size_t i = 0; i < view.segments.size(); ++i) {
+      const GameView::Segment& segment = view.segments[i];
+      if (!segment.object) {
         out.push_back("belt segment " + std::to_string(i) + " is destroyed");
-      } else if (segment->GetTransform().ChildCount() > 1) {
-        out.push_back("belt segment " + std::to_string(i) + " carries " +
-                      std::to_string(segment->GetTransform().ChildCount()) + " children");
+      } else if (segment.children > 1) {
+        out.push_back("belt segment " + std::to_string(i) + " carries " + std::to_string(segment.children) +
+                      " children");
       }
     }
   }
 }
 
-void CheckRows(Problems& out) {
-  AIManager* manager = AIManager::Instance();
-  if (!manager) return;
+void CheckRows(const GameView& view, Problems& out) {
+  if (!view.ai) return;
   std::map<const AIStateManager*, int> placesHeld;
 
-  for (size_t r = 0; r < manager->allRowObj.size(); ++r) {
-    const engine::GameObject* rowObj = manager->allRowObj[r].Get();
-    const AIRowControl* row = rowObj ? rowObj->GetComponent<AIRowControl>() : nullptr;
-    if (!row) continue;
-    const bool open = std::any_of(manager->allRow.begin(), manager->allRow.end(),
-                                  [&](const engine::Ref<AIRowControl>& o) { return o.Get() == row; });
+  for (size_t r = 0; r < view.rows.size(); ++r) {
+    const GameView::Row& row = view.rows[r];
+    if (!row.row) continue;
+    const bool open = row.open;
     bool freeSeen = false;
-    for (size_t p = 0; p < row->AIRowSlots.size(); ++p) {
-      const AIRowSlot* place = row->AIRowSlots[p].Get();
+    for (size_t p = 0; p < row.placeCount; ++p) {
+      const AIRowSlot* place = view.places[row.firstPlace + p];
       const std::string name = "row " + std::to_string(r) + " place " + std::to_string(p);
       if (!place) {
         out.push_back(name + " is destroyed");
@@ -187,8 +181,8 @@ void CheckRows(Problems& out) {
   }
 }
 
-void CheckQueues(InvariantMemory& memory, Problems& out) {
-  LevelManager* level = LevelManager::Instance();
+void CheckQueues(const GameView& view, InvariantMemory& memory, Problems& out) {
+  const LevelManager* level = view.level;
   if (!level) return;
   if (memory.level.Get() != level) {
     const bool saveFileParsed = memory.saveFileParsed;
@@ -196,9 +190,9 @@ void CheckQueues(InvariantMemory& memory, Problems& out) {
     memory.level.Reset(level);
     memory.saveFileParsed = saveFileParsed;
   }
-  const size_t customers = level->stickmanList.size();
-  const size_t items = level->baggageList.size();
-  const size_t fillers = level->otherBaggageList.size();
+  const size_t customers = view.customerQueue.size();
+  const size_t items = view.itemQueue;
+  const size_t fillers = view.fillerQueue;
   // The queues are built before the scene's first frame; the filler queue is never empty then.
   if (!memory.seenQueues) {
     if (customers == 0 && items == 0 && fillers == 0) return;
@@ -266,14 +260,21 @@ void CheckSaveFile(InvariantMemory& memory, Problems& out) {
 }  // namespace
 
 std::vector<std::string> CheckInvariants(InvariantMemory& memory, const InvariantSettings& settings) {
+  GameView view;
+  view.Build();
+  return CheckInvariants(view, memory, settings);
+}
+
+std::vector<std::string> CheckInvariants(const GameView& view, InvariantMemory& memory,
+                                         const InvariantSettings& settings) {
   Problems out;
   engine::Engine* eng = engine::Engine::TryGet();
   if (eng && eng->HasActiveScene()) {
     const engine::Scene& scene = eng->ActiveScene();
-    CheckSlots(out);
-    CheckItems(scene, out);
-    CheckRows(out);
-    CheckQueues(memory, out);
+    CheckSlots(view, out);
+    CheckItems(view, scene, out);
+    CheckRows(view, out);
+    CheckQueues(view, memory, out);
   }
   CheckRecords(out);
   if (settings.saveFile) CheckSaveFile(memory, out);

@@ -20,6 +20,7 @@
 #include "game/AI/AIRowSlot.h"
 #include "game/Content/ContentLoader.h"
 #include "game/Data/Assets.h"
+#include "game/General/GameView.h"
 #include "game/Manager/EventManager.h"
 #include "game/Manager/InstanceManager.h"
 #include "game/Manager/ObjectPool.h"
@@ -65,8 +66,9 @@ class BotTest : public ::testing::Test {
   }
 
   int FreeSlots() const {
-    const auto& all = Brindle::SlotManager::Instance()->allSlot;
-    return static_cast<int>(std::count_if(all.begin(), all.end(), [](const auto& s) { return s && s->IsFree(); }));
+    Brindle::GameView view;
+    view.Build();
+    return view.freeSlots;
   }
   /// A quick tap on a riding item, made by the test (not the bot).
   void Tap(Brindle::Baggage& item) {
@@ -106,7 +108,7 @@ class BotTest : public ::testing::Test {
     const auto onLose = Brindle::EventManager::Make<>(this, "lose", std::function<void()>([&] { ++loses; }));
     Brindle::EventManager::AddHandler(Brindle::GameEvent::OnLose, onLose);
     for (int f = 0; f < 300; ++f) {
-      bot.Tick(app->Pointer());
+      bot.Tick(app->Pointer(), app->View());
       app->Frame(1.0 / 60.0);
     }
     Brindle::EventManager::RemoveHandler(Brindle::GameEvent::OnLose, onLose);

@@ -32,6 +32,7 @@
 #include "game/Content/ContentLoader.h"
 #include "game/Data/Assets.h"
 #include "game/Data/GameData.h"
+#include "game/General/GameView.h"
 #include "game/LoginScene/LoginOverlay.h"
 #include "game/Manager/EventManager.h"
 #include "game/Manager/InstanceManager.h"
@@ -318,8 +319,9 @@ void PrintTo(const StuckCase& c, std::ostream* os) { *os << NameOf(c); }
 class BotJokersStuckTest : public LevelsTest, public ::testing::WithParamInterface<StuckCase> {
  protected:
   int FreeSlots() const {
-    const auto& all = Brindle::SlotManager::Instance()->allSlot;
-    return static_cast<int>(std::count_if(all.begin(), all.end(), [](const auto& s) { return s && s->IsFree(); }));
+    Brindle::GameView view;
+    view.Build();
+    return view.freeSlots;
   }
   void Tap(Brindle::Baggage& item) {
     engine::Input::QueueDown(testsupport::PointOf(item.Owner()));
@@ -369,7 +371,7 @@ TEST_P(BotJokersStuckTest, SendsTheSlotsBackBuyingTheJokerFirstWhenNoneIsLeftAnd
   BotJokers jokers;
   int sentBack = 0;
   for (int f = 0; f < 400; ++f) {
-    jokers.Tick(app->Pointer(), app->Watch());
+    jokers.Tick(app->Pointer(), app->Watch(), app->View());
     app->Frame(1.0 / 60.0);
     if (Brindle::SlotManager::Instance()->allBaggage.empty()) ++sentBack;
   }
@@ -416,7 +418,7 @@ TEST_F(LevelsTest, AStalledLevelGetsTheHintWhichServesAFrontCustomerWithoutAnIte
   BotJokers jokers(settings);
   const int64_t tapsBefore = app->Pointer().Taps();
   for (int f = 0; f < 200; ++f) {
-    jokers.Tick(app->Pointer(), app->Watch());
+    jokers.Tick(app->Pointer(), app->Watch(), app->View());
     app->Frame(1.0 / 60.0);
   }
   EXPECT_EQ(jokers.Uses(), 1);
@@ -433,7 +435,7 @@ TEST_F(LevelsTest, ABotThatIsNotStuckLeavesTheJokersAlone) {
   Frames(120);
   BotJokers jokers;
   for (int f = 0; f < 300; ++f) {
-    jokers.Tick(app->Pointer(), app->Watch());
+    jokers.Tick(app->Pointer(), app->Watch(), app->View());
     app->Frame(1.0 / 60.0);
   }
   // Empty slots, customers arriving, no stall long enough yet.

@@ -22,6 +22,7 @@
 #include "game/AI/AIState/AIStateManager.h"
 #include "game/Baggage/Baggage.h"
 #include "game/General/ConveyorBelt.h"
+#include "game/General/GameView.h"
 #include "game/Manager/EventManager.h"
 #include "game/Manager/LevelManager.h"
 #include "game/Manager/RaySelectionManager.h"
@@ -87,8 +88,9 @@ class LevelPlayTest : public SceneFixture {
   }
 
   int FreeSlots() const {
-    return static_cast<int>(std::count_if(slots->allSlot.begin(), slots->allSlot.end(),
-                                          [](const engine::Ref<Slot>& s) { return s && s->IsFree(); }));
+    GameView view;
+    view.Build();
+    return view.freeSlots;
   }
   std::vector<BaggageType> FrontKinds() const { return AIManager::Instance()->FrontAITypes(); }
   std::vector<BaggageType> RowKinds(size_t row) const {
