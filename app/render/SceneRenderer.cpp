@@ -46,6 +46,7 @@ uniform vec3 uLightColor;
 uniform vec3 uSky;
 uniform vec3 uGround;
 uniform vec3 uCameraPosition;
+uniform mat3 uColorMatrix;
 out vec4 vColor;
 void main() {
   vec4 world = mat4(aModel0, aModel1, aModel2, aModel3) * vec4(aPosition, 1.0);
@@ -60,7 +61,7 @@ void main() {
   float h2 = h * h;
   float h8 = h2 * h2 * h2 * h2;
   float shine = h8 * h8 * h8 * 0.12;
-  vColor = vec4(aColor.rgb * (ambient + uLightColor * diffuse) + vec3(rim + shine), aColor.a);
+  vColor = vec4(uColorMatrix * (aColor.rgb * (ambient + uLightColor * diffuse) + vec3(rim + shine)), aColor.a);
   gl_Position = uViewProjection * world;
 }
 )";
@@ -121,6 +122,7 @@ void main() { outColor = mix(uBottom, uTop, clamp(vHeight, 0.0, 1.0)); }
 )";
 
 constexpr float kBubbleRadius = 0.42f;
+constexpr const char* kConveyorTag = "Conveyor";
 constexpr float kMaxAutoShadowRadius = 0.9f;
 constexpr GLuint kInstanceFloats = sizeof(float) * 29;
 
@@ -167,6 +169,19 @@ bool AncestorCastsShadow(const engine::GameObject& object) {
 }
 
 }  // namespace
+
+glm::mat3 ColourBlindMatrix() {
+  // Daltonising for the most common deficiency (green-weak): simulate what
+  // such an eye sees, take the lost difference and add it back into channels
+  // it does see. Rows as written, so transposed for GL's column order.
+  const glm::mat3 simulate = glm::transpose(glm::mat3(0.367f, 0.861f, -0.228f,   //
+                                                      0.280f, 0.673f, 0.047f,     //
+                                                      -0.012f, 0.043f, 0.969f));  //
+  const glm::mat3 shift = glm::transpose(glm::mat3(0.0f, 0.0f, 0.0f,  //
+                                                   0.7f, 1.0f, 0.0f,  //
+                                                   0.7f, 0.0f, 1.0f));
+  return glm::mat3(1.0f) + shift * (glm::mat3(1.0f) - simulate);
+}
 
 SceneRenderer::~SceneRenderer() {
   for (std::vector<MeshGpu>* list : {&meshes_, &lowMeshes_}) {
@@ -340,11 +355,12 @@ void SceneRenderer::AddPrimitive(Shape shape, const Mat4& m, Vec4 color) {
 }
 
 void SceneRenderer::AddModel(const Model& model, const Mat4& world, const engine::render::PoseState& pose,
-                             float alphaScale) {
+                             float alphaScale, const Vec4* tint) {
   for (const engine::render::ModelPart& part : model.parts) {
     engine::render::PosedPart posed = engine::render::PosePart(part, pose);
     if (!posed.visible) continue;
     Vec4 color = part.color;
+    if (tint) color = Vec4(glm::mix(Vec3(color), Vec3(*tint), tint->w), color.w);
     color.w *= posed.alpha * alphaScale;
     if (color.w <= 0.004f) continue;
     scratch_.clear();
@@ -465,6 +481,7 @@ void SceneRenderer::Render(const engine::Scene& scene, int width, int height, fl
   lodPixelsPerUnit_ = settings_.lowDetailPixels > 0.0f ? camera.projection[1][1] * 0.5f * static_cast<float>(height) : 0.0f;
   shadows_.clear();
 
+  const Vec4 frost(settings_.frostColor, 0.55f * std::clamp(settings_.conveyorFrost, 0.0f, 1.0f));
   for (Model* model : scene.FindObjectsOfType<Model>()) {
     if (!model->Enabled() || model->parts.empty()) continue;
     engine::GameObject& object = model->Owner();
@@ -495,7 +512,11 @@ void SceneRenderer::Render(const engine::Scene& scene, int width, int height, fl
       pose.walkWeight = anim.walkWeight;
       pose.carryWeight = anim.carryWeight;
     }
-    AddModel(*model, world, pose, 1.0f);
+    // Frost on the belt and its riders while it is frozen.
+    const bool frosted = settings_.conveyorFrost > 0.0f &&
+                         (object.CompareTag(kConveyorTag) ||
+                          (object.GetTransform().Parent() && object.GetTransform().Parent()->Owner().CompareTag(kConveyorTag)));
+    AddModel(*model, world, pose, 1.0f, frosted ? &frost : nullptr);
     if (model->castShadow && !AncestorCastsShadow(object)) AddShadow(*model, world);
   }
   for (engine::render::Bubble* b : scene.FindObjectsOfType<engine::render::Bubble>()) {
@@ -531,6 +552,8 @@ void SceneRenderer::Render(const engine::Scene& scene, int width, int height, fl
   glUniform3fv(litProgram_.Uniform("uSky"), 1, glm::value_ptr(settings_.skyAmbient));
   glUniform3fv(litProgram_.Uniform("uGround"), 1, glm::value_ptr(settings_.groundAmbient));
   glUniform3fv(litProgram_.Uniform("uCameraPosition"), 1, glm::value_ptr(camera.position));
+  const glm::mat3 colorMatrix = settings_.colourBlind ? ColourBlindMatrix() : glm::mat3(1.0f);
+  glUniformMatrix3fv(litProgram_.Uniform("uColorMatrix"), 1, GL_FALSE, glm::value_ptr(colorMatrix));
   DrawBatches(false, camera);
 
   // A camera's own colour is a plain clear. Without one, a soft gradient, drawn

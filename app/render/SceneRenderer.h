@@ -59,7 +59,17 @@ struct RenderSettings {
   // A round part (sphere, rounded box, dome) whose projected radius is below
   // this many pixels is drawn with its coarse mesh (0: never).
   float lowDetailPixels = 10.0f;
+  // The belt's frost while the freeze joker holds it: 0 none, 1 full. Belt
+  // segments (tag "Conveyor") and what rides them turn towards `frostColor`.
+  float conveyorFrost = 0.0f;
+  engine::Vec3 frostColor{0.70f, 0.90f, 1.0f};
+  // Colour-blind-safe picture: red-green differences are moved into
+  // brightness and blue (a daltonising matrix applied to every lit colour).
+  bool colourBlind = false;
 };
+
+/// The colour matrix of the colour-blind-safe picture (column-major, as GL takes it).
+glm::mat3 ColourBlindMatrix();
 
 class SceneRenderer {
  public:
@@ -108,7 +118,7 @@ class SceneRenderer {
   };
 
   void AddModel(const engine::render::Model& model, const engine::Mat4& world, const engine::render::PoseState& pose,
-                float alphaScale);
+                float alphaScale, const engine::Vec4* tint = nullptr);
   void AddPrimitive(engine::render::Shape shape, const engine::Mat4& m, engine::Vec4 color);
   void AddShadow(const engine::render::Model& model, const engine::Mat4& world);
   void AddBubble(engine::Vec3 position, float radius, const engine::render::Model* icon, const CameraView& camera);

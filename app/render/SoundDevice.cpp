@@ -1,6 +1,7 @@
 #include "app/render/SoundDevice.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 #include <SDL2/SDL.h>
@@ -35,17 +36,48 @@ bool SoundDevice::Open(std::string* error) {
   clips_["合成"] = SynthesizeMerge(rate_);
   clips_["click"] = clips_["点击"];
   clips_["merge"] = clips_["合成"];
+  clips_["button"] = SynthesizeButton(rate_);
+  clips_["coin"] = SynthesizeCoin(rate_);
+  clips_["serve"] = SynthesizeServe(rate_);
+  clips_["win"] = SynthesizeWin(rate_);
+  clips_["lose"] = SynthesizeLose(rate_);
+  clips_["joker"] = SynthesizeJoker(rate_);
+  clips_["purchase"] = SynthesizePurchase(rate_);
   voices_.reserve(kMaxVoices);
   device_ = id;
   SDL_PauseAudioDevice(id, 0);
+  // The tune takes tens of milliseconds to make: on a thread of its own, so
+  // the first frame does not wait for it; it starts once it is there.
+  musicMaker_ = std::thread([this, rate = rate_] {
+    std::vector<float> tune = SynthesizeMusic(rate);
+    SDL_LockAudioDevice(device_);
+    music_ = std::move(tune);
+    musicPosition_ = 0;
+    SDL_UnlockAudioDevice(device_);
+  });
   return true;
 }
 
 void SoundDevice::Close() {
+  if (musicMaker_.joinable()) musicMaker_.join();
   if (device_ == 0) return;
   SDL_CloseAudioDevice(device_);
   device_ = 0;
   voices_.clear();
+  music_.clear();
+  musicPosition_ = 0;
+  musicGain_ = 0.0f;
+}
+
+void SoundDevice::SetMusicVolume(float volume) {
+  float v = std::isfinite(volume) ? std::clamp(volume, 0.0f, 1.0f) : 0.0f;
+  if (device_ == 0) {
+    musicTarget_ = v;
+    return;
+  }
+  SDL_LockAudioDevice(device_);
+  musicTarget_ = v;
+  SDL_UnlockAudioDevice(device_);
 }
 
 void SoundDevice::Play(const std::string& clip, float volume) {
@@ -65,6 +97,7 @@ void SoundDevice::Callback(void* self, unsigned char* stream, int bytes) {
 
 void SoundDevice::Mix(float* out, int frames) {
   std::memset(out, 0, sizeof(float) * static_cast<size_t>(frames));
+  MixMusic(out, frames);
   for (Voice& v : voices_) {
     const std::vector<float>& s = *v.samples;
     size_t n = std::min(static_cast<size_t>(frames), s.size() - v.position);
@@ -75,6 +108,19 @@ void SoundDevice::Mix(float* out, int frames) {
                                [](const Voice& v) { return v.position >= v.samples->size(); }),
                 voices_.end());
   for (int i = 0; i < frames; ++i) out[i] = std::clamp(out[i], -1.0f, 1.0f);
+}
+
+void SoundDevice::MixMusic(float* out, int frames) {
+  if (music_.empty()) return;
+  // The gain glides to its target over about 50 ms: a toggle never clicks, and
+  // the tune keeps its place while silent, so it comes back where it was.
+  const float step = 1.0f / (0.05f * static_cast<float>(rate_));
+  for (int i = 0; i < frames; ++i) {
+    if (musicGain_ < musicTarget_) musicGain_ = std::min(musicTarget_, musicGain_ + step);
+    else if (musicGain_ > musicTarget_) musicGain_ = std::max(musicTarget_, musicGain_ - step);
+    out[i] += music_[musicPosition_] * musicGain_;
+    if (++musicPosition_ >= music_.size()) musicPosition_ = 0;
+  }
 }
 
 }  // namespace brindle::render

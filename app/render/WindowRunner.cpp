@@ -24,6 +24,7 @@
 
 #if __has_include("app/GameApp.h")
 #include "app/GameApp.h"
+#include "app/PlayFeedback.h"
 #include "app/StateDump.h"
 #define BRINDLE_HAS_GAME_APP 1
 #endif
@@ -75,6 +76,34 @@ void AddDebugOverlay(const FrameSource& source, int width, int height, engine::u
   text("Esc quit   F11 fullscreen   M mute", static_cast<int>(shown + 1), {0.75f, 0.75f, 0.8f, 1.0f});
 }
 
+// Haptics: a short rumble where the platform has a vibration device (a
+// phone, a gamepad that rumbles); on a desktop without one it does nothing.
+class Haptics {
+ public:
+  ~Haptics() {
+    if (device_) SDL_HapticClose(device_);
+  }
+  void Open() {
+    if (device_ || tried_) return;
+    tried_ = true;
+    if (!SDL_WasInit(SDL_INIT_HAPTIC) && SDL_InitSubSystem(SDL_INIT_HAPTIC) != 0) return;
+    if (SDL_NumHaptics() <= 0) return;
+    device_ = SDL_HapticOpen(0);
+    if (device_ && SDL_HapticRumbleInit(device_) != 0) {
+      SDL_HapticClose(device_);
+      device_ = nullptr;
+    }
+  }
+  /// A short rumble of `strength` (0..1).
+  void Pulse(float strength) {
+    if (device_) SDL_HapticRumblePlay(device_, strength, 120);
+  }
+
+ private:
+  SDL_Haptic* device_ = nullptr;
+  bool tried_ = false;
+};
+
 }  // namespace
 
 int RunWindowLoop(FrameSource& source, const WindowOptions& opts) {
@@ -114,13 +143,31 @@ int RunWindowLoop(FrameSource& source, const WindowOptions& opts) {
   // Sound: the player's settings, and the device for interactive runs only.
   const std::filesystem::path settingsFile = engine::Paths::DataDir() / AudioSettings::kFileName;
   AudioSettings audioSettings = AudioSettings::Load(settingsFile);
-  engine::audio::SetMasterVolume(audioSettings.volume);
-  engine::audio::SetMuted(audioSettings.muted);
   auto sound = std::make_shared<SoundDevice>();
   if (!offscreenAllowed) {
     if (sound->Open(&error)) engine::audio::SetBackend(sound);
     else engine::Log::Warning("brindle: playing without sound: " + error);
   }
+  Haptics haptics;
+  FeedbackOverlay overlay;
+  OverlayState overlayState;
+  std::vector<std::string> cues;
+  // The settings reach the sound, the tune and the picture in one place, at
+  // start and after every change.
+  auto applySettings = [&] {
+    engine::audio::SetMasterVolume(audioSettings.sound ? audioSettings.volume : 0.0f);
+    engine::audio::SetMuted(audioSettings.muted);
+    sound->SetMusicVolume(audioSettings.EffectiveMusicVolume());
+    scene.Settings().colourBlind = audioSettings.colourBlind;
+    ui.SetColourBlind(audioSettings.colourBlind);
+  };
+  auto keepSettings = [&] {
+    applySettings();
+    std::string why;
+    if (!audioSettings.Save(settingsFile, &why)) engine::Log::Warning("brindle: settings not kept: " + why);
+  };
+  applySettings();
+  if (audioSettings.haptics && !offscreenAllowed) haptics.Open();
 
   FrameStats stats;
   double firstFrameMs = -1.0;
@@ -148,10 +195,19 @@ int RunWindowLoop(FrameSource& source, const WindowOptions& opts) {
     for (const WindowEvent& e : window.PollEvents()) {
       switch (e.kind) {
         case WindowEventKind::Quit: quit = true; break;
-        case WindowEventKind::Pointer:
+        case WindowEventKind::Pointer: {
+          FeedbackOverlay::Change change = FeedbackOverlay::Change::None;
+          if (source.observe && overlay.HandlePointer(e.pointer, audioSettings, window.DrawableWidth(),
+                                                      window.DrawableHeight(), change)) {
+            if (e.pointer.action == engine::PointerAction::Down) engine::audio::PlayClip("button", 1.0f);
+            if (change != FeedbackOverlay::Change::None) keepSettings();
+            if (change == FeedbackOverlay::Change::Haptics && audioSettings.haptics) haptics.Open();
+            break;
+          }
           if (source.pointer) source.pointer(e.pointer);
           else engine::Input::QueuePointer(e.pointer);
           break;
+        }
         case WindowEventKind::FocusLost:
         case WindowEventKind::Minimised: setPaused(true); break;
         case WindowEventKind::FocusGained:
@@ -162,9 +218,8 @@ int RunWindowLoop(FrameSource& source, const WindowOptions& opts) {
           else if (e.key == SDLK_F1) showDebug = !showDebug;
           else if (e.key == SDLK_m) {
             audioSettings.muted = !audioSettings.muted;
-            engine::audio::SetMuted(audioSettings.muted);
-            std::string why;
-            if (!audioSettings.Save(settingsFile, &why)) engine::Log::Warning("brindle: mute not kept: " + why);
+            overlay.ShowMuteToast(audioSettings.muted);
+            keepSettings();
           } else if (showDebug && e.key >= SDLK_1 && e.key <= SDLK_9) {
             size_t index = static_cast<size_t>(e.key - SDLK_1);
             if (index < source.debugCommands.size() && source.debugCommands[index].second) {
@@ -180,14 +235,39 @@ int RunWindowLoop(FrameSource& source, const WindowOptions& opts) {
     last = frameStart;
     if (source.frame) source.frame(dt);
     const double stepMs = MillisecondsSince(frameStart);
+    overlay.Tick(dt);
+    if (source.observe) {
+      cues.clear();
+      source.observe(dt, overlayState, cues);
+      for (const std::string& cue : cues) engine::audio::PlayClip(cue, 1.0f);
+      if (audioSettings.haptics) {
+        for (const std::string& cue : cues) {
+          if (cue == "serve") haptics.Pulse(0.2f);
+          else if (cue == "win" || cue == "lose") haptics.Pulse(0.5f);
+        }
+      }
+    }
+    overlayState.paused = paused;
 
     const int w = window.DrawableWidth(), h = window.DrawableHeight();
     engine::Engine& eng = source.engine();
     uiList.clear();
     if (eng.HasActiveScene()) {
       const engine::Scene& active = eng.ActiveScene();
+      scene.Settings().conveyorFrost = source.observe && overlayState.frozen ? 1.0f : 0.0f;
       scene.Render(active, w, h, static_cast<float>(dt), &library);
       engine::ui::CollectDrawList(active, uiList);
+      if (source.observe) {
+        if (overlayState.hasPressed) FeedbackOverlay::PressIn(uiList, overlayState.pressed, 0, uiList.size());
+        if (overlayState.hasBelt) {
+          const CameraView camera = scene.ComputeCamera(active, w, h);
+          const engine::Vec4 clip = camera.projection * camera.view * engine::Vec4(overlayState.beltWorld, 1.0f);
+          overlayState.beltOnScreen = clip.w > 0.0f ? engine::Vec2((clip.x / clip.w * 0.5f + 0.5f) * static_cast<float>(w),
+                                                                   (clip.y / clip.w * 0.5f + 0.5f) * static_cast<float>(h))
+                                                    : engine::Vec2(0.5f * static_cast<float>(w), 0.5f * static_cast<float>(h));
+        }
+        overlay.AddTo(uiList, overlayState, audioSettings, w, h);
+      }
     } else {
       glClearColor(0.1f, 0.1f, 0.12f, 1.0f);
       glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
@@ -273,6 +353,24 @@ FrameSource GameFrameSource(GameApp& app) {
   };
   source.botPlaying = app.Options().bot;
   source.debugCommands = app.DebugCommands();
+  auto feedback = std::make_shared<PlayFeedback>();
+  source.observe = [&app, feedback](double dt, OverlayState& state, std::vector<std::string>& cues) {
+    engine::Engine& eng = app.GetEngine();
+    if (!eng.HasActiveScene()) return;
+    feedback->Observe(eng.ActiveScene(), app.Watch(), dt);
+    const FeedbackStatus& f = feedback->Status();
+    state.served = f.served;
+    state.customers = f.customers;
+    state.frozen = f.frozen;
+    state.freezeLeft = f.freezeLeft;
+    state.freezeLength = f.freezeLength;
+    state.hasBelt = f.hasBelt;
+    state.beltWorld = f.beltCentre;
+    state.advertBusy = f.advertBusy;
+    state.hasPressed = f.hasPressed;
+    state.pressed = f.pressed;
+    cues.insert(cues.end(), feedback->Cues().begin(), feedback->Cues().end());
+  };
   return source;
 }
 

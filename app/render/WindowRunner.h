@@ -5,8 +5,13 @@
 // active scene and its UI -> swap. It returns the process exit code.
 //
 // Keys: Esc quits (the game saves first, through app.Shutdown()), F11 toggles
-// fullscreen, M mutes (kept in the data directory's audio settings), F1 shows
-// the debug command list, whose entries the number keys run. The game pauses
+// fullscreen, M mutes (kept in the data directory's settings file), F1 shows
+// the debug command list, whose entries the number keys run. Over the game's
+// UI the FeedbackOverlay draws the served bar, the freeze countdown, the mute
+// and gear buttons, the settings panel, the pause screen and the advert
+// spinner; it takes the pointer first, and the sounds the frame source's
+// `observe` asks for are played through engine audio (the effects' volume
+// and mute) beside the background tune (the music volume). The game pauses
 // (time scale 0, restored after) while the window is minimised or unfocused.
 // With `screenshotPath` the run renders `frames` frames (60 if not given) at a
 // fixed 1/60 s and writes a PNG; with `benchFrames` it times that many frames
@@ -23,6 +28,7 @@
 #include <utility>
 #include <vector>
 
+#include "app/render/FeedbackOverlay.h"
 #include "engine/input/Input.h"
 
 namespace engine {
@@ -62,6 +68,9 @@ struct FrameSource {
   std::vector<std::pair<std::string, std::function<void()>>> debugCommands;
   /// Whether the game is being played by the bot (the bench reports it).
   bool botPlaying = false;
+  /// After each frame: what the feedback overlay shows and the sounds the
+  /// frame asks for ("button", "coin", "serve"...). Empty: no feedback.
+  std::function<void(double realSeconds, OverlayState& state, std::vector<std::string>& cues)> observe;
 };
 
 int RunWindowLoop(FrameSource& source, const WindowOptions& opts);
