@@ -394,10 +394,13 @@ void SceneRenderer::AddShadow(const Model& model, const Mat4& world) {
 }
 
 void SceneRenderer::AddBubble(Vec3 position, float radius, const Model* iconModel, const CameraView& camera) {
-  // The bubble faces the camera: a flattened white sphere with a small point
-  // below it, and the wanted kind's model standing inside, seen from the front.
+  // The bubble faces the camera: a flattened white sphere on a thin dark rim,
+  // with a small point below it, and the wanted kind's model inside.
   Mat4 facing = glm::translate(Mat4(1.0f), position) * glm::mat4_cast(camera.rotation);
-  float r = radius;
+  const float r = radius;
+  const Vec4 rim(0.22f, 0.17f, 0.16f, 1.0f);
+  AddPrimitive(Shape::Sphere, glm::scale(glm::translate(facing, Vec3(0.0f, 0.0f, 0.06f * r)), Vec3(2.12f * r, 2.12f * r, 0.3f * r)),
+               rim);
   AddPrimitive(Shape::Sphere, glm::scale(facing, Vec3(2.0f * r, 2.0f * r, 0.35f * r)), Vec4(1.0f, 1.0f, 1.0f, 1.0f));
   Mat4 tail = glm::translate(facing, Vec3(0.0f, -1.05f * r, 0.0f));
   tail = glm::rotate(tail, engine::kPi, Vec3(1, 0, 0));
@@ -405,16 +408,30 @@ void SceneRenderer::AddBubble(Vec3 position, float radius, const Model* iconMode
   if (!iconModel || iconModel->parts.empty()) return;
   Vec3 min, max;
   iconModel->LocalBounds(min, max);
-  Vec3 extent = max - min;
-  float fit = 1.25f * r / std::max({extent.x, extent.y, extent.z, 1e-3f});
-  Vec3 centre = 0.5f * (min + max);
-  // Turn the icon a little so its top shows, and pull it towards the viewer.
-  Mat4 icon = glm::translate(facing, Vec3(0.0f, 0.0f, -0.4f * r));
-  icon = glm::rotate(icon, glm::radians(-25.0f), Vec3(1, 0, 0));
-  icon = glm::rotate(icon, glm::radians(200.0f), Vec3(0, 1, 0));
-  icon = glm::scale(icon, Vec3(fit));
-  icon = glm::translate(icon, -centre);
-  AddModel(*iconModel, icon, engine::render::PoseState{}, 1.0f);
+  const Vec3 extent = max - min;
+  const Vec3 centre = 0.5f * (min + max);
+  // The icon stands upright in the world, as the same food does on the belt,
+  // turned to face the camera and tipped a little further towards it: what the
+  // player looks for in the bubble is what they see on the belt, and flat
+  // foods (steak, pie, lobster) show their tops instead of a thin edge.
+  const Vec3 forward = camera.rotation * Vec3(0.0f, 0.0f, 1.0f);
+  const float yaw = std::atan2(forward.x, forward.z);
+  const Vec3 right = camera.rotation * Vec3(1.0f, 0.0f, 0.0f);
+  const Vec3 towardViewer = -forward;
+  const float fit = 1.5f * r / std::max({extent.x, extent.z, extent.y * 1.4f, 1e-3f});
+  Mat4 upright = glm::rotate(Mat4(1.0f), glm::radians(-18.0f), right);
+  upright = glm::rotate(upright, yaw + glm::radians(200.0f), Vec3(0, 1, 0));
+  auto place = [&](float grow, float pull) {
+    Mat4 m = glm::translate(Mat4(1.0f), position + towardViewer * (pull * r));
+    m = m * upright;
+    m = glm::scale(m, Vec3(fit * grow));
+    return glm::translate(m, -centre);
+  };
+  // A dark copy a little larger, just behind: an outline that keeps the
+  // shape readable against the white bubble at any size.
+  const Vec4 outline(rim.x, rim.y, rim.z, 1.0f);
+  AddModel(*iconModel, place(1.12f, 0.28f), engine::render::PoseState{}, 1.0f, &outline);
+  AddModel(*iconModel, place(1.0f, 0.42f), engine::render::PoseState{}, 1.0f);
 }
 
 void SceneRenderer::AddPuff(const Mat4& world, int count, float radius, Vec4 color, float progress) {
@@ -481,7 +498,9 @@ void SceneRenderer::Render(const engine::Scene& scene, int width, int height, fl
   lodPixelsPerUnit_ = settings_.lowDetailPixels > 0.0f ? camera.projection[1][1] * 0.5f * static_cast<float>(height) : 0.0f;
   shadows_.clear();
 
+  // Segments take the frost fully; the food riding them only a breath of it, so its kind still reads.
   const Vec4 frost(settings_.frostColor, 0.55f * std::clamp(settings_.conveyorFrost, 0.0f, 1.0f));
+  const Vec4 riderFrost(settings_.frostColor, 0.18f * std::clamp(settings_.conveyorFrost, 0.0f, 1.0f));
   for (Model* model : scene.FindObjectsOfType<Model>()) {
     if (!model->Enabled() || model->parts.empty()) continue;
     engine::GameObject& object = model->Owner();
@@ -513,10 +532,11 @@ void SceneRenderer::Render(const engine::Scene& scene, int width, int height, fl
       pose.carryWeight = anim.carryWeight;
     }
     // Frost on the belt and its riders while it is frozen.
-    const bool frosted = settings_.conveyorFrost > 0.0f &&
-                         (object.CompareTag(kConveyorTag) ||
-                          (object.GetTransform().Parent() && object.GetTransform().Parent()->Owner().CompareTag(kConveyorTag)));
-    AddModel(*model, world, pose, 1.0f, frosted ? &frost : nullptr);
+    const bool frostOn = settings_.conveyorFrost > 0.0f;
+    const bool segment = frostOn && object.CompareTag(kConveyorTag);
+    const bool rider = frostOn && !segment && object.GetTransform().Parent() &&
+                       object.GetTransform().Parent()->Owner().CompareTag(kConveyorTag);
+    AddModel(*model, world, pose, 1.0f, segment ? &frost : rider ? &riderFrost : nullptr);
     if (model->castShadow && !AncestorCastsShadow(object)) AddShadow(*model, world);
   }
   for (engine::render::Bubble* b : scene.FindObjectsOfType<engine::render::Bubble>()) {

@@ -47,9 +47,10 @@ struct CameraView {
 
 struct RenderSettings {
   engine::Vec3 lightDirection{0.35f, -1.0f, 0.45f};  // the way the light travels, world space
-  engine::Vec3 lightColor{0.78f, 0.74f, 0.68f};
-  engine::Vec3 skyAmbient{0.52f, 0.56f, 0.64f};
-  engine::Vec3 groundAmbient{0.34f, 0.30f, 0.28f};
+  // Warm indoor light: a lamp-coloured key light, a soft ceiling fill and the floor's warm bounce.
+  engine::Vec3 lightColor{0.84f, 0.75f, 0.63f};
+  engine::Vec3 skyAmbient{0.54f, 0.55f, 0.60f};
+  engine::Vec3 groundAmbient{0.38f, 0.31f, 0.27f};
   // A gradient for a camera without an engine::Camera; one that has one
   // clears to its backgroundColor.
   engine::Vec4 backgroundTop{0.98f, 0.86f, 0.70f, 1.0f};
