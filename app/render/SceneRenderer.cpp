@@ -11,6 +11,7 @@
 #include "app/render/ModelLibrary.h"
 #include "engine/anim/Animator.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Time.h"
 #include "engine/core/Transform.h"
 #include "engine/input/Camera.h"
 #include "engine/render/Bubble.h"
@@ -434,6 +435,64 @@ void SceneRenderer::AddBubble(Vec3 position, float radius, const Model* iconMode
   AddModel(*iconModel, place(1.0f, 0.42f), engine::render::PoseState{}, 1.0f);
 }
 
+Vec3 SceneRenderer::Juice(ObjectAnim& anim, Vec3 position, bool item, bool carrying, float realDt) {
+  constexpr float kSquashSeconds = 0.22f;
+  constexpr float kHappySeconds = 0.9f;
+  Vec3 scale(1.0f);
+  if (item && realDt > 0.0f) {
+    // Speed in game time, so the start-up fast-forward and the belt's own
+    // pace never read as a flight: only a throw into a slot or a merge does.
+    const float timeScale = engine::Time::TimeScale();
+    if (anim.hasLast && timeScale > 0.0f) {
+      const float speed = glm::length(position - anim.lastPosition) / (realDt * timeScale);
+      if (speed > 5.0f) {
+        ++anim.flyingFrames;
+      } else {
+        if (anim.flyingFrames >= 2 && speed < 1.5f) anim.squashAge = 0.0f;
+        anim.flyingFrames = 0;
+      }
+    }
+    anim.lastPosition = position;
+    anim.hasLast = true;
+  }
+  if (anim.squashAge >= 0.0f) {
+    const float t = anim.squashAge / kSquashSeconds;
+    // Down and wider, then a little past upright, then still.
+    const float k = std::sin(t * engine::kPi * 2.0f) * (1.0f - t);
+    scale = Vec3(1.0f + 0.14f * k, 1.0f - 0.24f * k, 1.0f + 0.14f * k);
+    anim.squashAge += realDt;
+    if (anim.squashAge >= kSquashSeconds) anim.squashAge = -1.0f;
+  }
+  if (carrying && !anim.carried) anim.happyAge = 0.0f;
+  anim.carried = carrying;
+  if (anim.happyAge >= 0.0f) {
+    const float t = anim.happyAge;
+    // Two little jumps for joy: a stretch up, a squash down, over half a second.
+    if (t < 0.5f) {
+      const float k = std::sin(t / 0.5f * engine::kPi * 2.0f) * (1.0f - t / 0.5f);
+      scale *= Vec3(1.0f - 0.06f * k, 1.0f + 0.12f * k, 1.0f - 0.06f * k);
+    }
+    anim.happyAge += realDt;
+    if (anim.happyAge >= kHappySeconds) anim.happyAge = -1.0f;
+  }
+  return scale;
+}
+
+void SceneRenderer::AddHeart(Vec3 position, float age, const CameraView& camera) {
+  // A heart that pops up over a served customer's head, rises and fades.
+  constexpr float kSeconds = 0.9f;
+  const float t = std::clamp(age / kSeconds, 0.0f, 1.0f);
+  const float pop = t < 0.15f ? t / 0.15f * 1.2f : 1.2f - 0.2f * std::min(1.0f, (t - 0.15f) / 0.1f);
+  const float size = 0.36f * pop;
+  const Vec4 color = settings_.colourBlind ? Vec4(0.80f, 0.47f, 0.65f, 1.0f - t * t) : Vec4(0.93f, 0.24f, 0.35f, 1.0f - t * t);
+  Mat4 m = glm::translate(Mat4(1.0f), position + Vec3(0.0f, 0.3f + 0.8f * t, 0.0f)) * glm::mat4_cast(camera.rotation);
+  m = glm::scale(m, Vec3(size));
+  AddPrimitive(Shape::Sphere, glm::scale(glm::translate(m, Vec3(-0.26f, 0.12f, 0.0f)), Vec3(0.62f, 0.62f, 0.3f)), color);
+  AddPrimitive(Shape::Sphere, glm::scale(glm::translate(m, Vec3(0.26f, 0.12f, 0.0f)), Vec3(0.62f, 0.62f, 0.3f)), color);
+  Mat4 tip = glm::rotate(glm::translate(m, Vec3(0.0f, -0.3f, 0.0f)), engine::kPi, Vec3(1, 0, 0));
+  AddPrimitive(Shape::Cone, glm::scale(tip, Vec3(1.02f, 0.62f, 0.3f)), color);
+}
+
 void SceneRenderer::AddPuff(const Mat4& world, int count, float radius, Vec4 color, float progress) {
   if (!(progress >= 0.0f) || progress >= 1.0f || count <= 0) return;
   // Balls leave along fixed directions spread over the upper hemisphere (a
@@ -443,6 +502,15 @@ void SceneRenderer::AddPuff(const Mat4& world, int count, float radius, Vec4 col
   const float ball = radius * 0.28f * (1.0f - 0.7f * progress);
   Vec4 c = color;
   c.w *= 1.0f - progress * progress;
+  // The pop: a bright ring that flashes out from the middle in the first third.
+  if (progress < 0.35f) {
+    const float k = progress / 0.35f;
+    Mat4 ring = glm::translate(Mat4(1.0f), origin + Vec3(0.0f, 0.2f * radius, 0.0f));
+    ring = glm::scale(ring, Vec3(radius * (0.4f + 1.4f * k), 0.06f * radius, radius * (0.4f + 1.4f * k)));
+    AddPrimitive(Shape::Torus, ring, Vec4(1.0f, 0.97f, 0.85f, 0.85f * (1.0f - k)));
+  }
+  // Every third ball white and every third gold: a burst of confetti, not a cloud of one colour.
+  const Vec4 white(1.0f, 1.0f, 1.0f, c.w), gold(1.0f, 0.82f, 0.25f, c.w);
   for (int i = 0; i < std::min(count, 200); ++i) {
     float k = (static_cast<float>(i) + 0.5f) / static_cast<float>(count);
     float up = 0.15f + 0.85f * k;
@@ -450,7 +518,7 @@ void SceneRenderer::AddPuff(const Mat4& world, int count, float radius, Vec4 col
     float flat = std::sqrt(std::max(0.0f, 1.0f - up * up));
     Vec3 dir(flat * std::cos(around), up, flat * std::sin(around));
     Mat4 m = glm::translate(Mat4(1.0f), origin + dir * radius * ease);
-    AddPrimitive(Shape::Sphere, glm::scale(m, Vec3(ball)), c);
+    AddPrimitive(Shape::Sphere, glm::scale(m, Vec3(ball)), i % 3 == 1 ? white : i % 3 == 2 ? gold : c);
   }
 }
 
@@ -497,6 +565,7 @@ void SceneRenderer::Render(const engine::Scene& scene, int width, int height, fl
   lodView_ = camera.view;
   lodPixelsPerUnit_ = settings_.lowDetailPixels > 0.0f ? camera.projection[1][1] * 0.5f * static_cast<float>(height) : 0.0f;
   shadows_.clear();
+  hearts_.clear();
 
   // Segments take the frost fully; the food riding them only a breath of it, so its kind still reads.
   const Vec4 frost(settings_.frostColor, 0.55f * std::clamp(settings_.conveyorFrost, 0.0f, 1.0f));
@@ -521,9 +590,11 @@ void SceneRenderer::Render(const engine::Scene& scene, int width, int height, fl
     pose.age = anim.age;
     pose.hipHeight = model->Anchor("hip", Vec3(-1.0f)).y;
     pose.shoulderHeight = model->Anchor("shoulder", Vec3(-1.0f)).y;
-    if (auto* animator = object.GetComponent<engine::Animator>()) {
+    bool carrying = false;
+    engine::Animator* animator = object.GetComponent<engine::Animator>();
+    if (animator) {
       bool walking = animator->GetBool("Walk");
-      bool carrying = animator->TriggerCount("Carry") > 0;
+      carrying = animator->TriggerCount("Carry") > 0;
       anim.walkWeight = engine::render::Approach(anim.walkWeight, walking ? 1.0f : 0.0f, 6.0f, realDt);
       anim.carryWeight = engine::render::Approach(anim.carryWeight, carrying ? 1.0f : 0.0f, 5.0f, realDt);
       pose.walkPhase = static_cast<float>(std::fmod(animator->PlaybackTime() * engine::render::kStridesPerSecond,
@@ -531,6 +602,9 @@ void SceneRenderer::Render(const engine::Scene& scene, int width, int height, fl
       pose.walkWeight = anim.walkWeight;
       pose.carryWeight = anim.carryWeight;
     }
+    const Vec3 squash = Juice(anim, Vec3(world[3]), model->upright && !animator, carrying, realDt);
+    if (squash != Vec3(1.0f)) world = world * glm::scale(Mat4(1.0f), squash);
+    if (anim.happyAge >= 0.0f) hearts_.push_back({Vec3(world[3]) + Vec3(0.0f, model->Anchor("bubble", Vec3(0.0f, 2.3f, 0.0f)).y, 0.0f), anim.happyAge});
     // Frost on the belt and its riders while it is frozen.
     const bool frostOn = settings_.conveyorFrost > 0.0f;
     const bool segment = frostOn && object.CompareTag(kConveyorTag);
@@ -545,6 +619,7 @@ void SceneRenderer::Render(const engine::Scene& scene, int width, int height, fl
     if (!std::isfinite(at.x) || !std::isfinite(at.y) || !std::isfinite(at.z)) continue;
     AddBubble(at, kBubbleRadius, library ? library->Find(b->modelName) : nullptr, camera);
   }
+  for (const Heart& h : hearts_) AddHeart(h.position, h.age, camera);
   for (engine::render::ParticlePuff* p : scene.FindObjectsOfType<engine::render::ParticlePuff>()) {
     if (!p->Enabled()) continue;
     Mat4 world = p->GetTransform().LocalToWorldMatrix();

@@ -115,6 +115,14 @@ class SceneRenderer {
     float walkWeight = 0.0f;
     float carryWeight = 0.0f;
     float age = 0.0f;
+    // The juice: a squash when a flying item lands, a jump for joy and a
+    // heart when a customer gets their food. Ages run in real time; < 0: not playing.
+    engine::Vec3 lastPosition{0.0f};
+    bool hasLast = false;
+    int flyingFrames = 0;
+    float squashAge = -1.0f;
+    bool carried = false;
+    float happyAge = -1.0f;
     uint64_t seenFrame = 0;
   };
 
@@ -124,6 +132,9 @@ class SceneRenderer {
   void AddShadow(const engine::render::Model& model, const engine::Mat4& world);
   void AddBubble(engine::Vec3 position, float radius, const engine::render::Model* icon, const CameraView& camera);
   void AddPuff(const engine::Mat4& world, int count, float radius, engine::Vec4 color, float progress);
+  void AddHeart(engine::Vec3 position, float age, const CameraView& camera);
+  /// This frame's juice for one object: the scale to apply about its base, and a heart to draw.
+  engine::Vec3 Juice(ObjectAnim& anim, engine::Vec3 position, bool item, bool carrying, float realDt);
   void DrawBatches(bool transparent, const CameraView& camera);
   void Upload(MeshGpu& mesh, const std::vector<Instance>& instances);
   /// Draws every pipeline state of Render once, touching no pixel, so none is compiled mid-game.
@@ -147,6 +158,11 @@ class SceneRenderer {
   engine::Mat4 lodView_{1.0f};      // this frame's view, for the on-screen size of parts
   float lodPixelsPerUnit_ = 0.0f;   // pixels covered by one world unit at depth 1 (0: no coarse meshes)
   std::vector<Instance> shadows_;
+  struct Heart {
+    engine::Vec3 position;
+    float age;
+  };
+  std::vector<Heart> hearts_;
   std::vector<engine::render::Primitive> scratch_;
   std::unordered_map<uint64_t, ObjectAnim> anims_;
   uint64_t frame_ = 0;
