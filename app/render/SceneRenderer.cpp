@@ -122,7 +122,7 @@ out vec4 outColor;
 void main() { outColor = mix(uBottom, uTop, clamp(vHeight, 0.0, 1.0)); }
 )";
 
-constexpr float kBubbleRadius = 0.42f;
+constexpr float kBubbleRadius = 0.5f;
 constexpr const char* kConveyorTag = "Conveyor";
 constexpr float kMaxAutoShadowRadius = 0.9f;
 constexpr GLuint kInstanceFloats = sizeof(float) * 29;
