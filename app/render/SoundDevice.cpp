@@ -69,6 +69,14 @@ void SoundDevice::Close() {
   musicGain_ = 0.0f;
 }
 
+bool SoundDevice::MusicReady() const {
+  if (device_ == 0) return false;
+  SDL_LockAudioDevice(device_);
+  const bool ready = !music_.empty();
+  SDL_UnlockAudioDevice(device_);
+  return ready;
+}
+
 void SoundDevice::SetMusicVolume(float volume) {
   float v = std::isfinite(volume) ? std::clamp(volume, 0.0f, 1.0f) : 0.0f;
   if (device_ == 0) {

@@ -41,6 +41,8 @@ class SoundDevice final : public engine::audio::AudioBackend {
   /// The background tune's volume, 0..1 (0: silent); changes glide over ~50 ms.
   void SetMusicVolume(float volume);
   float MusicVolume() const { return musicTarget_; }
+  /// True once the tune has been made (it is made on a thread after Open).
+  bool MusicReady() const;
   /// Plays since Open (tests and the debug overlay).
   int PlayCount() const { return plays_; }
 

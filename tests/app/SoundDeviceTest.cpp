@@ -134,6 +134,11 @@ TEST_F(SoundDeviceTest, TheTuneFadesInAtItsVolumeAndOutToSilence) {
   std::string error;
   if (!device.Open(&error)) GTEST_SKIP() << "SDL has no disk audio driver here: " << error;
   WaitFor(8 * kBuffer);
+  const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  while (!device.MusicReady() && std::chrono::steady_clock::now() < giveUp) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  ASSERT_TRUE(device.MusicReady());
   EXPECT_TRUE(SilentBetween(Output(), 0, SamplesWritten())) << "the tune waits until it is asked for";
   device.SetMusicVolume(0.5f);
   const size_t on = SamplesWritten();
