@@ -6,7 +6,6 @@
 #include "app/LevelWatch.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
-#include "engine/sdk/AdStandIn.h"
 #include "engine/sdk/RewardedAds.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/EventSystem.h"
@@ -114,15 +113,14 @@ void PlayFeedback::Observe(const engine::Scene& scene, const LevelWatch* watch, 
   status_.hasPressed = isPressed;
   status_.pressed = isPressed ? engine::ui::ScreenRectOf(pressed->Owner()) : engine::ui::UiRect{};
 
-  // An advert is on its way from the moment it is asked for until it can be
-  // closed: the stand-in's countdown, or the whole wait where there is no stand-in.
-  bool busy = engine::sdk::RewardedAds::Get().IsShowing();
-  if (busy) {
-    for (const engine::sdk::AdStandIn* ad : scene.FindObjectsOfType<engine::sdk::AdStandIn>()) {
-      if (ad->remaining <= 0.0f) busy = false;
-    }
-  }
-  status_.advertBusy = busy;
+  // An advert is on its way from the moment it is asked for (loaded) until it
+  // shows; one that never comes (none available) stops the spinner after a while.
+  const engine::sdk::RewardedAds& ads = engine::sdk::RewardedAds::Get();
+  if (ads.LoadRequests() > advertLoads_) advertAskedAt_ = clock_;
+  advertLoads_ = ads.LoadRequests();
+  if (ads.IsShowing() || (advertAskedAt_ >= 0.0 && clock_ - advertAskedAt_ > kAdvertWaitSeconds)) advertAskedAt_ = -1.0;
+  status_.advertBusy = advertAskedAt_ >= 0.0;
+  status_.advertShowing = ads.IsShowing();
 
   primed_ = true;
   wasPressed_ = isPressed;

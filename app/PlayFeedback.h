@@ -38,7 +38,8 @@ struct FeedbackStatus {
   engine::Vec3 beltCentre{0.0f};  // world space: the middle of the belt's segments
   float freezeLeft = 0.0f;   // seconds until it runs again (real time)
   float freezeLength = 3.0f; // the freeze's whole length
-  bool advertBusy = false;   // an advert was asked for and cannot be closed yet
+  bool advertBusy = false;   // an advert was asked for and is not on screen yet
+  bool advertShowing = false;  // an advert is up (it covers the screen)
   bool hasPressed = false;   // a UI button is held down
   engine::ui::UiRect pressed;  // its screen rect (pixels, y up)
   int outcome = 0;           // 0 playing, 1 won, 2 lost
@@ -48,6 +49,8 @@ class PlayFeedback {
  public:
   static constexpr double kCoinGap = 0.07;
   static constexpr float kFreezeSeconds = 3.0f;
+  /// How long the spinner waits for an advert that was asked for before giving up on it.
+  static constexpr double kAdvertWaitSeconds = 4.0;
 
   /// Reads `scene` (the live game scene) and `watch` (its LevelWatch, may be null).
   void Observe(const engine::Scene& scene, const LevelWatch* watch, double realSeconds);
@@ -71,6 +74,8 @@ class PlayFeedback {
   double lastCoin_ = -1.0;
   double frozenSince_ = -1.0;
   bool freezeFromJoker_ = false;
+  int advertLoads_ = 0;
+  double advertAskedAt_ = -1.0;
 };
 
 }  // namespace brindle

@@ -142,7 +142,7 @@ void FeedbackOverlay::AddTo(engine::ui::UiDrawList& list, const OverlayState& st
   const Palette palette = PaletteOf(settings);
 
   // The served-customers bar: a dark track, the served part filled, "3 / 9" on top.
-  if (state.customers > 0) {
+  if (state.customers > 0 && !hudHidden_) {
     const UiRect bar = ProgressRect(width, height);
     AddRect(list, bar, kPanelDark);
     const float done = std::clamp(static_cast<float>(state.served) / static_cast<float>(state.customers), 0.0f, 1.0f);
@@ -153,8 +153,10 @@ void FeedbackOverlay::AddTo(engine::ui::UiDrawList& list, const OverlayState& st
             kCream);
   }
 
-  AddRoundButton(list, MuteRect(width, height), text::kMusicIcon, s, settings.muted, palette.bad);
-  AddRoundButton(list, GearRect(width, height), text::kGearIcon, s, false, palette.bad);
+  if (!hudHidden_) {
+    AddRoundButton(list, MuteRect(width, height), text::kMusicIcon, s, settings.muted, palette.bad);
+    AddRoundButton(list, GearRect(width, height), text::kGearIcon, s, false, palette.bad);
+  }
 
   // The freeze: a frosty pill over the belt with the seconds left and a bar running down.
   if (state.frozen && state.hasBelt) {
@@ -265,6 +267,7 @@ bool FeedbackOverlay::HandlePointer(const engine::PointerEvent& e, AudioSettings
     if (DoneRect(width, height).Contains(e.position) || GearRect(width, height).Contains(e.position)) panelOpen_ = false;
     return take();  // the panel is modal: a press beside it touches nothing of the game
   }
+  if (hudHidden_) return false;
   if (GearRect(width, height).Contains(e.position)) {
     panelOpen_ = true;
     return take();

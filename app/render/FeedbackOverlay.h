@@ -31,7 +31,8 @@ struct OverlayState {
   bool hasBelt = false;
   engine::Vec3 beltWorld{0.0f};     // the belt's middle in the world...
   engine::Vec2 beltOnScreen{0.0f};  // ...and on screen (pixels, y up): where the countdown sits
-  bool advertBusy = false;
+  bool advertBusy = false;     // asked for, not up yet: the spinner
+  bool advertShowing = false;  // up: the overlay keeps off it
   bool paused = false;
   bool hasPressed = false;  // a game button held down: it is drawn pressed in
   engine::ui::UiRect pressed;
@@ -54,6 +55,8 @@ class FeedbackOverlay {
   /// Shows the "Sound on/off" toast (the M key and the mute button call it).
   void ShowMuteToast(bool muted);
 
+  /// While an advert covers the screen the bar and the buttons step aside (no drawing, no taps).
+  void SetHudHidden(bool hidden) { hudHidden_ = hidden; }
   bool PanelOpen() const { return panelOpen_; }
   void SetPanelOpen(bool open) { panelOpen_ = open; }
 
@@ -74,6 +77,7 @@ class FeedbackOverlay {
   double toastUntil_ = -1.0;
   bool toastMuted_ = false;
   bool panelOpen_ = false;
+  bool hudHidden_ = false;
   bool captured_ = false;  // a press the overlay took: its moves and release are the overlay's too
 };
 

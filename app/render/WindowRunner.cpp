@@ -248,6 +248,7 @@ int RunWindowLoop(FrameSource& source, const WindowOptions& opts) {
       }
     }
     overlayState.paused = paused;
+    overlay.SetHudHidden(overlayState.advertShowing);
 
     const int w = window.DrawableWidth(), h = window.DrawableHeight();
     engine::Engine& eng = source.engine();
@@ -367,6 +368,7 @@ FrameSource GameFrameSource(GameApp& app) {
     state.hasBelt = f.hasBelt;
     state.beltWorld = f.beltCentre;
     state.advertBusy = f.advertBusy;
+    state.advertShowing = f.advertShowing;
     state.hasPressed = f.hasPressed;
     state.pressed = f.pressed;
     cues.insert(cues.end(), feedback->Cues().begin(), feedback->Cues().end());

@@ -13,6 +13,7 @@
 #include "engine/spline/SplineFollower.h"
 #include "engine/ui/Button.h"
 #include "game/Buttons/JokerButtons/TimeJoker.h"
+#include "game/GuanKan/GuanKan.h"
 #include "game/General/ConveyorBelt.h"
 #include "game/Manager/EventManager.h"
 #include "game/SO/JokerData/JokerDataSO.h"
@@ -132,6 +133,28 @@ TEST_F(PlayFeedbackTest, TheFreezeCountsDownFromThePressAndOnlyForTheFreezeJoker
   Observe(2.0);
   EXPECT_FALSE(feedback.Status().frozen);
   EXPECT_FLOAT_EQ(feedback.Status().freezeLeft, 0.0f);
+}
+
+}  // namespace
+}  // namespace brindle
+
+namespace brindle {
+namespace {
+
+TEST_F(PlayFeedbackTest, AnAdvertAskedForSpinsUntilItShowsOrIsGivenUp) {
+  auto* rewards = eng->ActiveScene().FindObjectOfType<GuanKan>();
+  ASSERT_NE(rewards, nullptr) << "the scene has the advert rewards";
+  Observe();
+  EXPECT_FALSE(feedback.Status().advertBusy);
+  rewards->guankan();
+  Observe();
+  EXPECT_TRUE(feedback.Status().advertBusy) << "the wait before the advert is not silent";
+  Observe(1.0);
+  EXPECT_TRUE(feedback.Status().advertBusy);
+  // No platform here, so no advert ever comes: the spinner does not turn for ever.
+  Observe(PlayFeedback::kAdvertWaitSeconds);
+  EXPECT_FALSE(feedback.Status().advertBusy);
+  EXPECT_FALSE(feedback.Status().advertShowing);
 }
 
 }  // namespace
