@@ -101,7 +101,7 @@ std::vector<float> SynthesizeButton(int sampleRate) {
   std::vector<float> out(static_cast<size_t>(0.06 * rate), 0.0f);
   // Low and hollow (odd partials), so it never sounds like the item pick.
   AddNote(out, rate, 0.0, 0.06, 420.0, 1.0, 60.0, {1.0, 0.0, 0.35, 0.0, 0.12}, 0.002);
-  return Normalised(out, 0.45f);
+  return Normalised(out, 0.4f);
 }
 
 std::vector<float> SynthesizeCoin(int sampleRate) {
@@ -109,7 +109,7 @@ std::vector<float> SynthesizeCoin(int sampleRate) {
   std::vector<float> out(static_cast<size_t>(0.16 * rate), 0.0f);
   AddNote(out, rate, 0.0, 0.05, 1975.5, 0.8, 20.0, {1.0, 0.2});  // B6
   AddNote(out, rate, 0.045, 0.115, 2637.0, 1.0, 22.0, {1.0, 0.15});  // E7
-  return Normalised(out, 0.42f);
+  return Normalised(out, 0.35f);
 }
 
 std::vector<float> SynthesizeServe(int sampleRate) {
@@ -145,7 +145,7 @@ std::vector<float> SynthesizeLose(int sampleRate) {
     AddNote(out, rate, start, length - start, Midi(notes[k]), 1.0, k == 2 ? 3.0 : 6.0, {1.0, 0.0, 0.11, 0.0, 0.04},
             0.02);
   }
-  return Normalised(out, 0.5f);
+  return Normalised(out, 0.45f);
 }
 
 std::vector<float> SynthesizeJoker(int sampleRate) {
@@ -164,7 +164,7 @@ std::vector<float> SynthesizeJoker(int sampleRate) {
     out[i] = static_cast<float>(env * (0.6 * std::sin(phase) + 1.6 * low));
   }
   AddNote(out, rate, 0.22, 0.13, 2349.3, 0.35, 25.0, {1.0});  // D7 sparkle at the top
-  return Normalised(out, 0.5f);
+  return Normalised(out, 0.45f);
 }
 
 std::vector<float> SynthesizePurchase(int sampleRate) {

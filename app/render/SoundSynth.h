@@ -21,7 +21,7 @@
 
 namespace brindle::render {
 
-inline constexpr float kEffectPeak = 0.6f;
+inline constexpr float kEffectPeak = 0.5f;
 inline constexpr float kMusicPeak = 0.35f;
 
 std::vector<float> SynthesizeClick(int sampleRate);
