@@ -103,6 +103,7 @@ void PlayFeedback::Observe(const engine::Scene& scene, const LevelWatch* watch, 
     freezeFromJoker_ = false;
   }
 
+  status_.coinsGained = primed_ && money > money_ ? money - money_ : 0.0f;
   status_.served = served;
   status_.customers = data ? CustomersOfLevel(*data, watch ? watch->Level() : data->levelCount) : 0;
   status_.frozen = stopped && freezeFromJoker_;

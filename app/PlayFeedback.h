@@ -40,6 +40,7 @@ struct FeedbackStatus {
   float freezeLength = 3.0f; // the freeze's whole length
   bool advertBusy = false;   // an advert was asked for and is not on screen yet
   bool advertShowing = false;  // an advert is up (it covers the screen)
+  float coinsGained = 0.0f;  // coins added to the record this frame (the counter's "+N")
   bool hasPressed = false;   // a UI button is held down
   engine::ui::UiRect pressed;  // its screen rect (pixels, y up)
   int outcome = 0;           // 0 playing, 1 won, 2 lost

@@ -18,6 +18,7 @@ using engine::ui::UiRect;
 constexpr float kFrameWidth = 720.0f, kFrameHeight = 1280.0f;
 constexpr double kToastSeconds = 1.2;
 constexpr int kSwitchRows = 4;
+constexpr double kGainSeconds = 1.0;
 
 // The portrait frame in this window: its scale and its left edge.
 struct Frame {
@@ -80,6 +81,12 @@ std::string Format(const char* pattern, int a, int b) {
   return buffer;
 }
 
+std::string FormatCount(const char* pattern, int n) {
+  char buffer[64];
+  std::snprintf(buffer, sizeof buffer, pattern, n);
+  return buffer;
+}
+
 std::string Format(const char* pattern, double v) {
   char buffer[64];
   std::snprintf(buffer, sizeof buffer, pattern, v);
@@ -110,8 +117,14 @@ UiRect FeedbackOverlay::SwitchRect(int row, int width, int height) {
 
 UiRect FeedbackOverlay::DoneRect(int width, int height) { return FrameOf(width, height).Rect(230, 930, 490, 1010); }
 
-void FeedbackOverlay::Tick(double realSeconds) {
+void FeedbackOverlay::Tick(double realSeconds, float coinsGained) {
   if (std::isfinite(realSeconds) && realSeconds > 0.0) clock_ += std::min(realSeconds, 1.0);
+  if (clock_ >= gainUntil_) gain_ = 0.0f;
+  // Coins that keep coming (the reward counting up) add to one "+N" that stays while they do.
+  if (std::isfinite(coinsGained) && coinsGained > 0.0f) {
+    gain_ += coinsGained;
+    gainUntil_ = clock_ + kGainSeconds;
+  }
 }
 
 void FeedbackOverlay::ShowMuteToast(bool muted) {
@@ -170,6 +183,17 @@ void FeedbackOverlay::AddTo(engine::ui::UiDrawList& list, const OverlayState& st
     AddRect(list, run, {1.0f, 1.0f, 1.0f, 0.25f}, "");
     run.max.x = run.min.x + (run.max.x - run.min.x) * left;
     AddRect(list, run, palette.ice, "");
+  }
+
+  // "+N" rising from the coin counter and fading, after coins were credited.
+  if (clock_ < gainUntil_ && gain_ >= 1.0f && !hudHidden_) {
+    const float t = static_cast<float>(std::clamp(1.0 - (gainUntil_ - clock_) / kGainSeconds, 0.0, 1.0));
+    const float alpha = 1.0f - t * t;
+    const UiRect at = frame.Rect(150, 150 - 40 * t, 260, 190 - 40 * t);
+    AddText(list, {at.min + Vec2(2.0f * s, -2.0f * s), at.max + Vec2(2.0f * s, -2.0f * s)},
+            FormatCount(text::kCoinsGained, static_cast<int>(std::lround(gain_))), 34.0f * s, {0.2f, 0.12f, 0.0f, 0.6f * alpha});
+    AddText(list, at, FormatCount(text::kCoinsGained, static_cast<int>(std::lround(gain_))), 34.0f * s,
+            {1.0f, 0.84f, 0.25f, alpha});
   }
 
   // "Sound on" / "Sound off", briefly, when the mute is switched.

@@ -34,6 +34,7 @@ struct OverlayState {
   bool advertBusy = false;     // asked for, not up yet: the spinner
   bool advertShowing = false;  // up: the overlay keeps off it
   bool paused = false;
+  float coinsGained = 0.0f;  // coins credited this frame: a "+N" rises from the coin counter
   bool hasPressed = false;  // a game button held down: it is drawn pressed in
   engine::ui::UiRect pressed;
 };
@@ -43,8 +44,9 @@ class FeedbackOverlay {
   /// What a pointer event did to the settings.
   enum class Change { None, Mute, Sound, Music, Haptics, ColourBlind };
 
-  /// Advances the overlay's own animations (spinner, toast) by real time.
-  void Tick(double realSeconds);
+  /// Advances the overlay's own animations (spinner, toast, coin gain) by real time;
+  /// `coinsGained` adds to the "+N" over the coin counter.
+  void Tick(double realSeconds, float coinsGained = 0.0f);
   /// Appends this frame's overlay to `list` for a `width` × `height` window.
   void AddTo(engine::ui::UiDrawList& list, const OverlayState& state, const AudioSettings& settings, int width,
              int height) const;
@@ -76,6 +78,8 @@ class FeedbackOverlay {
   double clock_ = 0.0;
   double toastUntil_ = -1.0;
   bool toastMuted_ = false;
+  double gainUntil_ = -1.0;
+  float gain_ = 0.0f;
   bool panelOpen_ = false;
   bool hudHidden_ = false;
   bool captured_ = false;  // a press the overlay took: its moves and release are the overlay's too

@@ -7,6 +7,7 @@ namespace brindle::render::text {
 
 inline constexpr const char* kServedOf = "%d / %d";       // the served-customers bar: "3 / 9"
 inline constexpr const char* kFreezeSeconds = "\u2744 %.1f s";  // the freeze's countdown
+inline constexpr const char* kCoinsGained = "+%d";      // over the coin counter when coins come in
 inline constexpr const char* kPaused = "Paused";
 inline constexpr const char* kPausedHint = "Come back to the window to play on";
 inline constexpr const char* kAdvertLoading = "Loading advert\u2026";

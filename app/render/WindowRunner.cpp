@@ -235,10 +235,10 @@ int RunWindowLoop(FrameSource& source, const WindowOptions& opts) {
     last = frameStart;
     if (source.frame) source.frame(dt);
     const double stepMs = MillisecondsSince(frameStart);
-    overlay.Tick(dt);
     if (source.observe) {
       cues.clear();
       source.observe(dt, overlayState, cues);
+      overlay.Tick(dt, overlayState.coinsGained);
       for (const std::string& cue : cues) engine::audio::PlayClip(cue, 1.0f);
       if (audioSettings.haptics) {
         for (const std::string& cue : cues) {
@@ -247,6 +247,7 @@ int RunWindowLoop(FrameSource& source, const WindowOptions& opts) {
         }
       }
     }
+    if (!source.observe) overlay.Tick(dt);
     overlayState.paused = paused;
     overlay.SetHudHidden(overlayState.advertShowing);
 
@@ -369,6 +370,7 @@ FrameSource GameFrameSource(GameApp& app) {
     state.beltWorld = f.beltCentre;
     state.advertBusy = f.advertBusy;
     state.advertShowing = f.advertShowing;
+    state.coinsGained = f.coinsGained;
     state.hasPressed = f.hasPressed;
     state.pressed = f.pressed;
     cues.insert(cues.end(), feedback->Cues().begin(), feedback->Cues().end());

@@ -116,6 +116,27 @@ TEST(FeedbackOverlay, DrawsTheServedBarTheCountdownThePauseAndThePanelWhenThereI
   EXPECT_TRUE(HasText(list, "9 / 9"));
 }
 
+TEST(FeedbackOverlay, CoinsComingInShowOnePlusThatAddsUpAndFades) {
+  FeedbackOverlay overlay;
+  AudioSettings settings;
+  OverlayState state;
+  auto shown = [&](const std::string& text) {
+    engine::ui::UiDrawList list;
+    overlay.AddTo(list, state, settings, kW, kH);
+    return HasText(list, text);
+  };
+  overlay.Tick(0.1, 10.0f);
+  EXPECT_TRUE(shown("+10"));
+  overlay.Tick(0.1, 10.0f);  // the reward counting up: one sum, not a pile
+  overlay.Tick(0.1, 10.0f);
+  EXPECT_TRUE(shown("+30"));
+  EXPECT_FALSE(shown("+10"));
+  overlay.Tick(1.5);
+  EXPECT_FALSE(shown("+30")) << "gone a while after the last coin";
+  overlay.Tick(0.1, 500.0f);
+  EXPECT_TRUE(shown("+500")) << "a new gain starts a new sum";
+}
+
 TEST(FeedbackOverlay, APressedButtonSinksInButTheScreenBehindItStays) {
   engine::ui::UiDrawList list(2);
   list[0].min = {0.0f, 0.0f};  // a full-screen dimmer

@@ -79,8 +79,10 @@ TEST_F(PlayFeedbackTest, AFreshLevelIsQuietThenEachChangeAsksForItsSoundOnce) {
       {"nothing new", [] {}, 0.1, {}},
   };
   for (const Step& step : steps) {
+    const float before = Data().totalMoney;
     step.act();
     EXPECT_EQ(Observe(step.realSeconds), step.expected) << step.what;
+    EXPECT_FLOAT_EQ(feedback.Status().coinsGained, std::max(0.0f, Data().totalMoney - before)) << step.what;
   }
   EXPECT_EQ(feedback.Status().served, 1);
   EXPECT_EQ(feedback.Status().outcome, 1);
