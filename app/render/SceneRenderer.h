@@ -47,9 +47,10 @@ struct CameraView {
 
 struct RenderSettings {
   engine::Vec3 lightDirection{0.35f, -1.0f, 0.45f};  // the way the light travels, world space
-  engine::Vec3 lightColor{0.78f, 0.74f, 0.68f};
-  engine::Vec3 skyAmbient{0.52f, 0.56f, 0.64f};
-  engine::Vec3 groundAmbient{0.34f, 0.30f, 0.28f};
+  // Warm indoor light: a lamp-coloured key light, a soft ceiling fill and the floor's warm bounce.
+  engine::Vec3 lightColor{0.84f, 0.75f, 0.63f};
+  engine::Vec3 skyAmbient{0.54f, 0.55f, 0.60f};
+  engine::Vec3 groundAmbient{0.38f, 0.31f, 0.27f};
   // A gradient for a camera without an engine::Camera; one that has one
   // clears to its backgroundColor.
   engine::Vec4 backgroundTop{0.98f, 0.86f, 0.70f, 1.0f};
@@ -59,7 +60,17 @@ struct RenderSettings {
   // A round part (sphere, rounded box, dome) whose projected radius is below
   // this many pixels is drawn with its coarse mesh (0: never).
   float lowDetailPixels = 10.0f;
+  // The belt's frost while the freeze joker holds it: 0 none, 1 full. Belt
+  // segments (tag "Conveyor") and what rides them turn towards `frostColor`.
+  float conveyorFrost = 0.0f;
+  engine::Vec3 frostColor{0.70f, 0.90f, 1.0f};
+  // Colour-blind-safe picture: red-green differences are moved into
+  // brightness and blue (a daltonising matrix applied to every lit colour).
+  bool colourBlind = false;
 };
+
+/// The colour matrix of the colour-blind-safe picture (column-major, as GL takes it).
+glm::mat3 ColourBlindMatrix();
 
 class SceneRenderer {
  public:
@@ -104,15 +115,26 @@ class SceneRenderer {
     float walkWeight = 0.0f;
     float carryWeight = 0.0f;
     float age = 0.0f;
+    // The juice: a squash when a flying item lands, a jump for joy and a
+    // heart when a customer gets their food. Ages run in real time; < 0: not playing.
+    engine::Vec3 lastPosition{0.0f};
+    bool hasLast = false;
+    int flyingFrames = 0;
+    float squashAge = -1.0f;
+    bool carried = false;
+    float happyAge = -1.0f;
     uint64_t seenFrame = 0;
   };
 
   void AddModel(const engine::render::Model& model, const engine::Mat4& world, const engine::render::PoseState& pose,
-                float alphaScale);
+                float alphaScale, const engine::Vec4* tint = nullptr);
   void AddPrimitive(engine::render::Shape shape, const engine::Mat4& m, engine::Vec4 color);
   void AddShadow(const engine::render::Model& model, const engine::Mat4& world);
   void AddBubble(engine::Vec3 position, float radius, const engine::render::Model* icon, const CameraView& camera);
   void AddPuff(const engine::Mat4& world, int count, float radius, engine::Vec4 color, float progress);
+  void AddHeart(engine::Vec3 position, float age, const CameraView& camera);
+  /// This frame's juice for one object: the scale to apply about its base, and a heart to draw.
+  engine::Vec3 Juice(ObjectAnim& anim, engine::Vec3 position, bool item, bool carrying, float realDt);
   void DrawBatches(bool transparent, const CameraView& camera);
   void Upload(MeshGpu& mesh, const std::vector<Instance>& instances);
   /// Draws every pipeline state of Render once, touching no pixel, so none is compiled mid-game.
@@ -136,6 +158,11 @@ class SceneRenderer {
   engine::Mat4 lodView_{1.0f};      // this frame's view, for the on-screen size of parts
   float lodPixelsPerUnit_ = 0.0f;   // pixels covered by one world unit at depth 1 (0: no coarse meshes)
   std::vector<Instance> shadows_;
+  struct Heart {
+    engine::Vec3 position;
+    float age;
+  };
+  std::vector<Heart> hearts_;
   std::vector<engine::render::Primitive> scratch_;
   std::unordered_map<uint64_t, ObjectAnim> anims_;
   uint64_t frame_ = 0;

@@ -3,7 +3,10 @@
 #include <algorithm>
 #include <cmath>
 
+#include <glm/gtc/type_ptr.hpp>
+
 #include "app/render/HandSprite.h"
+#include "app/render/SceneRenderer.h"
 #include "app/render/UiBatcher.h"
 #include "engine/core/Log.h"
 #include "engine/core/StringTable.h"
@@ -22,6 +25,7 @@ layout(location = 3) in vec2 aHalf;
 layout(location = 4) in float aMode;
 layout(location = 5) in vec4 aColor;
 uniform vec2 uScreen;
+uniform mat3 uColorMatrix;
 out vec2 vUv;
 out vec2 vLocal;
 out vec2 vHalf;
@@ -32,7 +36,7 @@ void main() {
   vLocal = aLocal;
   vHalf = aHalf;
   vMode = aMode;
-  vColor = aColor;
+  vColor = vec4(uColorMatrix * aColor.rgb, aColor.a);
   gl_Position = vec4(aPosition / uScreen * 2.0 - 1.0, 0.0, 1.0);
 }
 )";
@@ -340,6 +344,8 @@ void UiRenderer::Render(const engine::ui::UiDrawList& list, int width, int heigh
   for (GlProgram* p : {&flatProgram_, &shapeProgram_, &textProgram_}) {
     p->Use();
     glUniform2f(p->Uniform("uScreen"), static_cast<float>(width), static_cast<float>(height));
+    const glm::mat3 colorMatrix = colourBlind_ ? ColourBlindMatrix() : glm::mat3(1.0f);
+    glUniformMatrix3fv(p->Uniform("uColorMatrix"), 1, GL_FALSE, glm::value_ptr(colorMatrix));
   }
   glUniform1i(textProgram_.Uniform("uAtlas"), 0);
   glBindVertexArray(vao_);

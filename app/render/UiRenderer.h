@@ -43,6 +43,8 @@ class UiRenderer {
   /// Draws `list` over a `width` × `height` pixel framebuffer.
   void Render(const engine::ui::UiDrawList& list, int width, int height);
   int DrawCalls() const { return drawCalls_; }
+  /// Draws with the colour-blind-safe colour matrix (ColourBlindMatrix) or without.
+  void SetColourBlind(bool on) { colourBlind_ = on; }
 
  private:
   struct Vertex {
@@ -66,6 +68,7 @@ class UiRenderer {
   std::vector<Vertex> vertices_, ordered_;
   int drawCalls_ = 0;
   bool ready_ = false;
+  bool colourBlind_ = false;
 };
 
 }  // namespace brindle::render

@@ -2,6 +2,7 @@
 // (Mesa llvmpipe): the gallery scene and hand-made UI draw lists.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 
@@ -358,5 +359,76 @@ TEST_F(RendererTest, SmallRoundPartsUseTheCoarseMeshAndCoverTheSamePixels) {
     } else {
       EXPECT_EQ(drawn, full);
     }
+  }
+}
+
+// The juice is drawing only: a food item thrown fast that comes to rest is
+// drawn squashed (lower, wider) for a moment, then as authored; one that only
+// drifts at the belt's pace never is.
+TEST_F(RendererTest, AThrownItemSquashesAsItLandsAndADriftingOneDoesNot) {
+  engine_.RegisterScene(0, "Landing", [](engine::Scene& s) {
+    engine::GameObject& camera = s.CreateObject("Main Camera");
+    camera.SetTag("MainCamera");
+    camera.GetTransform().SetPosition({0.0f, 0.5f, -6.0f});
+    auto& lens = camera.AddComponent<engine::Camera>();
+    lens.backgroundColor = {0.1f, 0.2f, 0.5f, 1.0f};
+    engine::GameObject& item = s.CreateObject("Item");
+    auto& model = item.AddComponent<engine::render::Model>();
+    engine::render::ModelPart part;
+    part.shape = engine::render::Shape::Box;
+    part.position = {0.0f, 0.5f, 0.0f};  // standing on its base, as the foods are
+    part.color = {1.0f, 0.0f, 0.0f, 1.0f};
+    model.parts.push_back(part);
+    model.upright = true;
+    model.castShadow = false;
+  });
+  engine_.LoadSceneNow(0);
+  engine::Input::SetScreenSize({kWidth, kHeight});
+  engine::GameObject* item = engine_.ActiveScene().Find("Item");
+  ASSERT_NE(item, nullptr);
+  // Red rows, and the red width on the middle row of the resting box.
+  auto measure = [&](int& rows, int& width) {
+    scene_.Render(engine_.ActiveScene(), kWidth, kHeight, 1.0f / 60.0f);
+    const std::vector<uint8_t> px = ReadFramebuffer(kWidth, kHeight);
+    rows = 0;
+    width = 0;
+    for (int y = 0; y < kHeight; ++y) {
+      int inRow = 0;
+      for (int x = 0; x < kWidth; ++x) {
+        const Rgb p = At(px, x, y);
+        if (p.r > p.g + 60 && p.r > p.b + 60) ++inRow;
+      }
+      if (inRow > 0) ++rows;
+      width = std::max(width, inRow);
+    }
+  };
+  int restRows = 0, restWidth = 0;
+  measure(restRows, restWidth);
+  ASSERT_GT(restRows, 20);
+
+  struct Case {
+    const char* name;
+    float step;  // world units moved per 1/60 s frame before it stops
+    bool squashes;
+  };
+  for (const Case c : {Case{"thrown", 0.4f, true}, Case{"drifting", 0.01f, false}}) {
+    SCOPED_TRACE(c.name);
+    for (int i = 4; i >= 0; --i) {
+      item->GetTransform().SetPosition({c.step * static_cast<float>(i), 0.0f, 0.0f});
+      int rows = 0, width = 0;
+      measure(rows, width);
+    }
+    // It has arrived at the origin; the next frame it lies still there.
+    int rows = 0, width = 0;
+    for (int i = 0; i < 4; ++i) measure(rows, width);  // a few frames into the squash
+    if (c.squashes) {
+      EXPECT_LT(rows, restRows) << "lower while it squashes";
+      EXPECT_GT(width, restWidth) << "and wider";
+    } else {
+      EXPECT_EQ(rows, restRows);
+    }
+    for (int i = 0; i < 30; ++i) measure(rows, width);
+    EXPECT_EQ(rows, restRows) << "back to its own shape";
+    EXPECT_EQ(width, restWidth);
   }
 }
