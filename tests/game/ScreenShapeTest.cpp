@@ -4,6 +4,7 @@
 // out where no interface box stands over them.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,10 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/UiSystem.h"
 #include "game/AI/AIManager.h"
+#include "game/LoginScene/LoginNotice.h"
+#include "game/LoginScene/LoginOverlay.h"
+#include "engine/core/Log.h"
+#include "engine/sdk/Sdk.h"
 
 namespace Brindle::testing {
 namespace {
@@ -82,6 +87,66 @@ TEST_F(ScreenShapeTest, PlayAreaAndUnlockButtonFitEveryShape) {
       EXPECT_TRUE(e.x < -40.0f || e.x > c.screen.x + 40.0f) << exit << " is off the screen";
     }
   }
+}
+
+// The login bar lies in the band above the HUD's boxes on every screen, and
+// each of its outcomes shows for a moment under the HUD, the log lines unchanged.
+TEST_F(ScreenShapeTest, LoginBarNeverCoversTheHudAndEveryOutcomeShows) {
+  ResetLoginOverlayForTests(false);
+  engine::sdk::OfflineSettings offline;
+  offline.headless = true;  // the sign-in answers at once
+  engine::sdk::UseOfflineProvider(offline);
+  StartLevelAfterWarmUp(1);
+  ASSERT_NE(Scene().Find("LoginScene"), nullptr);
+  const char* const controls[] = {"toLogin", "startAnti", "loginOut", "TiaoZHuan"};
+  const char* const hudBoxes[] = {"HUD/MoneyBar", "HUD/LevelBar", "HUD/AdCoinsButton"};
+  for (engine::Vec2 screen : {engine::Vec2{720, 1280}, engine::Vec2{1080, 2400}, engine::Vec2{1280, 720},
+                              engine::Vec2{800, 800}, engine::Vec2{360, 640}}) {
+    SCOPED_TRACE(std::to_string(static_cast<int>(screen.x)) + "x" + std::to_string(static_cast<int>(screen.y)));
+    Shape(screen);
+    for (const char* control : controls) {
+      const engine::ui::UiRect c = engine::ui::ScreenRectOf(Obj(std::string("LoginScene/Bar/") + control));
+      EXPECT_GT(c.max.y - c.min.y, 20.0f) << control << " is still a control one can press";
+      for (const char* box : hudBoxes) {
+        const engine::ui::UiRect b = engine::ui::ScreenRectOf(Obj(box));
+        EXPECT_GT(c.min.y, b.max.y) << control << " over " << box;
+      }
+    }
+  }
+
+  // A fresh data folder: the start-up signed in and said so.
+  EXPECT_EQ(LoginNotice::Showing(), "Signed in");
+  StepSeconds(LoginNotice::kSeconds + 0.5);
+  EXPECT_EQ(LoginNotice::Showing(), "") << "a notice goes after a moment";
+
+  struct Step {
+    const char* control;
+    const char* notice;
+    const char* logLine;  // the scene's own line, unchanged (empty: none)
+  };
+  const Step steps[] = {
+      {"loginOut", "Signed out", ""},
+      {"startAnti", "Age check: sign in first", ""},
+      {"toLogin", "Signed in", "登录成功，当前账户的信息："},
+      {"startAnti", "Age check passed", "500玩家未受到限制，正常进入游戏"},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.control);
+    engine::Log::ClearMemory();
+    ASSERT_TRUE(Press(std::string("LoginScene/Bar/") + step.control));
+    Frames(3);
+    EXPECT_EQ(LoginNotice::Showing(), step.notice);
+    if (*step.logLine) {
+      const std::vector<std::string> lines = engine::Log::Lines();
+      EXPECT_NE(std::find(lines.begin(), lines.end(), step.logLine), lines.end());
+    }
+    StepSeconds(LoginNotice::kSeconds + 0.5);
+  }
+  // "play" hides the login screen, notices and all.
+  ASSERT_TRUE(Press("LoginScene/Bar/TiaoZHuan"));
+  Frames(1);
+  LoginNotice::Show("anything");
+  EXPECT_EQ(LoginNotice::Showing(), "");
 }
 
 }  // namespace
