@@ -33,6 +33,13 @@ struct AppOptions {
   std::optional<int> complianceCode;  // --compliance-code: offline compliance answer
   bool resetData = false;           // --reset-data: reset the saved record and exit
   bool fullSource = false;          // --full-source: grant 10000 coins and exit
+  // The level analyser and the bot's pace.
+  bool analyseLevels = false;                  // --analyse-levels: measure the level table and exit
+  std::optional<int> analyseSeeds;             // --seeds: deals per level (seeds 1..N)
+  std::optional<int> analyseFrom;              // --from: first level analysed
+  std::optional<int> analyseTo;                // --to: last level analysed
+  std::optional<std::string> analyseJsonPath;  // --json: write the analysis here
+  std::optional<double> botPace;               // --bot-pace: seconds between the bot's taps
 };
 
 /// Result of parsing: run on, or exit with `exitCode` after printing `message`.

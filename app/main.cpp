@@ -8,6 +8,7 @@
 #include "app/AppOptions.h"
 #include "app/GameApp.h"
 #include "app/HeadlessRunner.h"
+#include "app/LevelAnalyser.h"
 
 #if defined(BRINDLE_HAS_WINDOW) && __has_include("app/render/WindowRunner.h")
 #include "app/render/WindowRunner.h"
@@ -23,6 +24,8 @@ int main(int argc, char** argv) {
     if (!parsed.message.empty() && parsed.message.back() != '\n') std::fputc('\n', out);
     return parsed.exitCode;
   }
+
+  if (options.analyseLevels) return brindle::RunLevelAnalyser(options);
 
   std::string error;
   if (options.resetData || options.fullSource) {
