@@ -71,43 +71,6 @@ void WriteAll(int fd, const std::string& text) {
   }
 }
 
-/// The level's deal as the game builds it, read from the live scene before its first frame.
-/// The shared generator is put back afterwards, so the scene's own start builds the same queues.
-bool Deal(LevelDeal& deal, std::string* error) {
-  Brindle::LevelManager* levels = Brindle::LevelManager::Instance();
-  Brindle::ConveyorBelt* belt = Brindle::ConveyorBelt::Instance();
-  Brindle::AIManager* ai = Brindle::AIManager::Instance();
-  if (!levels || !belt || !ai) {
-    if (error) *error = "the game scene has no level manager, belt or customer rows";
-    return false;
-  }
-  const engine::Random::Generator before = engine::Random::Shared();
-  levels->CreateStickmanList();
-  deal.customers = levels->stickmanList;
-  std::vector<Brindle::BaggageType> main = levels->baggageList;
-  std::vector<Brindle::BaggageType> filler = levels->otherBaggageList;
-  // The belt's spawns are the next draws of the shared generator (nothing else draws during
-  // play without jokers): deal them through the belt's own choice.
-  engine::Random::Generator draws = engine::Random::Shared();
-  levels->stickmanList.clear();
-  levels->baggageList.clear();
-  levels->otherBaggageList.clear();
-  engine::Random::Shared() = before;
-  for (;;) {
-    const int r = draws.Range(0, 100);
-    const Brindle::BaggageType kind = Brindle::ConveyorBelt::TakeNextKind(levels->mainBaggageRatio, r, main, filler);
-    if (kind == Brindle::BaggageType::None) break;
-    deal.belt.push_back(kind);
-  }
-  deal.beltSegments = static_cast<int>(belt->allConveyor.size());
-  deal.rows = static_cast<int>(ai->allRow.size());
-  deal.places = 0;
-  for (const auto& row : ai->allRow) {
-    if (row) deal.places = std::max(deal.places, static_cast<int>(row->AIRowSlots.size()));
-  }
-  return true;
-}
-
 int OpenSlots() {
   int open = 0;
   if (Brindle::SlotManager* slots = Brindle::SlotManager::Instance()) {
@@ -202,6 +165,41 @@ engine::Json ToJson(const std::vector<LevelRow>& rows, const AnalyserSettings& s
 
 }  // namespace
 
+bool DealLevel(LevelDeal& deal, std::string* error) {
+  Brindle::LevelManager* levels = Brindle::LevelManager::Instance();
+  Brindle::ConveyorBelt* belt = Brindle::ConveyorBelt::Instance();
+  Brindle::AIManager* ai = Brindle::AIManager::Instance();
+  if (!levels || !belt || !ai) {
+    if (error) *error = "the game scene has no level manager, belt or customer rows";
+    return false;
+  }
+  const engine::Random::Generator before = engine::Random::Shared();
+  levels->CreateStickmanList();
+  deal.customers = levels->stickmanList;
+  std::vector<Brindle::BaggageType> main = levels->baggageList;
+  std::vector<Brindle::BaggageType> filler = levels->otherBaggageList;
+  // The belt's spawns are the next draws of the shared generator (nothing else draws during
+  // play without jokers): deal them through the belt's own choice.
+  engine::Random::Generator draws = engine::Random::Shared();
+  levels->stickmanList.clear();
+  levels->baggageList.clear();
+  levels->otherBaggageList.clear();
+  engine::Random::Shared() = before;
+  for (;;) {
+    const int r = draws.Range(0, 100);
+    const Brindle::BaggageType kind = Brindle::ConveyorBelt::TakeNextKind(levels->mainBaggageRatio, r, main, filler);
+    if (kind == Brindle::BaggageType::None) break;
+    deal.belt.push_back(kind);
+  }
+  deal.beltSegments = static_cast<int>(belt->allConveyor.size());
+  deal.rows = static_cast<int>(ai->allRow.size());
+  deal.places = 0;
+  for (const auto& row : ai->allRow) {
+    if (row) deal.places = std::max(deal.places, static_cast<int>(row->AIRowSlots.size()));
+  }
+  return true;
+}
+
 bool AnalyseDeal(int level, uint64_t seed, const AnalyserSettings& settings, const std::string& scratch,
                  DealResult& result, std::string* error) {
   result = DealResult{};
@@ -216,7 +214,7 @@ bool AnalyseDeal(int level, uint64_t seed, const AnalyserSettings& settings, con
   if (!app.Boot(options, error)) return false;
 
   LevelDeal deal;
-  if (!Deal(deal, error)) return false;
+  if (!DealLevel(deal, error)) return false;
   // The first frame opens the slots this level has.
   app.Frame(kFrameSeconds);
   int64_t frames = 1;
@@ -371,13 +369,18 @@ int RunLevelAnalyser(const AppOptions& options) {
     return 2;
   }
 
+  // Every deal writes a save file (its boot syncs it to storage): memory is the place for them.
   std::error_code ec;
-  std::string scratchTemplate = (fs::temp_directory_path(ec) / "brindle-analyse-XXXXXX").string();
+  fs::path scratchRoot = fs::temp_directory_path(ec);
+  if (!std::getenv("TMPDIR") && fs::is_directory("/dev/shm", ec) && ::access("/dev/shm", W_OK) == 0) {
+    scratchRoot = "/dev/shm";
+  }
+  std::string scratchTemplate = (scratchRoot / "brindle-analyse-XXXXXX").string();
   std::vector<char> scratchName(scratchTemplate.begin(), scratchTemplate.end());
   scratchName.push_back('\0');
   if (!::mkdtemp(scratchName.data())) {
-    std::fprintf(stderr, "brindle: cannot make a scratch folder in %s for the analysis\n",
-                 fs::temp_directory_path(ec).string().c_str());
+    std::fprintf(stderr, "brindle: cannot make a scratch folder in %s for the analysis (set TMPDIR to another)\n",
+                 scratchRoot.string().c_str());
     return 1;
   }
   const fs::path scratch(scratchName.data());

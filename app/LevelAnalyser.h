@@ -12,7 +12,8 @@
 // own engine and game state and the cores run deals side by side; the run with jokers
 // forks off the run without them at the first frame at which the jokers would be pressed
 // (until then the two are the same game), and is that run when they never are. A scratch
-// folder in the system's temporary folder holds the deals' save files and is removed at
+// folder in memory (/dev/shm, unless TMPDIR names another place) or else in the temporary
+// folder holds the deals' save files and is removed at
 // the end; the player's save is never touched. Long runs show a progress line on stderr.
 // Bad settings (a range outside the table, a JSON path that is a folder, a device or a
 // pipe) get one message and exit code 2, before anything runs; a deal whose process fails
@@ -81,6 +82,13 @@ struct LevelRow {
   int frontDepthMax = 0;
   std::vector<DealResult> results;  // by seed
 };
+
+/// The live game scene's deal, read before its first frame: the customer queue and the belt's
+/// whole order (through the game's own queue building and belt choice), belt, rows and places
+/// (the open slots are known only after the first frame). The shared generator is put back
+/// afterwards, so the scene's own start then builds the same queues. False with `error` when
+/// the scene lacks a manager.
+bool DealLevel(LevelDeal& deal, std::string* error);
 
 /// Deals and plays one level in this process, which it uses up (a booted game stays in it).
 /// `scratch` is a folder for the deal's save file. False with `error` when the game cannot boot.

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 #include <array>
-#include <unordered_set>
+#include <unordered_map>
 
 namespace brindle {
 namespace {
@@ -11,13 +11,14 @@ using Brindle::BaggageType;
 
 constexpr int kKinds = Brindle::kBaggageKindCount + 1;  // index 0 = None
 constexpr int kThree = 3;
-constexpr int kMaxSlots = 12;
+constexpr int kMaxSlots = 12;  // fewer than 256 / 3 items of a kind fit, as the counts need
 constexpr int kMaxPlaces = 16;  // rows × places
 constexpr size_t kMaxBelt = 60000;
+constexpr int kEveryOrder = 1 << 20;
 
 struct State {
-  std::array<uint8_t, kKinds> window{};   // items shown on the belt, by kind
-  std::array<uint8_t, kMaxSlots> slots{};  // kinds in the slots, in arrival order, 0 = free
+  std::array<uint8_t, kKinds> window{};    // items shown on the belt, by kind
+  std::array<uint8_t, kKinds> inSlots{};   // items in the slots, by kind
   std::array<uint8_t, kMaxPlaces> rows{};  // row-major: row r, place i at r * places + i
   uint16_t next = 0;                       // belt order index of the next item to come on
   uint16_t queue = 0;                      // next customer to come
@@ -25,19 +26,18 @@ struct State {
 };
 
 // The state packed field by field (no padding bytes).
-using Key = std::array<uint8_t, kKinds + kMaxSlots + kMaxPlaces + 5>;
+using Key = std::array<uint8_t, 2 * kKinds + kMaxPlaces + 4>;
 
 Key Pack(const State& s) {
   Key k{};
   size_t i = 0;
   for (uint8_t b : s.window) k[i++] = b;
-  for (uint8_t b : s.slots) k[i++] = b;
+  for (uint8_t b : s.inSlots) k[i++] = b;
   for (uint8_t b : s.rows) k[i++] = b;
   k[i++] = static_cast<uint8_t>(s.next);
   k[i++] = static_cast<uint8_t>(s.next >> 8);
   k[i++] = static_cast<uint8_t>(s.queue);
   k[i++] = static_cast<uint8_t>(s.queue >> 8);
-  k[i++] = s.slotCount;
   return k;
 }
 
@@ -72,7 +72,13 @@ class Search {
     for (int i = 0; i < shown; ++i) ++s.window[static_cast<size_t>(d_.belt[static_cast<size_t>(i)])];
     s.next = static_cast<uint16_t>(shown);
     Settle(s);
-    const bool won = Dfs(s, 0);
+    // Few departures from the best-looking move first (most winnable deals need none or one),
+    // then every order: that last pass is what proves a deal cannot be won.
+    bool won = false;
+    for (int departures : {0, 1, 2, 3, kEveryOrder}) {
+      won = Dfs(s, 0, departures);
+      if (won || aborted_) break;
+    }
     result.nodes = nodes_;
     result.answer = won ? SearchAnswer::Winnable : aborted_ ? SearchAnswer::Unknown : SearchAnswer::Unwinnable;
     result.taps = won ? winTaps_ : 0;
@@ -100,50 +106,20 @@ class Search {
   }
 
   /// One run of the merge check: true when three merged and a front customer was served.
+  /// Of several wanted threes the first row's goes first (the game's own order among them
+  /// follows the slots' arrival order, which the search does not keep: it only decides
+  /// which row a later customer joins).
   bool MergeOnce(State& s) const {
-    std::array<int, kKinds> count{};
-    std::array<uint8_t, kMaxSlots> order{};  // kinds by first appearance
-    int kinds = 0;
-    for (int i = 0; i < s.slotCount; ++i) {
-      const uint8_t k = s.slots[static_cast<size_t>(i)];
-      if (count[k]++ == 0) order[static_cast<size_t>(kinds++)] = k;
-    }
-    std::array<uint8_t, kMaxSlots> candidates{};
-    int n = 0;
-    for (int i = 0; i < kinds; ++i) {
-      if (count[order[static_cast<size_t>(i)]] >= kThree) candidates[static_cast<size_t>(n++)] = order[static_cast<size_t>(i)];
-    }
-    if (n == 0) return false;
-    // The last candidate when it is wanted, else the first wanted one.
-    uint8_t chosen = 0;
-    if (FrontWants(s, candidates[static_cast<size_t>(n - 1)])) {
-      chosen = candidates[static_cast<size_t>(n - 1)];
-    } else {
-      for (int i = 0; i + 1 < n && chosen == 0; ++i) {
-        if (FrontWants(s, candidates[static_cast<size_t>(i)])) chosen = candidates[static_cast<size_t>(i)];
-      }
-    }
-    if (chosen == 0) return false;
-    int removed = 0;
-    int w = 0;
-    for (int i = 0; i < s.slotCount; ++i) {
-      const uint8_t k = s.slots[static_cast<size_t>(i)];
-      if (k == chosen && removed < kThree) {
-        ++removed;
-        continue;
-      }
-      s.slots[static_cast<size_t>(w++)] = k;
-    }
-    for (int i = w; i < s.slotCount; ++i) s.slots[static_cast<size_t>(i)] = 0;
-    s.slotCount = static_cast<uint8_t>(w);
-    // The first row whose front wants the kind is served and closes up.
     for (int r = 0; r < d_.rows; ++r) {
-      if (Front(s, r) != chosen) continue;
+      const uint8_t kind = Front(s, r);
+      if (kind == 0 || s.inSlots[kind] < kThree) continue;
+      s.inSlots[kind] = static_cast<uint8_t>(s.inSlots[kind] - kThree);
+      s.slotCount = static_cast<uint8_t>(s.slotCount - kThree);
       for (int i = 0; i + 1 < d_.places; ++i) Place(s, r, i) = Place(s, r, i + 1);
       Place(s, r, d_.places - 1) = 0;
-      break;
+      return true;
     }
-    return true;
+    return false;
   }
 
   /// Waiting customers take the free places, front places first, row by row.
@@ -183,11 +159,9 @@ class Search {
   /// No way on: the slots are full, or some kind can no longer be gathered for its customers.
   bool Dead(const State& s, const std::array<int, kKinds>& demand) const {
     if (s.slotCount >= d_.slots) return true;
-    std::array<int, kKinds> inSlots{};
-    for (int i = 0; i < s.slotCount; ++i) ++inSlots[s.slots[static_cast<size_t>(i)]];
     for (int k = 1; k < kKinds; ++k) {
       if (demand[static_cast<size_t>(k)] == 0) continue;
-      const int have = inSlots[static_cast<size_t>(k)] + s.window[static_cast<size_t>(k)] + suffix_[s.next * kKinds + k];
+      const int have = s.inSlots[static_cast<size_t>(k)] + s.window[static_cast<size_t>(k)] + suffix_[s.next * kKinds + k];
       if (have < kThree * demand[static_cast<size_t>(k)]) return true;
     }
     return false;
@@ -196,16 +170,22 @@ class Search {
   void Tap(State& s, uint8_t kind) const {
     --s.window[kind];
     if (s.next < d_.belt.size()) ++s.window[static_cast<size_t>(d_.belt[s.next++])];
-    s.slots[s.slotCount++] = kind;
+    ++s.inSlots[kind];
+    ++s.slotCount;
     Settle(s);
   }
 
-  bool Dfs(const State& s, int depth) {
+  bool Dfs(const State& s, int depth, int departures) {
     if (nodes_ >= budget_) {
       aborted_ = true;
       return false;
     }
-    if (!seen_.insert(Pack(s)).second) return false;
+    // A state seen with as many departures left (or more) has nothing new to show.
+    auto [it, fresh] = seen_.try_emplace(Pack(s), departures);
+    if (!fresh) {
+      if (it->second >= departures) return false;
+      it->second = departures;
+    }
     ++nodes_;
     if (Won(s)) {
       winTaps_ = depth;
@@ -215,8 +195,7 @@ class Search {
     Demand(s, demand);
     if (Dead(s, demand)) return false;
 
-    std::array<int, kKinds> inSlots{};
-    for (int i = 0; i < s.slotCount; ++i) ++inSlots[s.slots[static_cast<size_t>(i)]];
+    const std::array<uint8_t, kKinds>& inSlots = s.inSlots;
     std::array<int, kKinds> waiting{};
     for (int i = 0; i < d_.rows * d_.places; ++i) ++waiting[s.rows[static_cast<size_t>(i)]];
     // Moves, best first: finish a front three, add to one, a row's kind, a kind still to come, one
@@ -251,9 +230,11 @@ class Search {
     if (junk != 0) moves[static_cast<size_t>(n++)] = {junk, 0};
     std::stable_sort(moves.begin(), moves.begin() + n, [](const Move& a, const Move& b) { return a.score > b.score; });
     for (int i = 0; i < n; ++i) {
+      const int left = i == 0 ? departures : departures - 1;
+      if (left < 0) break;
       State t = s;
       Tap(t, moves[static_cast<size_t>(i)].kind);
-      if (Dfs(t, depth + 1)) return true;
+      if (Dfs(t, depth + 1, left)) return true;
       if (aborted_) return false;
     }
     return false;
@@ -263,7 +244,7 @@ class Search {
   int64_t budget_;
   std::vector<uint16_t> suffix_;     // items of each kind from belt index i on
   std::vector<uint16_t> queueLeft_;  // customers of each kind from queue index i on
-  std::unordered_set<Key, KeyHash> seen_;
+  std::unordered_map<Key, int, KeyHash> seen_;  // state -> most departures it was searched with
   int64_t nodes_ = 0;
   bool aborted_ = false;
   int winTaps_ = 0;

@@ -4,11 +4,11 @@
 //
 // The model: the belt shows the first `beltSegments` items of the deal's belt order that
 // are not yet taken (a patient player lets the belt fill; an item taken makes room for
-// the next one off the ramp); a tap moves one shown item to the slots; the slots then
-// merge as the game's merge check does (a wanted three; of several, the last to appear
-// if it is wanted, else the first wanted one), the served row closes up, and waiting
-// customers take the free places front first, row by row; slots full with nothing to
-// merge lose. Items of a kind that nobody still to be served can use are one move, not
+// the next one off the ramp); a tap moves one shown item to the slots; a three in the
+// slots that a front customer wants merges and serves the first such row, which closes
+// up, and waiting customers take the free places front first, row by row; slots full
+// with nothing to merge lose. The slots are kept as counts per kind: the order in which
+// items came only picks which of several wanted threes goes first. Items of a kind that nobody still to be served can use are one move, not
 // one per kind. States already seen are remembered; after `nodeBudget` states the answer
 // is Unknown. The model waits for every merge and every new customer before the next
 // tap, which a person can always do, so Winnable means a person could win this deal.

@@ -22,13 +22,32 @@ def kinds_known(n):
     return min(len(KINDS), 2 + (n + 1) // 4) if n > 1 else 2
 
 
+# The harder levels from 20 on, in play order: (kinds, customers, first kind in KINDS).
+# Each is ten or eleven kinds at once, one customer a group, chosen with the analyser
+# among the sixteen starting kinds for each size: those whose deals over seeds 1-100
+# are at most 3 % unwinnable, the bot without jokers winning the fewest, milder first.
+HARD = [(10, 20, 15), (10, 20, 3), (10, 20, 5), (10, 20, 11), (11, 20, 7), (10, 20, 14),
+        (11, 20, 5), (10, 20, 6), (10, 20, 4), (10, 20, 1), (10, 20, 0), (11, 20, 0),
+        (10, 20, 13), (10, 20, 14), (11, 20, 5), (10, 20, 1), (10, 20, 13)]
+
+
+def hard_level(n):
+    """The groups of the harder level n (every fifth from 10), or None."""
+    if n < 10 or n % 5:
+        return None
+    if n < 20:
+        # Milder: levels up to 15 may deal no unwinnable game at all.
+        kinds, customers, first = 8, 18, (n // 5) % len(KINDS)
+    else:
+        kinds, customers, first = HARD[(n - 20) // 5]
+    pool = [KINDS[(first + i) % len(KINDS)] for i in range(kinds)]
+    return [(pool[i % kinds], 1) for i in range(customers)]
+
+
 def shape(n):
     """(kinds, customers, group size) of level n >= 2."""
     if n <= 4:
         return (2 if n == 2 else 3), 3 + n, 1
-    if n >= 10 and n % 5 == 0:
-        # The harder level: many kinds at once, so the slots fill with part-threes.
-        return (8, 18, 1) if n < 20 else (14, 18, 1)
     kinds = 3 + (n >= 12) + (n >= 25) + (n >= 45) + (n >= 70)
     # Each more kind makes a customer's wait longer: fewer customers keep a level near 100 s.
     customers = min(13 + (n - 5) // 6, round(100 / (3.7 + 0.35 * (kinds - 3))))
@@ -42,9 +61,11 @@ def shape(n):
 def level(n):
     if n == 1:
         return [("Burger", 2), ("Cake", 1)]
+    hard = hard_level(n)
+    if hard:
+        return hard
     kinds, customers, group = shape(n)
-    # A harder level may bring kinds the player has not met yet: that is part of its surprise.
-    known = len(KINDS) if n >= 10 and n % 5 == 0 else kinds_known(n)
+    known = kinds_known(n)
     # The newest kind the player has met, and those met just before it.
     pool = [KINDS[(known - 1 - i) % known] for i in range(kinds)]
     # Rotate so that a level does not always open with the newest kind.
