@@ -122,12 +122,12 @@ ParseResult ParseAppOptions(int argc, const char* const* argv, AppOptions& o) {
     result.exitCode = 2;
     result.message =
         "brindle: --seeds, --from, --to and --json belong to --analyse-levels (run brindle --help for the flags)";
-  } else if (o.analyseLevels && (o.bot || o.level || o.levels || o.monkeyFrames || !o.replayPath.empty() ||
-                                 !o.recordPath.empty() || o.resetData || o.fullSource)) {
+  } else if (o.analyseLevels && (o.bot || o.level || o.levels || o.seed || o.monkeyFrames ||
+                                 !o.replayPath.empty() || !o.recordPath.empty() || o.resetData || o.fullSource)) {
     result.exit = true;
     result.exitCode = 2;
-    result.message = "brindle: --analyse-levels plays its own deals: leave out --bot, --level, --levels, --monkey, "
-                     "--replay, --record and the data commands (use --from and --to for the levels) "
+    result.message = "brindle: --analyse-levels plays its own deals: leave out --bot, --level, --levels, --seed, "
+                     "--monkey, --replay, --record and the data commands (use --from, --to and --seeds) "
                      "(run brindle --help for the flags)";
   } else if (o.botPace && (!(o.bot || o.analyseLevels) || *o.botPace > 60.0)) {
     result.exit = true;

@@ -192,6 +192,7 @@ INSTANTIATE_TEST_SUITE_P(
         FlagCase{"FromAfterTo", {"--analyse-levels", "--from", "5", "--to", "3"}, "is not a range"},
         FlagCase{"SeedsWithoutAnalyser", {"--headless", "--seeds", "3"}, "belong to --analyse-levels"},
         FlagCase{"AnalyserWithBot", {"--analyse-levels", "--bot"}, "plays its own deals"},
+        FlagCase{"AnalyserWithSeed", {"--analyse-levels", "--seed", "4"}, "plays its own deals"},
         FlagCase{"PaceWithoutBot", {"--headless", "--bot-pace", "1"}, "--bot-pace needs"},
         FlagCase{"PaceNotANumber", {"--analyse-levels", "--bot-pace", "nan"}, "--bot-pace"}),
     [](const auto& info) { return std::string(info.param.name); });
