@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -155,6 +156,41 @@ TEST_P(LevelAnalyserDealTest, DealIsWhatTheBeltBrings) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Levels, LevelAnalyserDealTest, ::testing::Values(1, 7, 30));
+
+// The analyser's bot runs are the game's own: `brindle --bot --bot-pace 1.2` without and with
+// jokers ends each deal the same way, in the same time (the analyser counts real seconds, the
+// level line game seconds, which run 20 times faster during the one-second warm-up).
+TEST(LevelAnalyserRuns, AreThoseOfTheBotPlayingTheGame) {
+  const fs::path scratch = fs::temp_directory_path() / ("brindle-analyser-runs-" + std::to_string(::getpid()));
+  fs::create_directories(scratch);
+  const fs::path json = scratch / "levels.json";
+  const testsupport::RunResult analysed = testsupport::RunBrindle(
+      {"--analyse-levels", "--from", "20", "--to", "20", "--seeds", "6", "--json", json.string()}, scratch / "a");
+  ASSERT_EQ(analysed.exitCode, 0) << analysed.err;
+  const std::optional<engine::Json> parsed = engine::ParseJson(engine::ReadFile(json).value_or(""), nullptr, 64);
+  ASSERT_TRUE(parsed);
+  int jokerRunsApart = 0;
+  for (const engine::Json& deal : (*parsed)["levels"][0]["deals"]) {
+    const std::string seed = std::to_string(deal["seed"].get<int>());
+    for (const bool jokers : {false, true}) {
+      std::vector<std::string> args{"--headless", "--bot", "--bot-pace", "1.2", "--level", "20", "--seed", seed,
+                                    "--data-dir", (scratch / ("d" + seed + (jokers ? "j" : ""))).string()};
+      if (!jokers) args.push_back("--bot-without-jokers");
+      const testsupport::RunResult run = testsupport::RunBrindle(args, scratch / "b");
+      ASSERT_EQ(run.exitCode, 0) << run.err;
+      char outcome[16] = {};
+      double gameSeconds = 0.0;
+      ASSERT_EQ(std::sscanf(run.out.c_str(), "level 20: %15s after %lf s", outcome, &gameSeconds), 2) << run.out;
+      const engine::Json& figures = deal[jokers ? "botJokers" : "bot"];
+      EXPECT_EQ(figures["won"].get<bool>(), std::string(outcome) == "won") << "seed " << seed << " jokers " << jokers;
+      EXPECT_NEAR(gameSeconds - figures["seconds"].get<double>(), 19.0, 0.5) << "seed " << seed << " jokers " << jokers;
+    }
+    jokerRunsApart += deal["botJokers"]["uses"].get<int>() > 0 ? 1 : 0;
+  }
+  EXPECT_GT(jokerRunsApart, 0) << "some runs with jokers went their own way";
+  std::error_code ec;
+  fs::remove_all(scratch, ec);
+}
 
 // ---- the command line ----
 
