@@ -10,6 +10,7 @@ PACKAGES=(
   libglm-dev nlohmann-json3-dev libcli11-dev libstb-dev
   libgtest-dev libgmock-dev libbenchmark-dev libtweeny-dev
   clang-14 libclang-rt-14-dev
+  python3
 )
 
 brindle_install_packages() {
