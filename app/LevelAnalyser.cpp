@@ -173,6 +173,10 @@ bool DealLevel(LevelDeal& deal, std::string* error) {
     if (error) *error = "the game scene has no level manager, belt or customer rows";
     return false;
   }
+  if (!levels->stickmanList.empty() || !levels->baggageList.empty() || !levels->otherBaggageList.empty()) {
+    if (error) *error = "the level has already dealt its queues; deal before the scene's first frame";
+    return false;
+  }
   const engine::Random::Generator before = engine::Random::Shared();
   levels->CreateStickmanList();
   deal.customers = levels->stickmanList;

@@ -95,7 +95,7 @@ bool DealLevel(LevelDeal& deal, std::string* error);
 bool AnalyseDeal(int level, uint64_t seed, const AnalyserSettings& settings, const std::string& scratch,
                  DealResult& result, std::string* error);
 
-/// Sums a level's deals into its row (the table's own figures come from `levelIndex`).
+/// Sums a level's deals into its row (kinds, customers and groups come from the loaded level table).
 LevelRow SummariseLevel(int level, std::vector<DealResult> results);
 
 /// The printed table (header and one line per row).

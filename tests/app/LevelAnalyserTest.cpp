@@ -153,6 +153,9 @@ TEST_P(LevelAnalyserDealTest, DealIsWhatTheBeltBrings) {
   ASSERT_LE(queue.size(), deal.customers.size());
   EXPECT_TRUE(std::equal(queue.begin(), queue.end(), deal.customers.end() - static_cast<long>(queue.size())))
       << "the customers still to come are the tail of the dealt queue";
+  LevelDeal again;
+  EXPECT_FALSE(DealLevel(again, &error)) << "a level under way has dealt already";
+  EXPECT_NE(error.find("already dealt"), std::string::npos) << error;
 }
 
 INSTANTIATE_TEST_SUITE_P(Levels, LevelAnalyserDealTest, ::testing::Values(1, 7, 30));
