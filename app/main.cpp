@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "app/analysis/LevelAnalyser.h"
 #include "app/observers/PageProbe.h"
 #include "app/program/AppOptions.h"
 #include "app/program/GameApp.h"
@@ -28,6 +29,8 @@ int main(int argc, char** argv) {
     if (!parsed.message.empty() && parsed.message.back() != '\n') std::fputc('\n', out);
     return parsed.exitCode;
   }
+
+  if (options.analyseLevels) return brindle::RunLevelAnalyser(options);
 
   std::string error;
   if (options.resetData || options.fullSource) {

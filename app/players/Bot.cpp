@@ -1,6 +1,7 @@
 #include "app/players/Bot.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstddef>
 
 #include "app/players/BotView.h"
@@ -36,6 +37,16 @@ constexpr size_t kRampCapacity = 3;
 size_t Index(BaggageType kind) { return static_cast<size_t>(kind); }
 
 }  // namespace
+
+BotSettings BotSettings::AtPace(double seconds) {
+  BotSettings s;
+  const double frames = std::clamp(seconds, 0.0, 3600.0) * 60.0;
+  // The press itself takes holdFramesMin..holdFramesMax frames of the tap's time.
+  const int hold = (s.holdFramesMin + s.holdFramesMax) / 2;
+  s.pauseFramesMin = std::max(1, static_cast<int>(std::lround(frames * 0.9)) - hold);
+  s.pauseFramesMax = std::max(s.pauseFramesMin, static_cast<int>(std::lround(frames * 1.1)) - hold);
+  return s;
+}
 
 Bot::Bot(uint64_t seed, BotSettings settings) : settings_(settings), random_(seed ^ 0xb0b5eedULL) {}
 

@@ -53,6 +53,10 @@ struct BotSettings {
   int giveUpFrames = 60 * 60;
   /// Frames between such taps while nothing better turns up.
   int giveUpPauseFrames = 2 * 60;
+
+  /// Settings for a bot that taps about every `seconds` (a person's pace is about 1.2 s):
+  /// press and pause together take that long, give or take a tenth. At least two frames a tap.
+  static BotSettings AtPace(double seconds);
 };
 
 class Bot {

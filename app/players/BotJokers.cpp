@@ -139,10 +139,16 @@ bool BotJokers::Available(BotJoker joker, bool buy) {
 BotJoker BotJokers::Choose() const { return Choose(LookNow(), stuckFrames_, stallFrames_); }
 
 BotJoker BotJokers::Choose(const Look& l, int stuckFrames, int stallFrames) const {
+  // Coins go on a joker only when none of those held would do.
+  const BotJoker held = Choose(l, stuckFrames, stallFrames, false);
+  return held != BotJoker::None ? held : Choose(l, stuckFrames, stallFrames, true);
+}
+
+BotJoker BotJokers::Choose(const Look& l, int stuckFrames, int stallFrames, bool buy) const {
   if (stuckFrames >= settings_.settleFrames && SlotsStuck(l)) {
-    if (l.freeSegments >= l.slotItems && Available(BotJoker::Back, true)) return BotJoker::Back;
+    if (l.freeSegments >= l.slotItems && Available(BotJoker::Back, buy)) return BotJoker::Back;
     // No room on the belt to send the items back: bring a customer who wants them to the front instead.
-    if (l.customers >= 2 && BehindObtainable(l) && Available(BotJoker::Shuffle, true)) {
+    if (l.customers >= 2 && BehindObtainable(l) && Available(BotJoker::Shuffle, buy)) {
       return BotJoker::Shuffle;
     }
   }
@@ -156,10 +162,10 @@ BotJoker BotJokers::Choose(const Look& l, int stuckFrames, int stallFrames) cons
   }
   if (!frontWaits) return BotJoker::None;
   // No front customer's three can be had, a three for someone further back can: deal the rows again.
-  if (!frontObtainable && l.customers >= 2 && BehindObtainable(l) && Available(BotJoker::Shuffle, true)) {
+  if (!frontObtainable && l.customers >= 2 && BehindObtainable(l) && Available(BotJoker::Shuffle, buy)) {
     return BotJoker::Shuffle;
   }
-  if (Available(BotJoker::Hint, true)) return BotJoker::Hint;
+  if (Available(BotJoker::Hint, buy)) return BotJoker::Hint;
   // A crowded belt with items queued on the ramp: a held time stop gives the bot a still belt to pick from.
   if (l.freeSegments == 0 && l.rampItems > 0 && Available(BotJoker::Time, false)) return BotJoker::Time;
   return BotJoker::None;
@@ -250,8 +256,15 @@ void BotJokers::Advance(PointerChannel& pointer) {
   }
 }
 
-bool BotJokers::Tick(PointerChannel& pointer, LevelWatch* watch) {
-  if (press_.Busy()) return press_.Tick(pointer);
+bool BotJokers::Tick(PointerChannel& pointer, LevelWatch* watch) { return Step(pointer, &pointer, watch); }
+
+bool BotJokers::WouldPress(const PointerChannel& pointer, LevelWatch* watch) const {
+  BotJokers probe = *this;
+  return probe.Step(pointer, nullptr, watch);
+}
+
+bool BotJokers::Step(const PointerChannel& pointer, PointerChannel* act, LevelWatch* watch) {
+  if (press_.Busy()) return act ? press_.Tick(*act) : true;
   if (watch != lastWatch_.Get()) {
     lastWatch_.Reset(watch);
     phase_ = Phase::Idle;
@@ -270,8 +283,8 @@ bool BotJokers::Tick(PointerChannel& pointer, LevelWatch* watch) {
   const float scale = engine::Time::TimeScale();
   if (scale <= 0.0f || scale > settings_.maxTimeScale) return false;
   if (phase_ != Phase::Idle) {
-    if (pointer.Pressed()) return true;  // the bot's finger is still down; wait for it
-    Advance(pointer);
+    if (pointer.Pressed() || !act) return true;  // the bot's finger is still down; wait for it
+    Advance(*act);
     return true;
   }
   if (cooldown_ > 0) {
@@ -291,8 +304,9 @@ bool BotJokers::Tick(PointerChannel& pointer, LevelWatch* watch) {
 
   const BotJoker joker = Choose(look, stuckFrames_, stallFrames_);
   if (joker == BotJoker::None) return false;
+  if (!act) return true;
   Begin(joker);
-  Advance(pointer);
+  Advance(*act);
   return true;
 }
 

@@ -11,7 +11,8 @@
 //   slots and the items within reach but a three for a customer further back
 //   can; otherwise the hint; the time stop only when neither can be had and
 //   the belt is crowded.
-// A joker with count 0 is bought first when the coins cover its price: press
+// Jokers the bot holds come first: it buys one only when no held joker fits the
+// moment. A joker with count 0 is bought first when the coins cover its price: press
 // the joker (its purchase panel opens), press the buy button if it is
 // interactable, press the panel's close control, then press the joker to use
 // it. A joker that is neither held nor affordable is passed over.
@@ -58,6 +59,9 @@ class BotJokers {
 
   /// Looks and presses; true in the frames of a press sequence (the bot must not press then).
   bool Tick(PointerChannel& pointer, LevelWatch* watch);
+  /// True when Tick would press (or go on pressing) this frame; changes nothing. Lets a caller
+  /// tell the last frame at which a run with jokers is still the same as one without.
+  bool WouldPress(const PointerChannel& pointer, LevelWatch* watch) const;
 
   /// What the jokers' choice reads off the level, counted per food kind.
   struct Look {
@@ -78,6 +82,8 @@ class BotJokers {
   /// The same for a given look, after `stuckFrames` frames of stuck slots and `stallFrames` without progress.
   /// Reads the joker buttons and records of the live scene.
   BotJoker Choose(const Look& look, int stuckFrames, int stallFrames) const;
+  /// The same, choosing among held jokers only (`buy` false) or also those the coins can buy.
+  BotJoker Choose(const Look& look, int stuckFrames, int stallFrames, bool buy) const;
   /// Jokers used and bought so far.
   int Uses() const { return uses_; }
   int Purchases() const { return purchases_; }
@@ -97,6 +103,8 @@ class BotJokers {
   static Brindle::JokerButtonBase* ButtonOf(BotJoker joker);
   /// Held, or (with `buy`) affordable with its buy button in the scene.
   static bool Available(BotJoker joker, bool buy);
+  /// Tick's body: presses through `act`, or with `act` null answers whether it would press.
+  bool Step(const PointerChannel& pointer, PointerChannel* act, LevelWatch* watch);
   void Begin(BotJoker joker);
   void Advance(PointerChannel& pointer);
   bool Press(engine::ui::Button* button);

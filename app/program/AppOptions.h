@@ -38,6 +38,13 @@ struct AppOptions {
   int windowWidth = 0;              // --window WxH: the window's size (0: fit the display)
   int windowHeight = 0;
   bool gallery = false;             // --gallery: show every model instead of the game
+  // The level analyser and the bot's pace.
+  bool analyseLevels = false;                  // --analyse-levels: measure the level table and exit
+  std::optional<int> analyseSeeds;             // --seeds: deals per level (seeds 1..N)
+  std::optional<int> analyseFrom;              // --from: first level analysed
+  std::optional<int> analyseTo;                // --to: last level analysed
+  std::optional<std::string> analyseJsonPath;  // --json: write the analysis here
+  std::optional<double> botPace;               // --bot-pace: seconds between the bot's taps
 };
 
 /// Reads "WxH" (for example "720x1280") into `width` and `height`, each
