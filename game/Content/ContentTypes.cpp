@@ -44,8 +44,11 @@ bool LoadBoxCollider(GameObject& o, const Json& j, LoadContext& ctx) {
   auto& c = o.AddComponent<engine::BoxCollider>();
   Fields f(j, ctx);
   bool enabled = true;
-  bool ok = f.Bool("isTrigger", c.isTrigger) && f.Vec3("center", c.center) && f.Vec3("size", c.size) &&
+  engine::Vec3 center = c.center, size = c.size;
+  bool ok = f.Bool("isTrigger", c.isTrigger) && f.Vec3("center", center) && f.Vec3("size", size) &&
             f.Bool("enabled", enabled) && f.Done();
+  c.center = center;
+  c.size = size;
   c.SetEnabled(enabled);
   return ok;
 }
@@ -54,8 +57,12 @@ bool LoadSphereCollider(GameObject& o, const Json& j, LoadContext& ctx) {
   auto& c = o.AddComponent<engine::SphereCollider>();
   Fields f(j, ctx);
   bool enabled = true;
-  bool ok = f.Bool("isTrigger", c.isTrigger) && f.Vec3("center", c.center) && f.Float("radius", c.radius, 0.0f) &&
+  engine::Vec3 center = c.center;
+  float radius = c.radius;
+  bool ok = f.Bool("isTrigger", c.isTrigger) && f.Vec3("center", center) && f.Float("radius", radius, 0.0f) &&
             f.Bool("enabled", enabled) && f.Done();
+  c.center = center;
+  c.radius = radius;
   c.SetEnabled(enabled);
   return ok;
 }
