@@ -10,6 +10,7 @@
 #include "app/HeadlessRunner.h"
 
 #if defined(BRINDLE_HAS_WINDOW) && __has_include("app/render/WindowRunner.h")
+#include "app/render/BenchFloor.h"
 #include "app/render/WindowRunner.h"
 #define BRINDLE_WINDOW_AVAILABLE 1
 #endif
@@ -23,6 +24,11 @@ int main(int argc, char** argv) {
     if (!parsed.message.empty() && parsed.message.back() != '\n') std::fputc('\n', out);
     return parsed.exitCode;
   }
+
+#ifdef BRINDLE_WINDOW_AVAILABLE
+  // The bench's quad program boots nothing of the game: it is the floor the game is measured against.
+  if (options.benchFloor) return brindle::render::RunQuadProgram(*options.benchFloor);
+#endif
 
   std::string error;
   if (options.resetData || options.fullSource) {

@@ -258,6 +258,7 @@ void UiRenderer::UploadAtlas() {
 
 void UiRenderer::Render(const engine::ui::UiDrawList& list, int width, int height) {
   drawCalls_ = 0;
+  triangles_ = 0;
   if (!ready_ || width <= 0 || height <= 0 || list.empty()) return;
   vertices_.clear();
   // Each item's quads, their kind and screen bounds, for the batcher.
@@ -320,6 +321,7 @@ void UiRenderer::Render(const engine::ui::UiDrawList& list, int width, int heigh
     (kind == kTextBatch ? textProgram_ : kind == kShapeBatch ? shapeProgram_ : flatProgram_).Use();
     glDrawArrays(GL_TRIANGLES, static_cast<GLint>(draws[batch].first), static_cast<GLsizei>(draws[batch].second));
     ++drawCalls_;
+    triangles_ += static_cast<long long>(draws[batch].second / 3);
   }
   glBindVertexArray(0);
   glDisable(GL_BLEND);

@@ -38,6 +38,8 @@ class UiRenderer {
   /// Draws `list` over a `width` × `height` pixel framebuffer.
   void Render(const engine::ui::UiDrawList& list, int width, int height);
   int DrawCalls() const { return drawCalls_; }
+  /// Triangles drawn by the last Render.
+  long long Triangles() const { return triangles_; }
 
  private:
   struct Vertex {
@@ -58,6 +60,7 @@ class UiRenderer {
   Font font_;
   std::vector<Vertex> vertices_, ordered_;
   int drawCalls_ = 0;
+  long long triangles_ = 0;
   bool ready_ = false;
 };
 

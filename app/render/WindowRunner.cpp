@@ -7,6 +7,7 @@
 #include <SDL2/SDL.h>
 
 #include "app/render/AudioSettings.h"
+#include "app/render/BenchFloor.h"
 #include "app/render/FrameStats.h"
 #include "app/render/ModelGallery.h"
 #include "app/render/ModelLibrary.h"
@@ -131,6 +132,8 @@ int RunWindowLoop(FrameSource& source, const WindowOptions& opts) {
   int exitCode = 0;
   Clock::time_point last = Clock::now();
   engine::ui::UiDrawList uiList;
+  long long benchTriangles = 0;
+  const double benchCpuStart = ProcessCpuMilliseconds();
 
   auto setPaused = [&](bool on) {
     if (offscreenAllowed || on == paused) return;
@@ -205,13 +208,26 @@ int RunWindowLoop(FrameSource& source, const WindowOptions& opts) {
     }
     window.Swap();
     if (firstFrameMs < 0.0) firstFrameMs = MillisecondsSince(kProcessStart);
-    if (bench) stats.Add(MillisecondsSince(frameStart), scene.DrawCalls() + ui.DrawCalls(), stepMs);
+    if (bench) {
+      stats.Add(MillisecondsSince(frameStart), scene.DrawCalls() + ui.DrawCalls(), stepMs);
+      benchTriangles += scene.Triangles() + ui.Triangles();
+    }
     if (last_frame || (source.finished && source.finished())) quit = true;
   }
 
   if (bench) {
-    std::printf("brindle bench: %d × %d%s\n%s", window.DrawableWidth(), window.DrawableHeight(),
-                source.botPlaying ? ", bot playing" : "", stats.Report(firstFrameMs, PeakResidentMegabytes()).c_str());
+    // The game's figures first, then the floor measured in this same context and the quad program's start.
+    FrameSample game;
+    const double frames = static_cast<double>(std::max<size_t>(stats.Count(), 1));
+    game.cpuMsPerFrame = (ProcessCpuMilliseconds() - benchCpuStart) / frames;
+    game.triangles = static_cast<long long>(static_cast<double>(benchTriangles) / frames);
+    game.stats = stats;
+    const double peakMb = PeakResidentMegabytes();
+    const FloorFigures floor = MeasureFloor(window, opts.benchFrames);
+    const QuadProgramFigures quadProgram = SpawnQuadProgram(opts.benchFrames);
+    std::printf("brindle bench: %d × %d%s\n%s%s", window.DrawableWidth(), window.DrawableHeight(),
+                source.botPlaying ? ", bot playing" : "", stats.Report(firstFrameMs, peakMb).c_str(),
+                FloorReport(game, firstFrameMs, peakMb, floor, quadProgram).c_str());
     std::fflush(stdout);
   }
   if (engine::Time::TimeScale() == 0.0f && paused) engine::Time::SetTimeScale(pausedTimeScale);
