@@ -265,6 +265,8 @@ std::string FloorReport(const FrameSample& game, double gameFirstFrameMs, double
   row("draw calls per frame", game.stats.MeanDrawCalls(), f, 0.0, f, floor.quad.drawCalls, "");
   row("triangles per frame", static_cast<double>(game.triangles), f, 0.0, f,
       static_cast<double>(floor.quad.triangles), "");
+  std::snprintf(line, sizeof line, "  of the game's triangles, the interface's: %lld\n", game.uiTriangles);
+  report += line;
   const bool p = quadProgram.ok;
   row("time to first frame", gameFirstFrameMs, false, 0.0, p, quadProgram.firstFrameMs, "ms (quad: the quad program)");
   row("peak resident memory", gamePeakRssMb, false, 0.0, p, quadProgram.peakRssMb, "MB (quad: the quad program)");

@@ -25,6 +25,7 @@ struct FrameSample {
   double cpuMsPerFrame = 0.0;
   int drawCalls = 0;
   long long triangles = 0;
+  long long uiTriangles = 0;  // of `triangles`, those of the interface
 };
 
 struct FloorFigures {

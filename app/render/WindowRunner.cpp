@@ -133,6 +133,7 @@ int RunWindowLoop(FrameSource& source, const WindowOptions& opts) {
   Clock::time_point last = Clock::now();
   engine::ui::UiDrawList uiList;
   long long benchTriangles = 0;
+  long long benchUiTriangles = 0;
   const double benchCpuStart = ProcessCpuMilliseconds();
 
   auto setPaused = [&](bool on) {
@@ -211,6 +212,7 @@ int RunWindowLoop(FrameSource& source, const WindowOptions& opts) {
     if (bench) {
       stats.Add(MillisecondsSince(frameStart), scene.DrawCalls() + ui.DrawCalls(), stepMs);
       benchTriangles += scene.Triangles() + ui.Triangles();
+      benchUiTriangles += ui.Triangles();
     }
     if (last_frame || (source.finished && source.finished())) quit = true;
   }
@@ -221,6 +223,7 @@ int RunWindowLoop(FrameSource& source, const WindowOptions& opts) {
     const double frames = static_cast<double>(std::max<size_t>(stats.Count(), 1));
     game.cpuMsPerFrame = (ProcessCpuMilliseconds() - benchCpuStart) / frames;
     game.triangles = static_cast<long long>(static_cast<double>(benchTriangles) / frames);
+    game.uiTriangles = static_cast<long long>(static_cast<double>(benchUiTriangles) / frames);
     game.stats = stats;
     const double peakMb = PeakResidentMegabytes();
     const FloorFigures floor = MeasureFloor(window, opts.benchFrames);

@@ -77,7 +77,9 @@ TEST_F(RendererTest, GalleryDrawsEveryFoodInAFewDrawCalls) {
   std::vector<uint8_t> px = ReadFramebuffer(kWidth, kHeight);
 
   EXPECT_GT(scene_.PartsDrawn(), 200);
-  EXPECT_LE(scene_.DrawCalls(), 24) << "parts of one shape share one instanced call";
+  // Parts of one shape at one mesh detail share one instanced call: about one call
+  // per shape and detail in use, however many parts there are.
+  EXPECT_LE(scene_.DrawCalls(), 32) << "parts of one shape and detail share one instanced call";
   // Each food stands where the gallery put it: the pixel at its projected
   // centre is not the background there.
   const engine::Scene& s = engine_.ActiveScene();
@@ -326,8 +328,8 @@ TEST_F(RendererTest, SmallRoundPartsUseTheCoarseMeshAndCoverTheSamePixels) {
   const engine::Scene& s = engine_.ActiveScene();
   engine::GameObject* ball = s.Find("Ball");
   ASSERT_NE(ball, nullptr);
-  auto redPixels = [&](float lowDetailPixels) {
-    scene_.Settings().lowDetailPixels = lowDetailPixels;
+  auto redPixels = [&](float pixelError) {
+    scene_.Settings().lodPixelError = pixelError;
     scene_.Render(s, kWidth, kHeight, 1.0f / 60.0f);
     const std::vector<uint8_t> px = ReadFramebuffer(kWidth, kHeight);
     int red = 0;
@@ -349,7 +351,7 @@ TEST_F(RendererTest, SmallRoundPartsUseTheCoarseMeshAndCoverTheSamePixels) {
     const int full = redPixels(0.0f);
     EXPECT_EQ(scene_.LowDetailPrimitives(), 0) << "0 turns the coarse meshes off";
     const long long fullTriangles = scene_.Triangles();
-    const int drawn = redPixels(10.0f);
+    const int drawn = redPixels(0.75f);
     EXPECT_EQ(scene_.LowDetailPrimitives(), c.coarse ? 1 : 0);
     ASSERT_GT(full, 20);
     if (c.coarse) {
