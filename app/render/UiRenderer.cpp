@@ -103,7 +103,8 @@ UiRenderer::~UiRenderer() {
   if (atlas_) glDeleteTextures(1, &atlas_);
 }
 
-bool UiRenderer::Init(const std::filesystem::path& fontFile, std::string* error) {
+bool UiRenderer::Init(const std::filesystem::path& fontFile, std::string* error,
+                      const std::filesystem::path& glyphCache) {
   if (!flatProgram_.Build(kVertex, kFlatFragment, "UI flat shader") ||
       !shapeProgram_.Build(kVertex, kShapeFragment, "UI shape shader") ||
       !textProgram_.Build(kVertex, kTextFragment, "UI text shader")) {
@@ -155,7 +156,13 @@ bool UiRenderer::Init(const std::filesystem::path& fontFile, std::string* error)
     // number) needs no glyph rendering and no atlas upload in that frame.
     std::u32string ascii;
     for (char32_t c = U' '; c <= U'~'; ++c) ascii.push_back(c);
-    font_.Preload(ascii);
+    if (glyphCache.empty() || !font_.LoadCache(glyphCache, ascii)) {
+      font_.Preload(ascii);
+      std::string cacheError;
+      if (!glyphCache.empty() && !font_.SaveCache(glyphCache, ascii, &cacheError)) {
+        engine::Log::Warning("brindle: glyph cache not written: " + cacheError);
+      }
+    }
   }
   ready_ = true;
   return true;

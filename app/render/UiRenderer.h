@@ -31,7 +31,9 @@ class UiRenderer {
   UiRenderer& operator=(const UiRenderer&) = delete;
 
   /// Builds the shader; loads `fontFile` (a missing font only disables text).
-  bool Init(const std::filesystem::path& fontFile, std::string* error);
+  /// With `glyphCache`, the printable ASCII glyphs come from that file when it
+  /// matches the font (see Font::LoadCache) and are written there when not.
+  bool Init(const std::filesystem::path& fontFile, std::string* error, const std::filesystem::path& glyphCache = {});
   bool HasFont() const { return font_.IsLoaded(); }
   Font& GetFont() { return font_; }
 

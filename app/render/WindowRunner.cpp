@@ -85,6 +85,8 @@ int RunWindowLoop(FrameSource& source, const WindowOptions& opts) {
   const bool fixedStep = capture || bench || opts.fixedStep;
   const bool offscreenAllowed = capture || bench;
 
+  // Where the start's time goes, for the bench's report.
+  const double bootedMs = MillisecondsSince(kProcessStart);
   WindowSettings ws;
   ws.width = opts.width;
   ws.height = opts.height;
@@ -101,15 +103,22 @@ int RunWindowLoop(FrameSource& source, const WindowOptions& opts) {
     return 1;
   }
 
+  const double windowMs = MillisecondsSince(kProcessStart);
   SceneRenderer scene;
   UiRenderer ui;
-  if (!scene.Init(&error) || !ui.Init(engine::Paths::AssetsDir() / "fonts" / "DejaVuSans-Bold.ttf", &error)) {
+  // The glyphs of a font are rendered once and kept in the data folder, named after the font.
+  const std::filesystem::path fontFile = engine::Paths::AssetsDir() / "fonts" / "DejaVuSans-Bold.ttf";
+  const std::filesystem::path glyphCache =
+      engine::Paths::DataDir() / ("GlyphCache-" + fontFile.stem().string() + ".bin");
+  if (!scene.Init(&error) || !ui.Init(fontFile, &error, glyphCache)) {
     std::fprintf(stderr, "brindle: the renderer cannot start: %s\n", error.c_str());
     if (source.shutdown) source.shutdown();
     return 1;
   }
+  const double renderersMs = MillisecondsSince(kProcessStart);
   ModelLibrary library;
   library.LoadDirectory(engine::Paths::AssetsDir() / "models");
+  const double modelsMs = MillisecondsSince(kProcessStart);
   for (const std::string& e : library.Errors()) engine::Log::Warning("brindle: model skipped: " + e);
 
   // Sound: the player's settings, and the device for interactive runs only.
@@ -231,6 +240,8 @@ int RunWindowLoop(FrameSource& source, const WindowOptions& opts) {
     std::printf("brindle bench: %d × %d%s\n%s%s", window.DrawableWidth(), window.DrawableHeight(),
                 source.botPlaying ? ", bot playing" : "", stats.Report(firstFrameMs, peakMb).c_str(),
                 FloorReport(game, firstFrameMs, peakMb, floor, quadProgram).c_str());
+    std::printf("start: game booted %.1f ms, window %.1f, renderers %.1f, models %.1f, first frame %.1f\n", bootedMs,
+                windowMs, renderersMs, modelsMs, firstFrameMs);
     std::fflush(stdout);
   }
   if (engine::Time::TimeScale() == 0.0f && paused) engine::Time::SetTimeScale(pausedTimeScale);
