@@ -87,6 +87,7 @@ int RunWindowLoop(FrameSource& source, const WindowOptions& opts) {
 
   // Where the start's time goes, for the bench's report.
   const double bootedMs = MillisecondsSince(kProcessStart);
+  const double bootedMb = ResidentMegabytes();
   WindowSettings ws;
   ws.width = opts.width;
   ws.height = opts.height;
@@ -104,6 +105,7 @@ int RunWindowLoop(FrameSource& source, const WindowOptions& opts) {
   }
 
   const double windowMs = MillisecondsSince(kProcessStart);
+  const double windowMb = ResidentMegabytes();
   SceneRenderer scene;
   UiRenderer ui;
   // The glyphs of a font are rendered once and kept in the data folder, named after the font.
@@ -116,6 +118,7 @@ int RunWindowLoop(FrameSource& source, const WindowOptions& opts) {
     return 1;
   }
   const double renderersMs = MillisecondsSince(kProcessStart);
+  const double renderersMb = ResidentMegabytes();
   ModelLibrary library;
   library.LoadDirectory(engine::Paths::AssetsDir() / "models");
   const double modelsMs = MillisecondsSince(kProcessStart);
@@ -240,8 +243,9 @@ int RunWindowLoop(FrameSource& source, const WindowOptions& opts) {
     std::printf("brindle bench: %d × %d%s\n%s%s", window.DrawableWidth(), window.DrawableHeight(),
                 source.botPlaying ? ", bot playing" : "", stats.Report(firstFrameMs, peakMb).c_str(),
                 FloorReport(game, firstFrameMs, peakMb, floor, quadProgram).c_str());
-    std::printf("start: game booted %.1f ms, window %.1f, renderers %.1f, models %.1f, first frame %.1f\n", bootedMs,
-                windowMs, renderersMs, modelsMs, firstFrameMs);
+    std::printf("start: game booted %.1f ms (%.1f MB resident), window %.1f (%.1f MB), renderers %.1f (%.1f MB), "
+                "models %.1f, first frame %.1f\n",
+                bootedMs, bootedMb, windowMs, windowMb, renderersMs, renderersMb, modelsMs, firstFrameMs);
     std::fflush(stdout);
   }
   if (engine::Time::TimeScale() == 0.0f && paused) engine::Time::SetTimeScale(pausedTimeScale);
