@@ -50,17 +50,22 @@ class UiRenderer {
   };
   void AddQuad(engine::Vec2 centre, engine::Vec2 half, float angle, const float uv[4], engine::Vec2 localMin,
                engine::Vec2 localMax, engine::Vec2 shapeHalf, float mode, engine::Vec4 color);
-  void AddRect(const engine::ui::UiDrawItem& item);
+  /// The rect's quads; for a large unturned round shape only its rim, with the
+  /// fully covered inside appended to `inside` (drawn by the flat shader).
+  void AddRect(const engine::ui::UiDrawItem& item, std::vector<Vertex>* inside = nullptr);
   void AddText(const engine::ui::UiDrawItem& item);
   void UploadAtlas();
 
   GlProgram flatProgram_, shapeProgram_, textProgram_;
   GLuint vao_ = 0, buffer_ = 0, atlas_ = 0;
   static constexpr size_t kInitialVertices = 4096;  // a busy screen's quads, six vertices each
+  // Round shapes at least this many pixels across on their short half are drawn as rim and inside.
+  static constexpr float kSplitHalfPixels = 6.0f;
   size_t capacity_ = 0;
   int uploadedGeneration_ = -1;
   Font font_;
   std::vector<Vertex> vertices_, ordered_;
+  std::vector<Vertex> inside_;  // the current item's flat inside, if it has one
   int drawCalls_ = 0;
   long long triangles_ = 0;
   bool ready_ = false;
