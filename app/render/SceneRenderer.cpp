@@ -324,12 +324,15 @@ CameraView SceneRenderer::ComputeCamera(const engine::Scene& scene, int width, i
   return cam;
 }
 
-engine::render::MeshDetail SceneRenderer::DetailOnScreen(const Mat4& m) const {
+engine::render::MeshDetail SceneRenderer::DetailOnScreen(Shape shape, const Mat4& m) const {
   if (!(lodPixelsPerUnit_ > 0.0f)) return engine::render::MeshDetail::Full;
   const float depth = -(lodView_ * m[3]).z;  // GL eye space looks down -z
   if (!(depth > 0.01f)) return engine::render::MeshDetail::Full;
-  // The widest axis: a long thin part keeps the detail its length needs.
-  const float radius = 0.5f * std::max({glm::length(Vec3(m[0])), glm::length(Vec3(m[1])), glm::length(Vec3(m[2]))});
+  // The widest round section: a cylinder's, a cone's and a ring's is across x and z
+  // (along y their sides are straight, however long); the others are round every way.
+  const float across = std::max(glm::length(Vec3(m[0])), glm::length(Vec3(m[2])));
+  const bool roundAcross = shape == Shape::Cylinder || shape == Shape::Cone || shape == Shape::Torus;
+  const float radius = 0.5f * (roundAcross ? across : std::max(across, glm::length(Vec3(m[1]))));
   return engine::render::DetailForSize(radius * lodPixelsPerUnit_ / depth, settings_.lodPixelError);
 }
 
@@ -340,7 +343,7 @@ void SceneRenderer::AddPrimitive(Shape shape, const Mat4& m, Vec4 color) {
   std::memcpy(inst.normal, glm::value_ptr(n), sizeof inst.normal);
   std::memcpy(inst.color, glm::value_ptr(color), sizeof inst.color);
   const engine::render::MeshDetail detail =
-      engine::render::HasCoarseMesh(shape) ? DetailOnScreen(m) : engine::render::MeshDetail::Full;
+      engine::render::HasCoarseMesh(shape) ? DetailOnScreen(shape, m) : engine::render::MeshDetail::Full;
   if (detail != engine::render::MeshDetail::Full) ++lowDetailPrimitives_;
   MeshGpu& mesh = DetailMesh(shape, detail);
   (color.w < 0.995f ? mesh.transparent : mesh.opaque).push_back(inst);

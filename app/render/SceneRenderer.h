@@ -126,8 +126,8 @@ class SceneRenderer {
     return detail == engine::render::MeshDetail::Full ? Mesh(shape)
                                                       : lodMeshes_[static_cast<size_t>(detail)][static_cast<size_t>(shape)];
   }
-  /// The mesh detail for the unit primitive placed by `m`, by its size on screen.
-  engine::render::MeshDetail DetailOnScreen(const engine::Mat4& m) const;
+  /// The mesh detail for the unit primitive of `shape` placed by `m`, by its size on screen.
+  engine::render::MeshDetail DetailOnScreen(engine::render::Shape shape, const engine::Mat4& m) const;
 
   static constexpr size_t kInitialInstances = 160;  // per mesh; a busy level draws ~110 of one shape
 

@@ -25,7 +25,7 @@ constexpr Detail kDetails[kMeshDetailCount] = {
     {10, 6, 4, 8, 10},  // Medium
     {8, 5, 2, 4, 8},    // Coarse
     {6, 4, 2, 4, 6},    // Tiny
-    {4, 3, 1, 4, 4},    // Speck
+    {4, 2, 1, 4, 4},    // Speck
 };
 
 class Builder {
