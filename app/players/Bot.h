@@ -83,6 +83,11 @@ class Bot {
     Brindle::Baggage* item;
     engine::Vec2 point;
   };
+  /// A riding item in view, and whether a finger reaches it (-1: not cast yet).
+  struct Candidate {
+    Reachable at;
+    int reach;
+  };
   using Kinds = std::array<KindView, Brindle::kBaggageKindCount + 1>;
 
   void Look();
@@ -101,7 +106,8 @@ class Bot {
   int freeSlots_ = 0;       // as the bot plans: counting the room a pending merge will make
   int slotsFreeNow_ = 0;    // free this frame
   bool beltJammed_ = false;  // ramp backed up over a full belt: new items barely come in
-  std::vector<Reachable> reachable_;  // reused every decision, so a warm bot does not allocate
+  std::vector<Candidate> candidates_;  // reused every decision, so a warm bot does not allocate
+  std::vector<Reachable> reachable_;
   int wait_ = 0;
   bool holding_ = false;
   int taps_ = 0;

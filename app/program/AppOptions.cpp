@@ -130,6 +130,10 @@ ParseResult ParseAppOptions(int argc, const char* const* argv, AppOptions& o) {
   app.add_option("--frames", o.frames, "Stop after N frames")->check(CLI::Range(0, 1000000000));
   app.add_option("--bench-frames", o.benchFrames, "Time N frames and print the figures")
       ->check(CLI::Range(1, 1000000000));
+  // The bench's own helper: the same binary drawing one textured quad, for the floor's start and memory.
+  app.add_option("--bench-floor", o.benchFloor, "Draw one textured quad for N frames and print the start and memory")
+      ->check(CLI::Range(1, 1000000000))
+      ->group("");
   app.add_flag("--check-invariants", o.checkInvariants, "Check the game's invariants every frame");
   app.add_option("--monkey", o.monkeyFrames, "Tap, slide and press buttons at random for FRAMES frames, checking the invariants")->check(CLI::Range(0, 1000000000));
   app.add_flag("--watch-ads", o.watchAds, "Offline adverts play to the end");

@@ -24,6 +24,7 @@ struct AppOptions {
   std::string screenshotPath;       // --screenshot: save a PNG of the last frame
   std::optional<int> frames;        // --frames: stop after this many frames
   std::optional<int> benchFrames;   // --bench-frames: time this many frames and report
+  std::optional<int> benchFloor;    // --bench-floor: be the bench's quad program for this many frames
   bool checkInvariants = false;     // --check-invariants: verify game invariants every frame
   std::optional<int> monkeyFrames;  // --monkey: random play for this many frames (checks invariants)
   bool watchAds = false;            // --watch-ads: the offline adverts finish

@@ -185,7 +185,9 @@ glm::mat3 ColourBlindMatrix() {
 }
 
 SceneRenderer::~SceneRenderer() {
-  for (std::vector<MeshGpu>* list : {&meshes_, &lowMeshes_}) {
+  std::vector<std::vector<MeshGpu>*> lists{&meshes_};
+  for (std::vector<MeshGpu>& l : lodMeshes_) lists.push_back(&l);
+  for (std::vector<MeshGpu>* list : lists) {
     for (MeshGpu& m : *list) {
       if (m.vao) glDeleteVertexArrays(1, &m.vao);
       GLuint buffers[] = {m.vertexBuffer, m.indexBuffer, m.instanceBuffer};
@@ -207,7 +209,7 @@ bool SceneRenderer::Init(std::string* error) {
   }
   // One slot per Shape value; the last extra slot holds the shadow disc.
   meshes_.assign(static_cast<size_t>(Shape::Disc) + 2, MeshGpu{});
-  lowMeshes_.assign(static_cast<size_t>(Shape::Disc) + 1, MeshGpu{});
+  for (std::vector<MeshGpu>& l : lodMeshes_) l.assign(static_cast<size_t>(Shape::Disc) + 1, MeshGpu{});
   auto upload = [](MeshGpu& gpu, const engine::render::MeshData& data) {
     glGenVertexArrays(1, &gpu.vao);
     glGenBuffers(1, &gpu.vertexBuffer);
@@ -235,7 +237,10 @@ bool SceneRenderer::Init(std::string* error) {
   };
   for (Shape s : engine::render::kMeshShapes) {
     upload(Mesh(s), engine::render::BuildShapeMesh(s));
-    if (engine::render::HasCoarseMesh(s)) upload(LowMesh(s), engine::render::BuildShapeMesh(s, engine::render::MeshDetail::Coarse));
+    if (!engine::render::HasCoarseMesh(s)) continue;
+    for (engine::render::MeshDetail d : engine::render::kMeshDetails) {
+      if (d != engine::render::MeshDetail::Full) upload(DetailMesh(s, d), engine::render::BuildShapeMesh(s, d));
+    }
   }
   upload(meshes_.back(), engine::render::BuildShapeMesh(Shape::Disc));
   glGenVertexArrays(1, &backgroundVao_);
@@ -335,12 +340,16 @@ CameraView SceneRenderer::ComputeCamera(const engine::Scene& scene, int width, i
   return cam;
 }
 
-bool SceneRenderer::IsSmallOnScreen(const Mat4& m) const {
-  if (!(lodPixelsPerUnit_ > 0.0f)) return false;
+engine::render::MeshDetail SceneRenderer::DetailOnScreen(Shape shape, const Mat4& m) const {
+  if (!(lodPixelsPerUnit_ > 0.0f)) return engine::render::MeshDetail::Full;
   const float depth = -(lodView_ * m[3]).z;  // GL eye space looks down -z
-  if (!(depth > 0.01f)) return false;
-  const float radius = 0.5f * std::max({glm::length(Vec3(m[0])), glm::length(Vec3(m[1])), glm::length(Vec3(m[2]))});
-  return radius * lodPixelsPerUnit_ / depth < settings_.lowDetailPixels;
+  if (!(depth > 0.01f)) return engine::render::MeshDetail::Full;
+  // The widest round section: a cylinder's, a cone's and a ring's is across x and z
+  // (along y their sides are straight, however long); the others are round every way.
+  const float across = std::max(glm::length(Vec3(m[0])), glm::length(Vec3(m[2])));
+  const bool roundAcross = shape == Shape::Cylinder || shape == Shape::Cone || shape == Shape::Torus;
+  const float radius = 0.5f * (roundAcross ? across : std::max(across, glm::length(Vec3(m[1]))));
+  return engine::render::DetailForSize(radius * lodPixelsPerUnit_ / depth, settings_.lodPixelError);
 }
 
 void SceneRenderer::AddPrimitive(Shape shape, const Mat4& m, Vec4 color) {
@@ -349,9 +358,10 @@ void SceneRenderer::AddPrimitive(Shape shape, const Mat4& m, Vec4 color) {
   glm::mat3 n = glm::inverseTranspose(glm::mat3(m));
   std::memcpy(inst.normal, glm::value_ptr(n), sizeof inst.normal);
   std::memcpy(inst.color, glm::value_ptr(color), sizeof inst.color);
-  const bool coarse = engine::render::HasCoarseMesh(shape) && IsSmallOnScreen(m);
-  if (coarse) ++lowDetailPrimitives_;
-  MeshGpu& mesh = coarse ? LowMesh(shape) : Mesh(shape);
+  const engine::render::MeshDetail detail =
+      engine::render::HasCoarseMesh(shape) ? DetailOnScreen(shape, m) : engine::render::MeshDetail::Full;
+  if (detail != engine::render::MeshDetail::Full) ++lowDetailPrimitives_;
+  MeshGpu& mesh = DetailMesh(shape, detail);
   (color.w < 0.995f ? mesh.transparent : mesh.opaque).push_back(inst);
 }
 
@@ -535,9 +545,10 @@ void SceneRenderer::Upload(MeshGpu& mesh, const std::vector<Instance>& instances
 
 void SceneRenderer::DrawBatches(bool transparent, const CameraView& camera) {
   (void)camera;
-  for (std::vector<MeshGpu>* meshes : {&meshes_, &lowMeshes_}) {
+  for (engine::render::MeshDetail d : engine::render::kMeshDetails) {
     for (Shape s : engine::render::kMeshShapes) {
-      MeshGpu& mesh = (*meshes)[static_cast<size_t>(s)];
+      if (d != engine::render::MeshDetail::Full && !engine::render::HasCoarseMesh(s)) continue;
+      MeshGpu& mesh = DetailMesh(s, d);
       std::vector<Instance>& list = transparent ? mesh.transparent : mesh.opaque;
       if (list.empty()) continue;
       DrawInstances(mesh, list);
@@ -554,8 +565,12 @@ void SceneRenderer::Render(const engine::Scene& scene, int width, int height, fl
   const CameraView camera = ComputeCamera(scene, width, height);
   const Mat4 viewProjection = camera.projection * camera.view;
 
-  for (std::vector<MeshGpu>* meshes : {&meshes_, &lowMeshes_}) {
-    for (MeshGpu& m : *meshes) {
+  for (MeshGpu& m : meshes_) {
+    m.opaque.clear();
+    m.transparent.clear();
+  }
+  for (std::vector<MeshGpu>& meshes : lodMeshes_) {
+    for (MeshGpu& m : meshes) {
       m.opaque.clear();
       m.transparent.clear();
     }
@@ -563,7 +578,7 @@ void SceneRenderer::Render(const engine::Scene& scene, int width, int height, fl
   lowDetailPrimitives_ = 0;
   triangles_ = 0;
   lodView_ = camera.view;
-  lodPixelsPerUnit_ = settings_.lowDetailPixels > 0.0f ? camera.projection[1][1] * 0.5f * static_cast<float>(height) : 0.0f;
+  lodPixelsPerUnit_ = settings_.lodPixelError > 0.0f ? camera.projection[1][1] * 0.5f * static_cast<float>(height) : 0.0f;
   shadows_.clear();
   hearts_.clear();
 

@@ -7,8 +7,10 @@
 // each visible engine::render::Bubble with the library model it names, and
 // each engine::render::ParticlePuff as small flying balls. All parts of one
 // shape go in one instanced call: a full scene costs about one draw call per
-// shape, plus the blob shadows and the background. Round parts that cover only
-// a few pixels use coarse meshes (engine::render::MeshDetail::Coarse), one more call per such shape. The camera is the object
+// shape, plus the blob shadows and the background. Round parts (spheres, round
+// boxes, domes, cylinders, cones, rings) are drawn with the coarsest mesh whose
+// outline stays within `lodPixelError` of the true one at their size on screen
+// (engine::render::DetailForSize), one more call per shape and detail in use. The camera is the object
 // tagged "MainCamera"; with an engine::Camera its ViewMatrix and
 // ProjectionMatrix are used as they are, so drawing and tap picking agree. Nothing is
 // kept across frames but GPU buffers and a small per-object animation record,
@@ -57,9 +59,9 @@ struct RenderSettings {
   engine::Vec4 backgroundBottom{0.96f, 0.70f, 0.55f, 1.0f};
   float shadowStrength = 0.5f;
   float fieldOfViewDegrees = 50.0f;  // when the camera object carries no Camera component
-  // A round part (sphere, rounded box, dome) whose projected radius is below
-  // this many pixels is drawn with its coarse mesh (0: never).
-  float lowDetailPixels = 10.0f;
+  // How many pixels a round part's outline may fall short of the true round
+  // outline, which picks its mesh detail by its size on screen (0: always the full mesh).
+  float lodPixelError = 0.75f;
   // The belt's frost while the freeze joker holds it: 0 none, 1 full. Belt
   // segments (tag "Conveyor") and what rides them turn towards `frostColor`.
   float conveyorFrost = 0.0f;
@@ -95,7 +97,7 @@ class SceneRenderer {
   int DrawCalls() const { return drawCalls_; }
   /// Model parts drawn by the last Render.
   int PartsDrawn() const { return partsDrawn_; }
-  /// Primitives the last Render drew with a coarse mesh, and triangles it drew in all.
+  /// Primitives the last Render drew with a mesh coarser than the full one, and triangles it drew in all.
   int LowDetailPrimitives() const { return lowDetailPrimitives_; }
   long long Triangles() const { return triangles_; }
 
@@ -142,9 +144,12 @@ class SceneRenderer {
   void SetOpaqueState();
   void DrawInstances(MeshGpu& mesh, const std::vector<Instance>& list);
   MeshGpu& Mesh(engine::render::Shape shape) { return meshes_[static_cast<size_t>(shape)]; }
-  MeshGpu& LowMesh(engine::render::Shape shape) { return lowMeshes_[static_cast<size_t>(shape)]; }
-  /// True when the unit primitive placed by `m` covers fewer than lowDetailPixels.
-  bool IsSmallOnScreen(const engine::Mat4& m) const;
+  MeshGpu& DetailMesh(engine::render::Shape shape, engine::render::MeshDetail detail) {
+    return detail == engine::render::MeshDetail::Full ? Mesh(shape)
+                                                      : lodMeshes_[static_cast<size_t>(detail)][static_cast<size_t>(shape)];
+  }
+  /// The mesh detail for the unit primitive of `shape` placed by `m`, by its size on screen.
+  engine::render::MeshDetail DetailOnScreen(engine::render::Shape shape, const engine::Mat4& m) const;
 
   static constexpr size_t kInitialInstances = 160;  // per mesh; a busy level draws ~110 of one shape
 
@@ -154,7 +159,8 @@ class SceneRenderer {
   GlProgram litProgram_, shadowProgram_, backgroundProgram_;
   GLuint backgroundVao_ = 0;
   std::vector<MeshGpu> meshes_;
-  std::vector<MeshGpu> lowMeshes_;  // by shape; only the shapes with a coarse form have buffers
+  // By detail (the full meshes are meshes_), then by shape; only the round shapes have buffers.
+  std::vector<MeshGpu> lodMeshes_[engine::render::kMeshDetailCount];
   engine::Mat4 lodView_{1.0f};      // this frame's view, for the on-screen size of parts
   float lodPixelsPerUnit_ = 0.0f;   // pixels covered by one world unit at depth 1 (0: no coarse meshes)
   std::vector<Instance> shadows_;

@@ -9,6 +9,7 @@
 
 #include "app/platform/Platform.h"
 #include "app/render/AudioSettings.h"
+#include "app/render/BenchFloor.h"
 #include "app/render/FrameStats.h"
 #include "app/render/ModelGallery.h"
 #include "app/render/ModelLibrary.h"
@@ -179,6 +180,9 @@ class WindowLoop {
         controls_(source_, Hooks(), !offscreenAllowed_, !opts.fixedStep) {}
 
   bool Open() {
+    // Where the start's time goes, for the bench's report.
+    bootedMs_ = MillisecondsSince(kProcessStart);
+    bootedMb_ = ResidentMegabytes();
     WindowSettings ws;
     ws.width = opts_.width;
     ws.height = opts_.height;
@@ -193,12 +197,19 @@ class WindowLoop {
       if (source_.shutdown) source_.shutdown();
       return false;
     }
-    if (!scene_.Init(&error) || !ui_.Init(UiFontFiles(engine::Paths::AssetsDir()), &error)) {
+    windowMs_ = MillisecondsSince(kProcessStart);
+    windowMb_ = ResidentMegabytes();
+    // The start's glyphs are rendered once and kept in the data folder (keyed by the fonts' bytes).
+    const std::filesystem::path glyphCache = engine::Paths::DataDir() / "GlyphCache.bin";
+    if (!scene_.Init(&error) || !ui_.Init(UiFontFiles(engine::Paths::AssetsDir()), &error, glyphCache)) {
       std::fprintf(stderr, "brindle: the renderer cannot start: %s\n", error.c_str());
       if (source_.shutdown) source_.shutdown();
       return false;
     }
+    renderersMs_ = MillisecondsSince(kProcessStart);
+    renderersMb_ = ResidentMegabytes();
     library_.LoadDirectory(engine::Paths::AssetsDir() / "models");
+    modelsMs_ = MillisecondsSince(kProcessStart);
     for (const std::string& e : library_.Errors()) engine::Log::Warning("brindle: model skipped: " + e);
 
     // Sound: the player's settings, and the device for interactive runs only.
@@ -212,6 +223,7 @@ class WindowLoop {
     ApplySettings();
     if (audioSettings_.haptics && !offscreenAllowed_) haptics_.Open();
     last_ = Clock::now();
+    benchCpuStart_ = ProcessCpuMilliseconds();
     return true;
   }
 
@@ -304,16 +316,33 @@ class WindowLoop {
     }
     window_.Swap();
     if (firstFrameMs_ < 0.0) firstFrameMs_ = MillisecondsSince(kProcessStart);
-    if (bench_) stats_.Add(MillisecondsSince(frameStart), scene_.DrawCalls() + ui_.DrawCalls(), stepMs);
+    if (bench_) {
+      stats_.Add(MillisecondsSince(frameStart), scene_.DrawCalls() + ui_.DrawCalls(), stepMs);
+      benchTriangles_ += scene_.Triangles() + ui_.Triangles();
+      benchUiTriangles_ += ui_.Triangles();
+    }
     ++frame_;
     return !(lastFrame || (source_.finished && source_.finished()));
   }
 
   int Close() {
     if (bench_) {
-      std::printf("brindle bench: %d × %d%s\n%s", window_.DrawableWidth(), window_.DrawableHeight(),
-                  source_.botPlaying ? ", bot playing" : "",
-                  stats_.Report(firstFrameMs_, PeakResidentMegabytes()).c_str());
+      // The game's figures first, then the floor measured in this same context and the quad program's start.
+      FrameSample game;
+      const double frames = static_cast<double>(std::max<size_t>(stats_.Count(), 1));
+      game.cpuMsPerFrame = (ProcessCpuMilliseconds() - benchCpuStart_) / frames;
+      game.triangles = static_cast<long long>(static_cast<double>(benchTriangles_) / frames);
+      game.uiTriangles = static_cast<long long>(static_cast<double>(benchUiTriangles_) / frames);
+      game.stats = stats_;
+      const double peakMb = PeakResidentMegabytes();
+      const FloorFigures floor = MeasureFloor(window_, opts_.benchFrames);
+      const QuadProgramFigures quadProgram = SpawnQuadProgram(opts_.benchFrames);
+      std::printf("brindle bench: %d × %d%s\n%s%s", window_.DrawableWidth(), window_.DrawableHeight(),
+                  source_.botPlaying ? ", bot playing" : "", stats_.Report(firstFrameMs_, peakMb).c_str(),
+                  FloorReport(game, firstFrameMs_, peakMb, floor, quadProgram).c_str());
+      std::printf("start: game booted %.1f ms (%.1f MB resident), window %.1f (%.1f MB), renderers %.1f (%.1f MB), "
+                  "models %.1f, first frame %.1f\n",
+                  bootedMs_, bootedMb_, windowMs_, windowMb_, renderersMs_, renderersMb_, modelsMs_, firstFrameMs_);
       std::fflush(stdout);
     }
     controls_.ReleasePauses();
@@ -371,6 +400,10 @@ class WindowLoop {
   std::vector<std::string> cues_;
   FrameStats stats_;
   double firstFrameMs_ = -1.0;
+  double bootedMs_ = 0.0, bootedMb_ = 0.0, windowMs_ = 0.0, windowMb_ = 0.0;
+  double renderersMs_ = 0.0, renderersMb_ = 0.0, modelsMs_ = 0.0;
+  long long benchTriangles_ = 0, benchUiTriangles_ = 0;
+  double benchCpuStart_ = 0.0;
   int exitCode_ = 0;
   int frame_ = 0;
   Clock::time_point last_;

@@ -78,7 +78,9 @@ TEST_F(RendererTest, GalleryDrawsEveryFoodInAFewDrawCalls) {
   std::vector<uint8_t> px = ReadFramebuffer(kWidth, kHeight);
 
   EXPECT_GT(scene_.PartsDrawn(), 200);
-  EXPECT_LE(scene_.DrawCalls(), 24) << "parts of one shape share one instanced call";
+  // Parts of one shape at one mesh detail share one instanced call: about one call
+  // per shape and detail in use, however many parts there are.
+  EXPECT_LE(scene_.DrawCalls(), 32) << "parts of one shape and detail share one instanced call";
   // Each food stands where the gallery put it: the pixel at its projected
   // centre is not the background there.
   const engine::Scene& s = engine_.ActiveScene();
@@ -327,8 +329,8 @@ TEST_F(RendererTest, SmallRoundPartsUseTheCoarseMeshAndCoverTheSamePixels) {
   const engine::Scene& s = engine_.ActiveScene();
   engine::GameObject* ball = s.Find("Ball");
   ASSERT_NE(ball, nullptr);
-  auto redPixels = [&](float lowDetailPixels) {
-    scene_.Settings().lowDetailPixels = lowDetailPixels;
+  auto redPixels = [&](float pixelError) {
+    scene_.Settings().lodPixelError = pixelError;
     scene_.Render(s, kWidth, kHeight, 1.0f / 60.0f);
     const std::vector<uint8_t> px = ReadFramebuffer(kWidth, kHeight);
     int red = 0;
@@ -350,7 +352,7 @@ TEST_F(RendererTest, SmallRoundPartsUseTheCoarseMeshAndCoverTheSamePixels) {
     const int full = redPixels(0.0f);
     EXPECT_EQ(scene_.LowDetailPrimitives(), 0) << "0 turns the coarse meshes off";
     const long long fullTriangles = scene_.Triangles();
-    const int drawn = redPixels(10.0f);
+    const int drawn = redPixels(0.75f);
     EXPECT_EQ(scene_.LowDetailPrimitives(), c.coarse ? 1 : 0);
     ASSERT_GT(full, 20);
     if (c.coarse) {
@@ -431,4 +433,49 @@ TEST_F(RendererTest, AThrownItemSquashesAsItLandsAndADriftingOneDoesNot) {
     EXPECT_EQ(rows, restRows) << "back to its own shape";
     EXPECT_EQ(width, restWidth);
   }
+}
+
+// A large round shape is drawn as its rim (the shape shader) and its fully
+// covered inside (flat quads); the picture is the one the whole shape drawn
+// with the shape shader gives (a turned shape, by a ten-thousandth of a degree,
+// is drawn whole).
+TEST_F(RendererTest, LargeRoundShapesDrawnAsRimAndInsideLookTheSame) {
+  auto draw = [&](float degrees) {
+    ClearTo(0, 0, 0);
+    engine::ui::UiDrawList list;
+    engine::ui::UiDrawItem dim;  // a translucent layer below, so blending shows too
+    dim.min = {0, 0};
+    dim.max = {static_cast<float>(kWidth), static_cast<float>(kHeight)};
+    dim.color = {0.2f, 0.2f, 0.6f, 0.5f};
+    list.push_back(dim);
+    engine::ui::UiDrawItem panel;
+    panel.sprite = "rounded";
+    panel.min = {30, 200};
+    panel.max = {330, 420};
+    panel.color = {1.0f, 0.9f, 0.7f, 0.85f};
+    panel.rotationDegrees = degrees;
+    list.push_back(panel);
+    engine::ui::UiDrawItem ball = panel;
+    ball.sprite = "circle";
+    ball.min = {60, 40};
+    ball.max = {200, 150};
+    ball.color = {0.1f, 0.8f, 0.3f, 1.0f};
+    list.push_back(ball);
+    ui_.Render(list, kWidth, kHeight);
+    return ReadFramebuffer(kWidth, kHeight);
+  };
+  const std::vector<uint8_t> split = draw(0.0f);
+  const long long splitTriangles = ui_.Triangles();
+  const std::vector<uint8_t> whole = draw(0.0001f);
+  EXPECT_GT(splitTriangles, ui_.Triangles()) << "the unturned shapes were cut into rim and inside";
+  ASSERT_EQ(split.size(), whole.size());
+  int differing = 0;
+  for (size_t i = 0; i < split.size(); ++i) {
+    if (std::abs(static_cast<int>(split[i]) - static_cast<int>(whole[i])) > 2) ++differing;
+  }
+  EXPECT_LE(differing, 8) << "the same picture";
+  auto at = [&](const std::vector<uint8_t>& px, int x, int y) { return At(px, x, kHeight - 1 - y); };
+  EXPECT_GT(at(split, 180, 310).r, 200) << "the panel's inside is drawn";
+  EXPECT_GT(at(split, 130, 95).g, 150) << "the ball's inside is drawn";
+  EXPECT_LT(at(split, 32, 202).r, 120) << "the panel's corner stays round";
 }
