@@ -26,6 +26,9 @@ constexpr float kBarHeight = 170.0f;
 constexpr float kMinBarHeight = 70.0f;
 constexpr float kGap = 16.0f;
 constexpr float kNoticeHeight = 76.0f;
+// The window draws the served-customers bar just under the HUD's boxes: the
+// outcome line goes under that bar, so neither hides the other.
+constexpr float kNoticeBelowHud = 100.0f;
 
 // Where the HUD's top row of boxes begins and ends, measured down from the top
 // edge in canvas units; both zero when the scene has no HUD.
@@ -106,8 +109,8 @@ void AddLoginOverlay(engine::Scene& scene) {
     }
   }
 
-  // The outcome line, just under the HUD's boxes (or under the bar without a HUD).
-  const float noticeTop = (hud.bottom > 0.0f ? hud.bottom : barHeight) + kGap;
+  // The outcome line, under the HUD's boxes and the served bar (or under the login bar without a HUD).
+  const float noticeTop = hud.bottom > 0.0f ? hud.bottom + kNoticeBelowHud : barHeight + kGap;
   engine::ui::RectLayout noticeLayout;
   noticeLayout.anchorMin = {0.5f, 1.0f};
   noticeLayout.anchorMax = {0.5f, 1.0f};
