@@ -52,6 +52,17 @@ bool StrictOverlapXZ(const Aabb& a, const Aabb& b) {
   return a.min.x < b.max.x && a.max.x > b.min.x && a.min.z < b.max.z && a.max.z > b.min.z;
 }
 
+// A ray's answer: the collider it met first and where.
+void FillHit(Collider& collider, const RayContact& contact, RaycastHit& hit) {
+  hit.collider = &collider;
+  hit.gameObject = &collider.Owner();
+  hit.transform = &collider.GetTransform();
+  hit.rigidbody = collider.AttachedRigidbody();
+  hit.point = contact.point;
+  hit.normal = contact.normal;
+  hit.distance = contact.distance;
+}
+
 }  // namespace
 
 World::World(const WorldSettings& settings)
@@ -485,13 +496,7 @@ bool World::Raycast(const Ray& ray, float maxDistance, uint32_t layerMask, Rayca
     return limit;
   });
   if (!best) return false;
-  hit.collider = best;
-  hit.gameObject = &best->Owner();
-  hit.transform = &best->GetTransform();
-  hit.rigidbody = best->AttachedRigidbody();
-  hit.point = bestContact.point;
-  hit.normal = bestContact.normal;
-  hit.distance = bestContact.distance;
+  FillHit(*best, bestContact, hit);
   return true;
 }
 
@@ -514,13 +519,7 @@ bool World::RaycastEach(const Ray& ray, Vec3 dir, float maxDistance, uint32_t la
     }
   }
   if (!best) return false;
-  hit.collider = best;
-  hit.gameObject = &best->Owner();
-  hit.transform = &best->GetTransform();
-  hit.rigidbody = best->AttachedRigidbody();
-  hit.point = bestContact.point;
-  hit.normal = bestContact.normal;
-  hit.distance = bestContact.distance;
+  FillHit(*best, bestContact, hit);
   return true;
 }
 

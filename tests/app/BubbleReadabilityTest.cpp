@@ -25,6 +25,7 @@
 #include "engine/input/Camera.h"
 #include "engine/input/Input.h"
 #include "engine/render/Bubble.h"
+#include "support/OffscreenWindow.h"
 
 using namespace brindle::render;
 
@@ -44,14 +45,8 @@ class BubbleReadabilityTest : public ::testing::Test {
  protected:
   void SetUp() override {
     engine::Log::SetConsole(false);
-    setenv("SDL_VIDEODRIVER", "offscreen", 1);
-    WindowSettings ws;
-    ws.width = kWidth;
-    ws.height = kHeight;
-    ws.vsync = false;
-    ws.allowOffscreen = true;
     std::string error;
-    ASSERT_TRUE(window_.Open(ws, &error)) << error;
+    ASSERT_TRUE(testsupport::OpenOffscreenWindow(window_, kWidth, kHeight, &error)) << error;
     ASSERT_TRUE(scene_.Init(&error)) << error;
     ASSERT_GE(library_.LoadDirectory(std::filesystem::path(BRINDLE_TESTS_DIR) / ".." / "assets" / "models"), 17);
     engine::Input::SetScreenSize({kWidth, kHeight});

@@ -18,6 +18,7 @@
 #include "engine/core/Log.h"
 #include "engine/input/Camera.h"
 #include "engine/input/Input.h"
+#include "support/OffscreenWindow.h"
 
 using namespace brindle::render;
 
@@ -29,14 +30,8 @@ class RendererTest : public ::testing::Test {
  protected:
   void SetUp() override {
     engine::Log::SetConsole(false);
-    setenv("SDL_VIDEODRIVER", "offscreen", 1);
-    WindowSettings ws;
-    ws.width = kWidth;
-    ws.height = kHeight;
-    ws.vsync = false;
-    ws.allowOffscreen = true;
     std::string error;
-    ASSERT_TRUE(window_.Open(ws, &error)) << error;
+    ASSERT_TRUE(testsupport::OpenOffscreenWindow(window_, kWidth, kHeight, &error)) << error;
     ASSERT_TRUE(scene_.Init(&error)) << error;
     ASSERT_TRUE(ui_.Init(UiFontFiles(Assets()), &error)) << error;
     ASSERT_TRUE(ui_.HasFont());
