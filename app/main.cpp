@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "app/analysis/LevelAnalyser.h"
 #include "app/observers/PageProbe.h"
 #include "app/program/AppOptions.h"
 #include "app/program/GameApp.h"
@@ -13,6 +14,7 @@
 #include "engine/core/FileIO.h"
 
 #if defined(BRINDLE_HAS_WINDOW) && __has_include("app/render/WindowRunner.h")
+#include "app/render/BenchFloor.h"
 #include "app/render/WindowRunner.h"
 #define BRINDLE_WINDOW_AVAILABLE 1
 #endif
@@ -28,6 +30,12 @@ int main(int argc, char** argv) {
     if (!parsed.message.empty() && parsed.message.back() != '\n') std::fputc('\n', out);
     return parsed.exitCode;
   }
+
+  if (options.analyseLevels) return brindle::RunLevelAnalyser(options);
+#ifdef BRINDLE_WINDOW_AVAILABLE
+  // The bench's quad program boots nothing of the game: it is the floor the game is measured against.
+  if (options.benchFloor) return brindle::render::RunQuadProgram(*options.benchFloor);
+#endif
 
   std::string error;
   if (options.resetData || options.fullSource) {

@@ -97,8 +97,11 @@ BENCHMARK(BM_TriggerPassAmong200)->Arg(0)->Arg(1);
 
 // A belt frame: every segment moves (its item with it), each item casts its
 // short ray up as it goes, then one step. Kinematic box items on turned boxes.
+// 5, 80 and 250 rides make 50, 200 and 540 colliders, with as many rays as
+// rides: with the casts' grid the frame grows about as the rides do, where a
+// cast over every collider made it grow with their square.
 void BM_MovingBeltFrame(benchmark::State& state) {
-  BusyScene scene(false, 80, true);
+  BusyScene scene(false, static_cast<int>(state.range(0)), true);
   physics::World& world = scene.engine->Physics();
   const physics::RaycastHit none;
   float t = 0.0f;
@@ -116,8 +119,9 @@ void BM_MovingBeltFrame(benchmark::State& state) {
   }
   benchmark::DoNotOptimize(hits);
   state.counters["colliders"] = static_cast<double>(world.ColliderCount());
+  state.counters["rays"] = static_cast<double>(scene.segments.size());
 }
-BENCHMARK(BM_MovingBeltFrame);
+BENCHMARK(BM_MovingBeltFrame)->ArgName("rides")->Arg(5)->Arg(80)->Arg(250);
 
 // Scaling: 2 x rides + 40 colliders, rides dynamic bodies.
 void BM_StepWithDynamicRides(benchmark::State& state) {

@@ -134,6 +134,9 @@ void BM_PlacementWithShift(benchmark::State& state) {
     rig.slots->allBaggage.clear();
     rig.slots->CancelInvoke();
     rig.eng->Tweens().KillAll();
+    // One empty frame drops the killed tweens and cancelled calls; without it both
+    // lists grow with every iteration and the run never settles.
+    rig.eng->Step(0.0);
     state.ResumeTiming();
   }
 }

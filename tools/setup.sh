@@ -11,6 +11,7 @@ PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev libtweeny-dev
   clang-14 libclang-rt-14-dev
   fonts-noto-cjk python3-fonttools  # tools/subset-cjk-font.sh cuts the Chinese font from these
+  python3
 )
 
 brindle_install_packages() {

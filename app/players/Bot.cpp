@@ -27,6 +27,7 @@
 #include "app/players/Bot.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstddef>
 
 #include "app/program/PointerChannel.h"
@@ -62,6 +63,16 @@ constexpr size_t kRampCapacity = 3;
 size_t Index(BaggageType kind) { return static_cast<size_t>(kind); }
 
 }  // namespace
+
+BotSettings BotSettings::AtPace(double seconds) {
+  BotSettings s;
+  const double frames = std::clamp(seconds, 0.0, 3600.0) * 60.0;
+  // The press itself takes holdFramesMin..holdFramesMax frames of the tap's time.
+  const int hold = (s.holdFramesMin + s.holdFramesMax) / 2;
+  s.pauseFramesMin = std::max(1, static_cast<int>(std::lround(frames * 0.9)) - hold);
+  s.pauseFramesMax = std::max(s.pauseFramesMin, static_cast<int>(std::lround(frames * 1.1)) - hold);
+  return s;
+}
 
 Bot::Bot(uint64_t seed, BotSettings settings) : settings_(settings), random_(seed ^ 0xb0b5eedULL) {}
 
@@ -148,9 +159,11 @@ bool Bot::TryPress(PointerChannel& pointer, Brindle::FrameView& frameView) {
     return false;
   }
 
-  // What a finger can reach: riding items in view, not covered by another item.
+  // What a finger might reach: riding items in view. Whether another item covers one
+  // takes a ray, cast below only where the answer can matter.
   const engine::Vec2 screen = engine::Input::ScreenSize();
   const float m = settings_.screenMargin;
+  candidates_.clear();
   reachable_.clear();
   int freeSegments = 0;
   for (const Brindle::GameView::Segment& segment : view.segments) {
@@ -166,22 +179,43 @@ bool Bot::TryPress(PointerChannel& pointer, Brindle::FrameView& frameView) {
     }
     const engine::Vec3 p = camera->WorldToScreenPoint(item->GetTransform().Position());
     if (p.z <= 0.0f || p.x < m || p.y < m || p.x > screen.x - m || p.y > screen.y - m) continue;
-    const engine::Vec2 at{p.x, p.y};
-    engine::physics::RaycastHit hit;
-    if (!engine::physics::Raycast(camera->ScreenPointToRay(at), engine::physics::kInfinity, selection->layerMask,
-                                  hit) ||
-        hit.gameObject != &item->Owner()) {
-      continue;
-    }
-    reachable_.push_back({item, at});
-    ++kinds_[Index(item->baggageType)].inView;
+    candidates_.push_back({{item, {p.x, p.y}}, -1});
   }
+  auto reaches = [&](Candidate& c) {
+    if (c.reach < 0) {
+      engine::physics::RaycastHit hit;
+      c.reach = engine::physics::Raycast(camera->ScreenPointToRay(c.at.point), engine::physics::kInfinity,
+                                         selection->layerMask, hit) &&
+                        hit.gameObject == &c.at.item->Owner()
+                    ? 1
+                    : 0;
+    }
+    return c.reach == 1;
+  };
 
   // A full belt takes nothing new; a backed-up ramp over an all but full one takes an item only
   // as a free segment passes the ramp's end.
   size_t onRamp = 0;
   for (const Brindle::GameView::RampEntry& entry : view.ramp) onRamp += entry.object ? 1 : 0;
   beltJammed_ = !view.segments.empty() && (freeSegments == 0 || (freeSegments <= 1 && onRamp >= kRampCapacity));
+
+  // A kind is looked at only when it would score with its items in reach: a score asks
+  // no more than whether a three is in view, and of no other kind.
+  std::array<bool, Brindle::kBaggageKindCount + 1> worthALook{};
+  std::array<bool, Brindle::kBaggageKindCount + 1> looked{};
+  for (const Candidate& c : candidates_) {
+    const size_t kind = Index(c.at.item->baggageType);
+    if (looked[kind]) continue;
+    looked[kind] = true;
+    kinds_[kind].inView = kThree;
+    worthALook[kind] = Score(c.at.item->baggageType) > 0;
+    kinds_[kind].inView = 0;
+  }
+  for (Candidate& c : candidates_) {
+    if (!worthALook[Index(c.at.item->baggageType)] || !reaches(c)) continue;
+    reachable_.push_back(c.at);
+    ++kinds_[Index(c.at.item->baggageType)].inView;
+  }
 
   const Brindle::Baggage* best = nullptr;
   engine::Vec2 bestPoint{0.0f};
@@ -202,7 +236,9 @@ bool Bot::TryPress(PointerChannel& pointer, Brindle::FrameView& frameView) {
     idleFrames_ = 0;
   } else if (++idleFrames_ >= settings_.giveUpFrames) {
     // Nothing has been worth taking for a long while: take what a customer waits for, else anything.
-    for (const Reachable& r : reachable_) {
+    for (Candidate& c : candidates_) {
+      if (!reaches(c)) continue;
+      const Reachable& r = c.at;
       const int score = kinds_[Index(r.item->baggageType)].waiting > 0 ? 2 : 1;
       const float distance = glm::length(r.point - lastPoint_);
       if (score < bestScore || (score == bestScore && distance >= bestDistance)) continue;

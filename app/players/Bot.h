@@ -38,6 +38,10 @@ struct BotSettings {
   int giveUpFrames = 60 * 60;
   /// Frames between such taps while nothing better turns up.
   int giveUpPauseFrames = 2 * 60;
+
+  /// Settings for a bot that taps about every `seconds` (a person's pace is about 1.2 s):
+  /// press and pause together take that long, give or take a tenth. At least two frames a tap.
+  static BotSettings AtPace(double seconds);
 };
 
 class Bot {
@@ -65,6 +69,11 @@ class Bot {
     engine::Ref<const Brindle::Baggage> item;
     engine::Vec2 point;
   };
+  /// A riding item in view, and whether a finger reaches it (-1: not cast yet).
+  struct Candidate {
+    Reachable at;
+    int reach;
+  };
   using Kinds = std::array<KindView, Brindle::kBaggageKindCount + 1>;
 
   void Look(const Brindle::GameView& view);
@@ -83,7 +92,8 @@ class Bot {
   int freeSlots_ = 0;       // as the bot plans: counting the room a pending merge will make
   int slotsFreeNow_ = 0;    // free this frame
   bool beltJammed_ = false;  // ramp backed up over a full belt: new items barely come in
-  std::vector<Reachable> reachable_;  // reused every decision, so a warm bot does not allocate
+  std::vector<Candidate> candidates_;  // reused every decision, so a warm bot does not allocate
+  std::vector<Reachable> reachable_;
   int wait_ = 0;
   bool holding_ = false;
   int taps_ = 0;

@@ -12,7 +12,8 @@
 //   slots and the items within reach but a three for a customer further back
 //   can; otherwise the hint; the time stop only when neither can be had and
 //   the belt is crowded.
-// A joker with count 0 is bought first when the coins cover its price: press
+// Jokers the bot holds come first: it buys one only when no held joker fits the
+// moment. A joker with count 0 is bought first when the coins cover its price: press
 // the joker (its purchase panel opens), press the buy button if it is
 // interactable, press the panel's close control, then press the joker to use
 // it. A joker that is neither held nor affordable is passed over.
@@ -163,10 +164,16 @@ BotJoker BotJokers::Choose() const {
 }
 
 BotJoker BotJokers::Choose(const Look& l, int stuckFrames, int stallFrames) const {
+  // Coins go on a joker only when none of those held would do.
+  const BotJoker held = Choose(l, stuckFrames, stallFrames, false);
+  return held != BotJoker::None ? held : Choose(l, stuckFrames, stallFrames, true);
+}
+
+BotJoker BotJokers::Choose(const Look& l, int stuckFrames, int stallFrames, bool buy) const {
   if (stuckFrames >= settings_.settleFrames && SlotsStuck(l)) {
-    if (l.freeSegments >= l.slotItems && Available(BotJoker::Back, true)) return BotJoker::Back;
+    if (l.freeSegments >= l.slotItems && Available(BotJoker::Back, buy)) return BotJoker::Back;
     // No room on the belt to send the items back: bring a customer who wants them to the front instead.
-    if (l.customers >= 2 && BehindObtainable(l) && Available(BotJoker::Shuffle, true)) {
+    if (l.customers >= 2 && BehindObtainable(l) && Available(BotJoker::Shuffle, buy)) {
       return BotJoker::Shuffle;
     }
   }
@@ -180,10 +187,10 @@ BotJoker BotJokers::Choose(const Look& l, int stuckFrames, int stallFrames) cons
   }
   if (!frontWaits) return BotJoker::None;
   // No front customer's three can be had, a three for someone further back can: deal the rows again.
-  if (!frontObtainable && l.customers >= 2 && BehindObtainable(l) && Available(BotJoker::Shuffle, true)) {
+  if (!frontObtainable && l.customers >= 2 && BehindObtainable(l) && Available(BotJoker::Shuffle, buy)) {
     return BotJoker::Shuffle;
   }
-  if (Available(BotJoker::Hint, true)) return BotJoker::Hint;
+  if (Available(BotJoker::Hint, buy)) return BotJoker::Hint;
   // A crowded belt with items queued on the ramp: a held time stop gives the bot a still belt to pick from.
   if (l.freeSegments == 0 && l.rampItems > 0 && Available(BotJoker::Time, false)) return BotJoker::Time;
   return BotJoker::None;
@@ -275,7 +282,17 @@ void BotJokers::Advance(PointerChannel& pointer) {
 }
 
 bool BotJokers::Tick(PointerChannel& pointer, LevelWatch* watch, Brindle::FrameView& view) {
-  if (press_.Busy()) return press_.Tick(pointer);
+  return Step(pointer, &pointer, watch, view);
+}
+
+bool BotJokers::WouldPress(const PointerChannel& pointer, LevelWatch* watch, Brindle::FrameView& view) const {
+  BotJokers probe = *this;
+  return probe.Step(pointer, nullptr, watch, view);
+}
+
+bool BotJokers::Step(const PointerChannel& pointer, PointerChannel* act, LevelWatch* watch,
+                     Brindle::FrameView& view) {
+  if (press_.Busy()) return act ? press_.Tick(*act) : true;
   if (watch != lastWatch_.Get()) {
     lastWatch_.Reset(watch);
     phase_ = Phase::Idle;
@@ -294,8 +311,8 @@ bool BotJokers::Tick(PointerChannel& pointer, LevelWatch* watch, Brindle::FrameV
   const float scale = engine::Time::TimeScale();
   if (scale <= 0.0f || scale > settings_.maxTimeScale) return false;
   if (phase_ != Phase::Idle) {
-    if (pointer.Pressed()) return true;  // the bot's finger is still down; wait for it
-    Advance(pointer);
+    if (pointer.Pressed() || !act) return true;  // the bot's finger is still down; wait for it
+    Advance(*act);
     return true;
   }
   if (cooldown_ > 0) {
@@ -315,8 +332,9 @@ bool BotJokers::Tick(PointerChannel& pointer, LevelWatch* watch, Brindle::FrameV
 
   const BotJoker joker = Choose(look, stuckFrames_, stallFrames_);
   if (joker == BotJoker::None) return false;
+  if (!act) return true;
   Begin(joker);
-  Advance(pointer);
+  Advance(*act);
   return true;
 }
 

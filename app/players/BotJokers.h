@@ -1,9 +1,10 @@
 #pragma once
 // BotJokers: the bot's use of the four jokers, through the pointer only: when
-// the bot is stuck it presses one joker's button, buying the joker first when
-// none is held and the coins cover its price. Tick runs once per frame before
-// the bot's own Tick and returns true while a press sequence is under way (the
-// bot then waits). Deterministic: no randomness. Holds scene objects through
+// the bot is stuck it presses one joker's button, using a held joker first and
+// buying one only when none held fits the moment and the coins cover its price.
+// Tick runs once per frame before the bot's own Tick and returns true while a
+// press sequence is under way (the bot then waits); WouldPress asks the same
+// without pressing. Deterministic: no randomness. Holds scene objects through
 // engine::Ref only; a missing manager or button makes it wait. When it presses
 // which joker is written beside the code (BotJokers.cpp).
 #include <cstddef>
@@ -45,6 +46,9 @@ class BotJokers {
 
   /// Looks and presses; true in the frames of a press sequence (the bot must not press then).
   bool Tick(PointerChannel& pointer, LevelWatch* watch, Brindle::FrameView& view);
+  /// True when Tick would press (or go on pressing) this frame; changes nothing. Lets a caller
+  /// tell the last frame at which a run with jokers is still the same as one without.
+  bool WouldPress(const PointerChannel& pointer, LevelWatch* watch, Brindle::FrameView& view) const;
 
   /// What the jokers' choice reads off the level, counted per food kind.
   struct Look {
@@ -65,6 +69,8 @@ class BotJokers {
   /// The same for a given look, after `stuckFrames` frames of stuck slots and `stallFrames` without progress.
   /// Reads the joker buttons and records of the live scene.
   BotJoker Choose(const Look& look, int stuckFrames, int stallFrames) const;
+  /// The same, choosing among held jokers only (`buy` false) or also those the coins can buy.
+  BotJoker Choose(const Look& look, int stuckFrames, int stallFrames, bool buy) const;
   /// Jokers used and bought so far.
   int Uses() const { return uses_; }
   int Purchases() const { return purchases_; }
@@ -84,6 +90,8 @@ class BotJokers {
   static Brindle::JokerButtonBase* ButtonOf(BotJoker joker);
   /// Held, or (with `buy`) affordable with its buy button in the scene.
   static bool Available(BotJoker joker, bool buy);
+  /// Tick's body: presses through `act`, or with `act` null answers whether it would press.
+  bool Step(const PointerChannel& pointer, PointerChannel* act, LevelWatch* watch, Brindle::FrameView& view);
   void Begin(BotJoker joker);
   void Advance(PointerChannel& pointer);
   bool Press(engine::ui::Button* button);

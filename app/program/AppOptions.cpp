@@ -130,6 +130,10 @@ ParseResult ParseAppOptions(int argc, const char* const* argv, AppOptions& o) {
   app.add_option("--frames", o.frames, "Stop after N frames")->check(CLI::Range(0, 1000000000));
   app.add_option("--bench-frames", o.benchFrames, "Time N frames and print the figures")
       ->check(CLI::Range(1, 1000000000));
+  // The bench's own helper: the same binary drawing one textured quad, for the floor's start and memory.
+  app.add_option("--bench-floor", o.benchFloor, "Draw one textured quad for N frames and print the start and memory")
+      ->check(CLI::Range(1, 1000000000))
+      ->group("");
   app.add_flag("--check-invariants", o.checkInvariants, "Check the game's invariants every frame");
   app.add_option("--monkey", o.monkeyFrames, "Tap, slide and press buttons at random for FRAMES frames, checking the invariants")->check(CLI::Range(0, 1000000000));
   app.add_flag("--watch-ads", o.watchAds, "Offline adverts play to the end");
@@ -142,6 +146,20 @@ ParseResult ParseAppOptions(int argc, const char* const* argv, AppOptions& o) {
   app.add_option("--compliance-code", o.complianceCode, "Offline age-compliance result code")->type_name("N");
   app.add_flag("--reset-data", o.resetData, "Reset the saved game record, save it and exit");
   app.add_flag("--full-source", o.fullSource, "Give the saved record 10000 coins, save it and exit");
+  app.add_flag("--analyse-levels", o.analyseLevels,
+               "Deal every level of the table for seeds 1..N, search whether it can be won, play the bot on it "
+               "with and without jokers, print one row per level and exit");
+  app.add_option("--seeds", o.analyseSeeds, "With --analyse-levels: seeds per level (default 40)")
+      ->check(CLI::Range(1, 100000));
+  app.add_option("--from", o.analyseFrom, "With --analyse-levels: first level (default 1)")
+      ->check(CLI::Range(1, 1000000));
+  app.add_option("--to", o.analyseTo, "With --analyse-levels: last level (default the table's last)")
+      ->check(CLI::Range(1, 1000000));
+  app.add_option("--json", o.analyseJsonPath, "With --analyse-levels: also write every figure to FILE as JSON")
+      ->type_name("FILE");
+  app.add_option("--bot-pace", o.botPace,
+                 "Seconds between the bot's taps (--bot; --analyse-levels, where it defaults to 1.2)")
+      ->check(kFiniteNonNegative);
   // Window front end.
   std::string windowSize;
   app.add_option("--window", windowSize,
@@ -211,6 +229,23 @@ ParseResult ParseAppOptions(int argc, const char* const* argv, AppOptions& o) {
     result.exit = true;
     result.exitCode = 2;
     result.message = "brindle: --levels needs --bot (and no --monkey): the bot plays the levels "
+                     "(run brindle --help for the flags)";
+  } else if (!o.analyseLevels && (o.analyseSeeds || o.analyseFrom || o.analyseTo || o.analyseJsonPath)) {
+    result.exit = true;
+    result.exitCode = 2;
+    result.message =
+        "brindle: --seeds, --from, --to and --json belong to --analyse-levels (run brindle --help for the flags)";
+  } else if (o.analyseLevels && (o.bot || o.level || o.levels || o.seed || o.monkeyFrames ||
+                                 !o.replayPath.empty() || !o.recordPath.empty() || o.resetData || o.fullSource)) {
+    result.exit = true;
+    result.exitCode = 2;
+    result.message = "brindle: --analyse-levels plays its own deals: leave out --bot, --level, --levels, --seed, "
+                     "--monkey, --replay, --record and the data commands (use --from, --to and --seeds) "
+                     "(run brindle --help for the flags)";
+  } else if (o.botPace && (!(o.bot || o.analyseLevels) || *o.botPace > 60.0)) {
+    result.exit = true;
+    result.exitCode = 2;
+    result.message = "brindle: --bot-pace needs --bot or --analyse-levels and at most 60 seconds "
                      "(run brindle --help for the flags)";
   } else if (o.gallery && o.headless) {
     result.exit = true;

@@ -24,6 +24,7 @@ struct AppOptions {
   std::string screenshotPath;       // --screenshot: save a PNG of the last frame
   std::optional<int> frames;        // --frames: stop after this many frames
   std::optional<int> benchFrames;   // --bench-frames: time this many frames and report
+  std::optional<int> benchFloor;    // --bench-floor: be the bench's quad program for this many frames
   bool checkInvariants = false;     // --check-invariants: verify game invariants every frame
   std::optional<int> monkeyFrames;  // --monkey: random play for this many frames (checks invariants)
   bool watchAds = false;            // --watch-ads: the offline adverts finish
@@ -38,6 +39,13 @@ struct AppOptions {
   int windowWidth = 0;              // --window WxH: the window's size (0: fit the display)
   int windowHeight = 0;
   bool gallery = false;             // --gallery: show every model instead of the game
+  // The level analyser and the bot's pace.
+  bool analyseLevels = false;                  // --analyse-levels: measure the level table and exit
+  std::optional<int> analyseSeeds;             // --seeds: deals per level (seeds 1..N)
+  std::optional<int> analyseFrom;              // --from: first level analysed
+  std::optional<int> analyseTo;                // --to: last level analysed
+  std::optional<std::string> analyseJsonPath;  // --json: write the analysis here
+  std::optional<double> botPace;               // --bot-pace: seconds between the bot's taps
 };
 
 /// Reads "WxH" (for example "720x1280") into `width` and `height`, each

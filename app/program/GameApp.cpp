@@ -224,7 +224,9 @@ bool GameApp::Boot(const AppOptions& options, std::string* error) {
   }
   frame_ = 0;
   pointer_.Record(!options_.recordPath.empty());
-  if (options_.bot) bot_ = std::make_unique<Bot>(seed_);
+  if (options_.bot) {
+    bot_ = std::make_unique<Bot>(seed_, options_.botPace ? BotSettings::AtPace(*options_.botPace) : BotSettings{});
+  }
   if (options_.bot && options_.botJokers) jokers_ = std::make_unique<BotJokers>();
   if (options_.levels) levels_ = std::make_unique<LevelSequence>(*options_.levels, options_.watchAds);
   if (options_.monkeyFrames) monkey_ = std::make_unique<Monkey>(seed_);

@@ -1,5 +1,6 @@
 #include "app/render/Font.h"
 
+#include <algorithm>
 #include <cstring>
 #include <utility>
 
@@ -9,6 +10,46 @@
 #include "engine/core/FileIO.h"
 
 namespace brindle::render {
+namespace {
+
+// A 64-bit hash over 8-byte words (tail bytes folded in), fast enough for a
+// font of many megabytes at every start.
+uint64_t HashBytes(const void* data, size_t size, uint64_t seed = 0x9E3779B97F4A7C15ull) {
+  const auto* p = static_cast<const unsigned char*>(data);
+  uint64_t h = seed ^ (static_cast<uint64_t>(size) * 0xFF51AFD7ED558CCDull);
+  size_t i = 0;
+  for (; i + 8 <= size; i += 8) {
+    uint64_t w;
+    std::memcpy(&w, p + i, 8);
+    w *= 0xC4CEB9FE1A85EC53ull;
+    w ^= w >> 31;
+    h = (h ^ w) * 0x9E3779B97F4A7C15ull;
+    h ^= h >> 29;
+  }
+  uint64_t tail = 0;
+  for (size_t k = 0; i + k < size; ++k) tail |= static_cast<uint64_t>(p[i + k]) << (8 * k);
+  h = (h ^ (tail * 0xC4CEB9FE1A85EC53ull)) * 0x9E3779B97F4A7C15ull;
+  return h ^ (h >> 32);
+}
+
+constexpr char kCacheMagic[8] = {'B', 'R', 'F', 'A', 'T', 'L', 'S', '1'};
+
+// The cache file: magic, key, glyph count, shelf, used rows, glyph records, atlas rows, checksum.
+struct CacheHeader {
+  char magic[8];
+  uint64_t key;
+  uint32_t glyphCount;
+  int32_t shelfX, shelfY, shelfHeight;
+  int32_t rows;  // atlas rows stored, from the top
+  float ascent, descent, lineGap;
+};
+struct CacheGlyph {
+  uint32_t codepoint;
+  uint32_t ink;
+  float x0, y0, x1, y1, u0, v0, u1, v1, advance;
+};
+
+}  // namespace
 
 struct Font::Impl {
   struct Face {
@@ -85,6 +126,9 @@ bool Font::Load(const std::vector<std::filesystem::path>& chain, std::string* er
       return false;
     }
   }
+  // The cache key covers every font of the chain, in order.
+  fontHash_ = 0x9E3779B97F4A7C15ull;
+  for (const Impl::Face& face : impl->faces) fontHash_ = HashBytes(face.bytes.data(), face.bytes.size(), fontHash_);
   impl_ = std::move(impl);
   Impl::Face& main = impl_->faces[0];
   scale_ = main.scale = stbtt_ScaleForPixelHeight(&main.info, kBakePixels);
@@ -195,6 +239,95 @@ float Font::Kerning(char32_t a, char32_t b) const {
   const int ib = stbtt_FindGlyphIndex(&main, static_cast<int>(b));
   if (ia == 0 || ib == 0) return 0.0f;
   return static_cast<float>(stbtt_GetGlyphKernAdvance(&main, ia, ib)) * scale_;
+}
+
+uint64_t Font::CacheKey(std::u32string_view codepoints) const {
+  const int32_t settings[] = {static_cast<int32_t>(kBakePixels * 1000.0f), kPadding, kAtlasSize,
+                              static_cast<int32_t>(sizeof(CacheGlyph))};
+  uint64_t key = HashBytes(settings, sizeof settings, fontHash_);
+  return HashBytes(codepoints.data(), codepoints.size() * sizeof(char32_t), key);
+}
+
+bool Font::SaveCache(const std::filesystem::path& file, std::u32string_view codepoints, std::string* error) const {
+  if (!loaded_) {
+    if (error) *error = "no font loaded";
+    return false;
+  }
+  CacheHeader header{};
+  std::memcpy(header.magic, kCacheMagic, sizeof kCacheMagic);
+  header.key = CacheKey(codepoints);
+  header.glyphCount = static_cast<uint32_t>(glyphs_.size());
+  header.shelfX = shelfX_;
+  header.shelfY = shelfY_;
+  header.shelfHeight = shelfHeight_;
+  header.rows = std::min(kAtlasSize, shelfY_ + shelfHeight_);
+  header.ascent = ascent_;
+  header.descent = descent_;
+  header.lineGap = lineGap_;
+  std::string out(reinterpret_cast<const char*>(&header), sizeof header);
+  // In codepoint order, so the same glyphs always make the same file.
+  std::vector<std::pair<char32_t, Glyph>> sorted(glyphs_.begin(), glyphs_.end());
+  std::sort(sorted.begin(), sorted.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+  for (const auto& [cp, g] : sorted) {
+    const CacheGlyph c{static_cast<uint32_t>(cp), g.ink ? 1u : 0u, g.x0, g.y0, g.x1, g.y1, g.u0, g.v0, g.u1, g.v1,
+                       g.advance};
+    out.append(reinterpret_cast<const char*>(&c), sizeof c);
+  }
+  out.append(reinterpret_cast<const char*>(atlas_.data()), static_cast<size_t>(header.rows) * kAtlasSize);
+  const uint64_t sum = HashBytes(out.data(), out.size());
+  out.append(reinterpret_cast<const char*>(&sum), sizeof sum);
+  return engine::WriteFileAtomic(file, out, false, error);
+}
+
+bool Font::LoadCache(const std::filesystem::path& file, std::u32string_view codepoints) {
+  if (!loaded_) return false;
+  std::error_code ec;
+  const auto size = std::filesystem::file_size(file, ec);
+  constexpr size_t kLargest = sizeof(CacheHeader) + 65536 * sizeof(CacheGlyph) +
+                              static_cast<size_t>(kAtlasSize) * kAtlasSize + sizeof(uint64_t);
+  if (ec || size > kLargest) return false;
+  auto bytes = engine::ReadFile(file, kLargest, nullptr);
+  if (!bytes || bytes->size() < sizeof(CacheHeader) + sizeof(uint64_t)) return false;
+  const std::string& in = *bytes;
+  uint64_t sum = 0;
+  std::memcpy(&sum, in.data() + in.size() - sizeof sum, sizeof sum);
+  if (HashBytes(in.data(), in.size() - sizeof sum) != sum) return false;
+  CacheHeader header{};
+  std::memcpy(&header, in.data(), sizeof header);
+  if (std::memcmp(header.magic, kCacheMagic, sizeof kCacheMagic) != 0 || header.key != CacheKey(codepoints)) {
+    return false;
+  }
+  if (header.glyphCount > 65536 || header.rows < 0 || header.rows > kAtlasSize || header.shelfX < 0 ||
+      header.shelfX > kAtlasSize || header.shelfY < 0 || header.shelfHeight < 0 ||
+      header.shelfY + header.shelfHeight > kAtlasSize) {
+    return false;
+  }
+  const size_t expected = sizeof header + header.glyphCount * sizeof(CacheGlyph) +
+                          static_cast<size_t>(header.rows) * kAtlasSize + sizeof sum;
+  if (in.size() != expected) return false;
+  std::unordered_map<char32_t, Glyph> glyphs;
+  const char* at = in.data() + sizeof header;
+  for (uint32_t i = 0; i < header.glyphCount; ++i, at += sizeof(CacheGlyph)) {
+    CacheGlyph c;
+    std::memcpy(&c, at, sizeof c);
+    Glyph g;
+    g.ink = c.ink != 0;
+    g.x0 = c.x0, g.y0 = c.y0, g.x1 = c.x1, g.y1 = c.y1;
+    g.u0 = c.u0, g.v0 = c.v0, g.u1 = c.u1, g.v1 = c.v1;
+    g.advance = c.advance;
+    glyphs.emplace(static_cast<char32_t>(c.codepoint), g);
+  }
+  atlas_.assign(static_cast<size_t>(kAtlasSize) * kAtlasSize, 0);
+  std::memcpy(atlas_.data(), at, static_cast<size_t>(header.rows) * kAtlasSize);
+  glyphs_ = std::move(glyphs);
+  shelfX_ = header.shelfX;
+  shelfY_ = header.shelfY;
+  shelfHeight_ = header.shelfHeight;
+  ++generation_;
+  dirty_ = true;
+  dirtyTop_ = 0;
+  dirtyBottom_ = kAtlasSize;
+  return true;
 }
 
 float Font::MeasureLine(std::u32string_view line, float pixels) {

@@ -16,6 +16,13 @@
 // renders glyphs ahead of their first use (a glyph rendered mid-game costs
 // that frame the rendering and an atlas upload); DirtyRows tells which rows
 // of the atlas changed since the last ClearDirty, so only those are uploaded.
+//
+// Rendering glyphs is most of a cold start's text work, so the glyphs made so
+// far can be kept in a cache file (SaveCache) and taken back at the next start
+// (LoadCache). The file is keyed by a hash of the font file's bytes, the bake
+// settings and the codepoints it was made for: another font, a changed font or
+// other sizes or codepoints find it stale and it is made again. A damaged file
+// (short, bad checksum, values out of range) is refused whole and changes nothing.
 #include <cstdint>
 #include <filesystem>
 #include <memory>
@@ -68,6 +75,12 @@ class Font {
   float Descent() const { return descent_; }  // below the baseline (negative)
   float LineHeight() const { return ascent_ - descent_ + lineGap_; }
 
+  /// Takes the glyphs and atlas of `file` when it was made by SaveCache from this very font
+  /// file, these bake settings and these `codepoints`; false (nothing changed) otherwise.
+  bool LoadCache(const std::filesystem::path& file, std::u32string_view codepoints);
+  /// Writes the glyphs rendered so far and their atlas to `file` (atomically), keyed for `codepoints`.
+  bool SaveCache(const std::filesystem::path& file, std::u32string_view codepoints, std::string* error) const;
+
   /// Width of one line of text at a pixel height of `pixels`.
   float MeasureLine(std::u32string_view line, float pixels);
 
@@ -90,8 +103,11 @@ class Font {
   bool Pack(int w, int h, int& x, int& y);
   void ResetAtlas();
 
+  uint64_t CacheKey(std::u32string_view codepoints) const;
+
   std::unique_ptr<Impl> impl_;
   bool loaded_ = false;
+  uint64_t fontHash_ = 0;  // of the font file's bytes
   float scale_ = 1.0f;
   float ascent_ = 0, descent_ = 0, lineGap_ = 0;
   std::vector<uint8_t> atlas_;

@@ -64,16 +64,25 @@ std::string FrameStats::Report(double firstFrameMs, double peakRssMb) const {
   return report;
 }
 
-double PeakResidentMegabytes() {
+namespace {
+
+double StatusMegabytes(const char* field) {
   std::ifstream status("/proc/self/status");
   std::string line;
+  const size_t length = std::char_traits<char>::length(field);
   while (std::getline(status, line)) {
-    if (line.rfind("VmHWM:", 0) == 0) {
+    if (line.rfind(field, 0) == 0) {
       double kb = 0.0;
-      if (std::sscanf(line.c_str() + 6, "%lf", &kb) == 1) return kb / 1024.0;
+      if (std::sscanf(line.c_str() + length, "%lf", &kb) == 1) return kb / 1024.0;
     }
   }
   return 0.0;
 }
+
+}  // namespace
+
+double PeakResidentMegabytes() { return StatusMegabytes("VmHWM:"); }
+
+double ResidentMegabytes() { return StatusMegabytes("VmRSS:"); }
 
 }  // namespace brindle::render

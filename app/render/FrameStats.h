@@ -35,5 +35,7 @@ class FrameStats {
 
 /// Peak resident memory of this process in MB (Linux /proc), 0 if unknown.
 double PeakResidentMegabytes();
+/// Resident memory of this process now in MB (Linux /proc), 0 if unknown.
+double ResidentMegabytes();
 
 }  // namespace brindle::render

@@ -57,6 +57,11 @@ float Mixer::SoftLimit(float x) {
 void Mixer::Mix(float* out, int frames) {
   if (frames <= 0) return;
   std::memset(out, 0, sizeof(float) * static_cast<size_t>(frames));
+  MixOver(out, frames);
+}
+
+void Mixer::MixOver(float* out, int frames) {
+  if (frames <= 0) return;
   for (Voice& v : voices_) {
     const std::vector<float>& s = *v.samples;
     const size_t n = std::min(static_cast<size_t>(frames), s.size() - v.position);

@@ -36,6 +36,8 @@ class Mixer {
   bool Play(const std::string& clip, float volume);
   /// Writes the next `frames` samples into `out` (overwriting it) and advances every voice.
   void Mix(float* out, int frames);
+  /// As Mix, but adds the voices to what `out` holds (a bed such as the music), then limits the sum.
+  void MixOver(float* out, int frames);
   /// Drops every voice.
   void Stop() { voices_.clear(); }
 

@@ -7,6 +7,11 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
 #include "engine/input/Camera.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/EventSystem.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
+#include "engine/ui/WorldAnchor.h"
 #include "game/AI/CustomerAnimation.h"
 
 namespace brindle::render {
@@ -39,9 +44,29 @@ const std::vector<std::string>& FoodModelNames() {
 
 void BuildModelGallery(engine::Scene& scene, const ModelLibrary& library) {
   std::set<std::string> placed;
+  // Each model's file name under it, so an artist knows which file to open.
+  engine::GameObject& canvas = scene.CreateObject("Labels");
+  canvas.AddComponent<engine::ui::Canvas>();
+  scene.CreateObject("EventSystem").AddComponent<engine::ui::EventSystem>();  // a canvas expects one
+  auto label = [&](engine::GameObject* model, engine::Vec3 centre = engine::Vec3(0.0f)) {
+    if (!model || !placed.insert(model->Name()).second) return;
+    engine::GameObject& o = scene.CreateObject(model->Name() + "Label", &canvas.GetTransform());
+    engine::ui::RectLayout layout;
+    layout.sizeDelta = {260.0f, 44.0f};
+    o.AddComponent<engine::ui::RectTransform>().SetLayout(layout);
+    auto& text = o.AddComponent<engine::ui::Text>();
+    text.text = model->Name();
+    text.fontSize = 28.0f;
+    auto& anchor = o.AddComponent<engine::ui::WorldAnchor>();
+    anchor.target = engine::Ref<engine::Transform>(model->GetTransform());
+    anchor.worldOffset = centre;
+    anchor.offset = {0.0f, -36.0f};
+  };
   auto place = [&](const std::string& name, engine::Vec3 position, float yaw = 0.0f, float scale = 1.0f) {
+    engine::GameObject* o = Place(scene, library, name, position, yaw, scale);
+    label(o);
     placed.insert(name);
-    return Place(scene, library, name, position, yaw, scale);
+    return o;
   };
   engine::GameObject& camera = scene.CreateObject("Main Camera");
   camera.SetTag("MainCamera");
@@ -90,7 +115,7 @@ void BuildModelGallery(engine::Scene& scene, const ModelLibrary& library) {
     const float x = (static_cast<float>(extra % 4) - 1.5f) * kCell;
     const float z = 9.5f + kCell * static_cast<float>(extra / 4);
     const engine::Vec3 centre = (min + max) * 0.5f * scale;
-    Place(scene, library, name, {x - centre.x, 0.0f, z - centre.z}, 0.0f, scale);
+    label(Place(scene, library, name, {x - centre.x, 0.0f, z - centre.z}, 0.0f, scale), {centre.x, 0.0f, centre.z});
     ++extra;
   }
 }

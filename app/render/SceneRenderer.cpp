@@ -11,6 +11,7 @@
 #include "app/render/ModelLibrary.h"
 #include "engine/anim/Animator.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Time.h"
 #include "engine/core/Transform.h"
 #include "engine/input/Camera.h"
 #include "engine/render/Bubble.h"
@@ -47,6 +48,7 @@ uniform vec3 uLightColor;
 uniform vec3 uSky;
 uniform vec3 uGround;
 uniform vec3 uCameraPosition;
+uniform mat3 uColorMatrix;
 out vec4 vColor;
 void main() {
   vec4 world = mat4(aModel0, aModel1, aModel2, aModel3) * vec4(aPosition, 1.0);
@@ -61,7 +63,7 @@ void main() {
   float h2 = h * h;
   float h8 = h2 * h2 * h2 * h2;
   float shine = h8 * h8 * h8 * 0.12;
-  vColor = vec4(aColor.rgb * (ambient + uLightColor * diffuse) + vec3(rim + shine), aColor.a);
+  vColor = vec4(uColorMatrix * (aColor.rgb * (ambient + uLightColor * diffuse) + vec3(rim + shine)), aColor.a);
   gl_Position = uViewProjection * world;
 }
 )";
@@ -121,7 +123,8 @@ out vec4 outColor;
 void main() { outColor = mix(uBottom, uTop, clamp(vHeight, 0.0, 1.0)); }
 )";
 
-constexpr float kBubbleRadius = 0.42f;
+constexpr float kBubbleRadius = 0.5f;
+constexpr const char* kConveyorTag = "Conveyor";
 constexpr float kMaxAutoShadowRadius = 0.9f;
 constexpr GLuint kInstanceFloats = sizeof(float) * 29;
 
@@ -169,8 +172,23 @@ bool AncestorCastsShadow(const engine::GameObject& object) {
 
 }  // namespace
 
+glm::mat3 ColourBlindMatrix() {
+  // Daltonising for the most common deficiency (green-weak): simulate what
+  // such an eye sees, take the lost difference and add it back into channels
+  // it does see. Rows as written, so transposed for GL's column order.
+  const glm::mat3 simulate = glm::transpose(glm::mat3(0.367f, 0.861f, -0.228f,   //
+                                                      0.280f, 0.673f, 0.047f,     //
+                                                      -0.012f, 0.043f, 0.969f));  //
+  const glm::mat3 shift = glm::transpose(glm::mat3(0.0f, 0.0f, 0.0f,  //
+                                                   0.7f, 1.0f, 0.0f,  //
+                                                   0.7f, 0.0f, 1.0f));
+  return glm::mat3(1.0f) + shift * (glm::mat3(1.0f) - simulate);
+}
+
 SceneRenderer::~SceneRenderer() {
-  for (std::vector<MeshGpu>* list : {&meshes_, &lowMeshes_}) {
+  std::vector<std::vector<MeshGpu>*> lists{&meshes_};
+  for (std::vector<MeshGpu>& l : lodMeshes_) lists.push_back(&l);
+  for (std::vector<MeshGpu>* list : lists) {
     for (MeshGpu& m : *list) {
       if (m.vao) glDeleteVertexArrays(1, &m.vao);
       GLuint buffers[] = {m.vertexBuffer, m.indexBuffer, m.instanceBuffer};
@@ -192,7 +210,7 @@ bool SceneRenderer::Init(std::string* error) {
   }
   // One slot per Shape value; the last extra slot holds the shadow disc.
   meshes_.assign(static_cast<size_t>(Shape::Disc) + 2, MeshGpu{});
-  lowMeshes_.assign(static_cast<size_t>(Shape::Disc) + 1, MeshGpu{});
+  for (std::vector<MeshGpu>& l : lodMeshes_) l.assign(static_cast<size_t>(Shape::Disc) + 1, MeshGpu{});
   auto upload = [](MeshGpu& gpu, const engine::render::MeshData& data) {
     glGenVertexArrays(1, &gpu.vao);
     glGenBuffers(1, &gpu.vertexBuffer);
@@ -220,7 +238,10 @@ bool SceneRenderer::Init(std::string* error) {
   };
   for (Shape s : engine::render::kMeshShapes) {
     upload(Mesh(s), engine::render::BuildShapeMesh(s));
-    if (engine::render::HasCoarseMesh(s)) upload(LowMesh(s), engine::render::BuildShapeMesh(s, engine::render::MeshDetail::Coarse));
+    if (!engine::render::HasCoarseMesh(s)) continue;
+    for (engine::render::MeshDetail d : engine::render::kMeshDetails) {
+      if (d != engine::render::MeshDetail::Full) upload(DetailMesh(s, d), engine::render::BuildShapeMesh(s, d));
+    }
   }
   upload(meshes_.back(), engine::render::BuildShapeMesh(Shape::Disc));
   glGenVertexArrays(1, &backgroundVao_);
@@ -320,12 +341,16 @@ CameraView SceneRenderer::ComputeCamera(const engine::Scene& scene, int width, i
   return cam;
 }
 
-bool SceneRenderer::IsSmallOnScreen(const Mat4& m) const {
-  if (!(lodPixelsPerUnit_ > 0.0f)) return false;
+engine::render::MeshDetail SceneRenderer::DetailOnScreen(Shape shape, const Mat4& m) const {
+  if (!(lodPixelsPerUnit_ > 0.0f)) return engine::render::MeshDetail::Full;
   const float depth = -(lodView_ * m[3]).z;  // GL eye space looks down -z
-  if (!(depth > 0.01f)) return false;
-  const float radius = 0.5f * std::max({glm::length(Vec3(m[0])), glm::length(Vec3(m[1])), glm::length(Vec3(m[2]))});
-  return radius * lodPixelsPerUnit_ / depth < settings_.lowDetailPixels;
+  if (!(depth > 0.01f)) return engine::render::MeshDetail::Full;
+  // The widest round section: a cylinder's, a cone's and a ring's is across x and z
+  // (along y their sides are straight, however long); the others are round every way.
+  const float across = std::max(glm::length(Vec3(m[0])), glm::length(Vec3(m[2])));
+  const bool roundAcross = shape == Shape::Cylinder || shape == Shape::Cone || shape == Shape::Torus;
+  const float radius = 0.5f * (roundAcross ? across : std::max(across, glm::length(Vec3(m[1]))));
+  return engine::render::DetailForSize(radius * lodPixelsPerUnit_ / depth, settings_.lodPixelError);
 }
 
 void SceneRenderer::AddPrimitive(Shape shape, const Mat4& m, Vec4 color) {
@@ -334,18 +359,20 @@ void SceneRenderer::AddPrimitive(Shape shape, const Mat4& m, Vec4 color) {
   glm::mat3 n = glm::inverseTranspose(glm::mat3(m));
   std::memcpy(inst.normal, glm::value_ptr(n), sizeof inst.normal);
   std::memcpy(inst.color, glm::value_ptr(color), sizeof inst.color);
-  const bool coarse = engine::render::HasCoarseMesh(shape) && IsSmallOnScreen(m);
-  if (coarse) ++lowDetailPrimitives_;
-  MeshGpu& mesh = coarse ? LowMesh(shape) : Mesh(shape);
+  const engine::render::MeshDetail detail =
+      engine::render::HasCoarseMesh(shape) ? DetailOnScreen(shape, m) : engine::render::MeshDetail::Full;
+  if (detail != engine::render::MeshDetail::Full) ++lowDetailPrimitives_;
+  MeshGpu& mesh = DetailMesh(shape, detail);
   (color.w < 0.995f ? mesh.transparent : mesh.opaque).push_back(inst);
 }
 
 void SceneRenderer::AddModel(const Model& model, const Mat4& world, const engine::render::PoseState& pose,
-                             float alphaScale) {
+                             float alphaScale, const Vec4* tint) {
   for (const engine::render::ModelPart& part : model.parts) {
     engine::render::PosedPart posed = engine::render::PosePart(part, pose);
     if (!posed.visible) continue;
     Vec4 color = part.color;
+    if (tint) color = Vec4(glm::mix(Vec3(color), Vec3(*tint), tint->w), color.w);
     color.w *= posed.alpha * alphaScale;
     if (color.w <= 0.004f) continue;
     scratch_.clear();
@@ -379,10 +406,13 @@ void SceneRenderer::AddShadow(const Model& model, const Mat4& world) {
 }
 
 void SceneRenderer::AddBubble(Vec3 position, float radius, const Model* iconModel, const CameraView& camera) {
-  // The bubble faces the camera: a flattened white sphere with a small point
-  // below it, and the wanted kind's model standing inside, seen from the front.
+  // The bubble faces the camera: a flattened white sphere on a thin dark rim,
+  // with a small point below it, and the wanted kind's model inside.
   Mat4 facing = glm::translate(Mat4(1.0f), position) * glm::mat4_cast(camera.rotation);
-  float r = radius;
+  const float r = radius;
+  const Vec4 rim(0.22f, 0.17f, 0.16f, 1.0f);
+  AddPrimitive(Shape::Sphere, glm::scale(glm::translate(facing, Vec3(0.0f, 0.0f, 0.06f * r)), Vec3(2.12f * r, 2.12f * r, 0.3f * r)),
+               rim);
   AddPrimitive(Shape::Sphere, glm::scale(facing, Vec3(2.0f * r, 2.0f * r, 0.35f * r)), Vec4(1.0f, 1.0f, 1.0f, 1.0f));
   Mat4 tail = glm::translate(facing, Vec3(0.0f, -1.05f * r, 0.0f));
   tail = glm::rotate(tail, engine::kPi, Vec3(1, 0, 0));
@@ -390,16 +420,88 @@ void SceneRenderer::AddBubble(Vec3 position, float radius, const Model* iconMode
   if (!iconModel || iconModel->parts.empty()) return;
   Vec3 min, max;
   iconModel->LocalBounds(min, max);
-  Vec3 extent = max - min;
-  float fit = 1.25f * r / std::max({extent.x, extent.y, extent.z, 1e-3f});
-  Vec3 centre = 0.5f * (min + max);
-  // Turn the icon a little so its top shows, and pull it towards the viewer.
-  Mat4 icon = glm::translate(facing, Vec3(0.0f, 0.0f, -0.4f * r));
-  icon = glm::rotate(icon, glm::radians(-25.0f), Vec3(1, 0, 0));
-  icon = glm::rotate(icon, glm::radians(200.0f), Vec3(0, 1, 0));
-  icon = glm::scale(icon, Vec3(fit));
-  icon = glm::translate(icon, -centre);
-  AddModel(*iconModel, icon, engine::render::PoseState{}, 1.0f);
+  const Vec3 extent = max - min;
+  const Vec3 centre = 0.5f * (min + max);
+  // The icon stands upright in the world, as the same food does on the belt,
+  // turned to face the camera and tipped a little further towards it: what the
+  // player looks for in the bubble is what they see on the belt, and flat
+  // foods (steak, pie, lobster) show their tops instead of a thin edge.
+  const Vec3 forward = camera.rotation * Vec3(0.0f, 0.0f, 1.0f);
+  const float yaw = std::atan2(forward.x, forward.z);
+  const Vec3 right = camera.rotation * Vec3(1.0f, 0.0f, 0.0f);
+  const Vec3 towardViewer = -forward;
+  const float fit = 1.5f * r / std::max({extent.x, extent.z, extent.y * 1.4f, 1e-3f});
+  Mat4 upright = glm::rotate(Mat4(1.0f), glm::radians(-18.0f), right);
+  upright = glm::rotate(upright, yaw + glm::radians(200.0f), Vec3(0, 1, 0));
+  auto place = [&](float grow, float pull) {
+    Mat4 m = glm::translate(Mat4(1.0f), position + towardViewer * (pull * r));
+    m = m * upright;
+    m = glm::scale(m, Vec3(fit * grow));
+    return glm::translate(m, -centre);
+  };
+  // A dark copy a little larger, just behind: an outline that keeps the
+  // shape readable against the white bubble at any size.
+  const Vec4 outline(rim.x, rim.y, rim.z, 1.0f);
+  AddModel(*iconModel, place(1.12f, 0.28f), engine::render::PoseState{}, 1.0f, &outline);
+  AddModel(*iconModel, place(1.0f, 0.42f), engine::render::PoseState{}, 1.0f);
+}
+
+Vec3 SceneRenderer::Juice(ObjectAnim& anim, Vec3 position, bool item, bool carrying, float realDt) {
+  constexpr float kSquashSeconds = 0.22f;
+  constexpr float kHappySeconds = 0.9f;
+  Vec3 scale(1.0f);
+  if (item && realDt > 0.0f) {
+    // Speed in game time, so the start-up fast-forward and the belt's own
+    // pace never read as a flight: only a throw into a slot or a merge does.
+    const float timeScale = engine::Time::TimeScale();
+    if (anim.hasLast && timeScale > 0.0f) {
+      const float speed = glm::length(position - anim.lastPosition) / (realDt * timeScale);
+      if (speed > 5.0f) {
+        ++anim.flyingFrames;
+      } else {
+        if (anim.flyingFrames >= 2 && speed < 1.5f) anim.squashAge = 0.0f;
+        anim.flyingFrames = 0;
+      }
+    }
+    anim.lastPosition = position;
+    anim.hasLast = true;
+  }
+  if (anim.squashAge >= 0.0f) {
+    const float t = anim.squashAge / kSquashSeconds;
+    // Down and wider, then a little past upright, then still.
+    const float k = std::sin(t * engine::kPi * 2.0f) * (1.0f - t);
+    scale = Vec3(1.0f + 0.14f * k, 1.0f - 0.24f * k, 1.0f + 0.14f * k);
+    anim.squashAge += realDt;
+    if (anim.squashAge >= kSquashSeconds) anim.squashAge = -1.0f;
+  }
+  if (carrying && !anim.carried) anim.happyAge = 0.0f;
+  anim.carried = carrying;
+  if (anim.happyAge >= 0.0f) {
+    const float t = anim.happyAge;
+    // Two little jumps for joy: a stretch up, a squash down, over half a second.
+    if (t < 0.5f) {
+      const float k = std::sin(t / 0.5f * engine::kPi * 2.0f) * (1.0f - t / 0.5f);
+      scale *= Vec3(1.0f - 0.06f * k, 1.0f + 0.12f * k, 1.0f - 0.06f * k);
+    }
+    anim.happyAge += realDt;
+    if (anim.happyAge >= kHappySeconds) anim.happyAge = -1.0f;
+  }
+  return scale;
+}
+
+void SceneRenderer::AddHeart(Vec3 position, float age, const CameraView& camera) {
+  // A heart that pops up over a served customer's head, rises and fades.
+  constexpr float kSeconds = 0.9f;
+  const float t = std::clamp(age / kSeconds, 0.0f, 1.0f);
+  const float pop = t < 0.15f ? t / 0.15f * 1.2f : 1.2f - 0.2f * std::min(1.0f, (t - 0.15f) / 0.1f);
+  const float size = 0.36f * pop;
+  const Vec4 color = settings_.colourBlind ? Vec4(0.80f, 0.47f, 0.65f, 1.0f - t * t) : Vec4(0.93f, 0.24f, 0.35f, 1.0f - t * t);
+  Mat4 m = glm::translate(Mat4(1.0f), position + Vec3(0.0f, 0.3f + 0.8f * t, 0.0f)) * glm::mat4_cast(camera.rotation);
+  m = glm::scale(m, Vec3(size));
+  AddPrimitive(Shape::Sphere, glm::scale(glm::translate(m, Vec3(-0.26f, 0.12f, 0.0f)), Vec3(0.62f, 0.62f, 0.3f)), color);
+  AddPrimitive(Shape::Sphere, glm::scale(glm::translate(m, Vec3(0.26f, 0.12f, 0.0f)), Vec3(0.62f, 0.62f, 0.3f)), color);
+  Mat4 tip = glm::rotate(glm::translate(m, Vec3(0.0f, -0.3f, 0.0f)), engine::kPi, Vec3(1, 0, 0));
+  AddPrimitive(Shape::Cone, glm::scale(tip, Vec3(1.02f, 0.62f, 0.3f)), color);
 }
 
 void SceneRenderer::AddPuff(const Mat4& world, int count, float radius, Vec4 color, float progress) {
@@ -411,6 +513,15 @@ void SceneRenderer::AddPuff(const Mat4& world, int count, float radius, Vec4 col
   const float ball = radius * 0.28f * (1.0f - 0.7f * progress);
   Vec4 c = color;
   c.w *= 1.0f - progress * progress;
+  // The pop: a bright ring that flashes out from the middle in the first third.
+  if (progress < 0.35f) {
+    const float k = progress / 0.35f;
+    Mat4 ring = glm::translate(Mat4(1.0f), origin + Vec3(0.0f, 0.2f * radius, 0.0f));
+    ring = glm::scale(ring, Vec3(radius * (0.4f + 1.4f * k), 0.06f * radius, radius * (0.4f + 1.4f * k)));
+    AddPrimitive(Shape::Torus, ring, Vec4(1.0f, 0.97f, 0.85f, 0.85f * (1.0f - k)));
+  }
+  // Every third ball white and every third gold: a burst of confetti, not a cloud of one colour.
+  const Vec4 white(1.0f, 1.0f, 1.0f, c.w), gold(1.0f, 0.82f, 0.25f, c.w);
   for (int i = 0; i < std::min(count, 200); ++i) {
     float k = (static_cast<float>(i) + 0.5f) / static_cast<float>(count);
     float up = 0.15f + 0.85f * k;
@@ -418,7 +529,7 @@ void SceneRenderer::AddPuff(const Mat4& world, int count, float radius, Vec4 col
     float flat = std::sqrt(std::max(0.0f, 1.0f - up * up));
     Vec3 dir(flat * std::cos(around), up, flat * std::sin(around));
     Mat4 m = glm::translate(Mat4(1.0f), origin + dir * radius * ease);
-    AddPrimitive(Shape::Sphere, glm::scale(m, Vec3(ball)), c);
+    AddPrimitive(Shape::Sphere, glm::scale(m, Vec3(ball)), i % 3 == 1 ? white : i % 3 == 2 ? gold : c);
   }
 }
 
@@ -435,9 +546,10 @@ void SceneRenderer::Upload(MeshGpu& mesh, const std::vector<Instance>& instances
 
 void SceneRenderer::DrawBatches(bool transparent, const CameraView& camera) {
   (void)camera;
-  for (std::vector<MeshGpu>* meshes : {&meshes_, &lowMeshes_}) {
+  for (engine::render::MeshDetail d : engine::render::kMeshDetails) {
     for (Shape s : engine::render::kMeshShapes) {
-      MeshGpu& mesh = (*meshes)[static_cast<size_t>(s)];
+      if (d != engine::render::MeshDetail::Full && !engine::render::HasCoarseMesh(s)) continue;
+      MeshGpu& mesh = DetailMesh(s, d);
       std::vector<Instance>& list = transparent ? mesh.transparent : mesh.opaque;
       if (list.empty()) continue;
       DrawInstances(mesh, list);
@@ -454,8 +566,12 @@ void SceneRenderer::Render(const engine::Scene& scene, int width, int height, fl
   const CameraView camera = ComputeCamera(scene, width, height);
   const Mat4 viewProjection = camera.projection * camera.view;
 
-  for (std::vector<MeshGpu>* meshes : {&meshes_, &lowMeshes_}) {
-    for (MeshGpu& m : *meshes) {
+  for (MeshGpu& m : meshes_) {
+    m.opaque.clear();
+    m.transparent.clear();
+  }
+  for (std::vector<MeshGpu>& meshes : lodMeshes_) {
+    for (MeshGpu& m : meshes) {
       m.opaque.clear();
       m.transparent.clear();
     }
@@ -463,9 +579,13 @@ void SceneRenderer::Render(const engine::Scene& scene, int width, int height, fl
   lowDetailPrimitives_ = 0;
   triangles_ = 0;
   lodView_ = camera.view;
-  lodPixelsPerUnit_ = settings_.lowDetailPixels > 0.0f ? camera.projection[1][1] * 0.5f * static_cast<float>(height) : 0.0f;
+  lodPixelsPerUnit_ = settings_.lodPixelError > 0.0f ? camera.projection[1][1] * 0.5f * static_cast<float>(height) : 0.0f;
   shadows_.clear();
+  hearts_.clear();
 
+  // Segments take the frost fully; the food riding them only a breath of it, so its kind still reads.
+  const Vec4 frost(settings_.frostColor, 0.55f * std::clamp(settings_.conveyorFrost, 0.0f, 1.0f));
+  const Vec4 riderFrost(settings_.frostColor, 0.18f * std::clamp(settings_.conveyorFrost, 0.0f, 1.0f));
   for (Model* model : scene.FindObjectsOfType<Model>()) {
     if (!model->Enabled() || model->parts.empty()) continue;
     engine::GameObject& object = model->Owner();
@@ -486,9 +606,11 @@ void SceneRenderer::Render(const engine::Scene& scene, int width, int height, fl
     pose.age = anim.age;
     pose.hipHeight = model->Anchor("hip", Vec3(-1.0f)).y;
     pose.shoulderHeight = model->Anchor("shoulder", Vec3(-1.0f)).y;
-    if (auto* animator = object.GetComponent<engine::Animator>()) {
+    bool carrying = false;
+    engine::Animator* animator = object.GetComponent<engine::Animator>();
+    if (animator) {
       bool walking = animator->GetBool(Brindle::CustomerAnimation::kWalk);
-      bool carrying = animator->TriggerCount(Brindle::CustomerAnimation::kCarry) > 0;
+      carrying = animator->TriggerCount(Brindle::CustomerAnimation::kCarry) > 0;
       anim.walkWeight = engine::render::Approach(anim.walkWeight, walking ? 1.0f : 0.0f, 6.0f, realDt);
       anim.carryWeight = engine::render::Approach(anim.carryWeight, carrying ? 1.0f : 0.0f, 5.0f, realDt);
       pose.walkPhase = static_cast<float>(std::fmod(animator->PlaybackTime() * engine::render::kStridesPerSecond,
@@ -496,7 +618,15 @@ void SceneRenderer::Render(const engine::Scene& scene, int width, int height, fl
       pose.walkWeight = anim.walkWeight;
       pose.carryWeight = anim.carryWeight;
     }
-    AddModel(*model, world, pose, 1.0f);
+    const Vec3 squash = Juice(anim, Vec3(world[3]), model->upright && !animator, carrying, realDt);
+    if (squash != Vec3(1.0f)) world = world * glm::scale(Mat4(1.0f), squash);
+    if (anim.happyAge >= 0.0f) hearts_.push_back({Vec3(world[3]) + Vec3(0.0f, model->Anchor("bubble", Vec3(0.0f, 2.3f, 0.0f)).y, 0.0f), anim.happyAge});
+    // Frost on the belt and its riders while it is frozen.
+    const bool frostOn = settings_.conveyorFrost > 0.0f;
+    const bool segment = frostOn && object.CompareTag(kConveyorTag);
+    const bool rider = frostOn && !segment && object.GetTransform().Parent() &&
+                       object.GetTransform().Parent()->Owner().CompareTag(kConveyorTag);
+    AddModel(*model, world, pose, 1.0f, segment ? &frost : rider ? &riderFrost : nullptr);
     if (model->castShadow && !AncestorCastsShadow(object)) AddShadow(*model, world);
   }
   for (engine::render::Bubble* b : scene.FindObjectsOfType<engine::render::Bubble>()) {
@@ -505,6 +635,7 @@ void SceneRenderer::Render(const engine::Scene& scene, int width, int height, fl
     if (!std::isfinite(at.x) || !std::isfinite(at.y) || !std::isfinite(at.z)) continue;
     AddBubble(at, kBubbleRadius, library ? library->Find(b->modelName) : nullptr, camera);
   }
+  for (const Heart& h : hearts_) AddHeart(h.position, h.age, camera);
   for (engine::render::ParticlePuff* p : scene.FindObjectsOfType<engine::render::ParticlePuff>()) {
     if (!p->Enabled()) continue;
     Mat4 world = p->GetTransform().LocalToWorldMatrix();
@@ -532,6 +663,8 @@ void SceneRenderer::Render(const engine::Scene& scene, int width, int height, fl
   glUniform3fv(litProgram_.Uniform("uSky"), 1, glm::value_ptr(settings_.skyAmbient));
   glUniform3fv(litProgram_.Uniform("uGround"), 1, glm::value_ptr(settings_.groundAmbient));
   glUniform3fv(litProgram_.Uniform("uCameraPosition"), 1, glm::value_ptr(camera.position));
+  const glm::mat3 colorMatrix = settings_.colourBlind ? ColourBlindMatrix() : glm::mat3(1.0f);
+  glUniformMatrix3fv(litProgram_.Uniform("uColorMatrix"), 1, GL_FALSE, glm::value_ptr(colorMatrix));
   DrawBatches(false, camera);
 
   // A camera's own colour is a plain clear. Without one, a soft gradient, drawn

@@ -7,8 +7,10 @@
 // each visible engine::render::Bubble with the library model it names, and
 // each engine::render::ParticlePuff as small flying balls. All parts of one
 // shape go in one instanced call: a full scene costs about one draw call per
-// shape, plus the blob shadows and the background. Round parts that cover only
-// a few pixels use coarse meshes (engine::render::MeshDetail::Coarse), one more call per such shape. The camera is the object
+// shape, plus the blob shadows and the background. Round parts (spheres, round
+// boxes, domes, cylinders, cones, rings) are drawn with the coarsest mesh whose
+// outline stays within `lodPixelError` of the true one at their size on screen
+// (engine::render::DetailForSize), one more call per shape and detail in use. The camera is the object
 // tagged "MainCamera"; with an engine::Camera its ViewMatrix and
 // ProjectionMatrix are used as they are, so drawing and tap picking agree. Nothing is
 // kept across frames but GPU buffers and a small per-object animation record,
@@ -47,19 +49,30 @@ struct CameraView {
 
 struct RenderSettings {
   engine::Vec3 lightDirection{0.35f, -1.0f, 0.45f};  // the way the light travels, world space
-  engine::Vec3 lightColor{0.78f, 0.74f, 0.68f};
-  engine::Vec3 skyAmbient{0.52f, 0.56f, 0.64f};
-  engine::Vec3 groundAmbient{0.34f, 0.30f, 0.28f};
+  // Warm indoor light: a lamp-coloured key light, a soft ceiling fill and the floor's warm bounce.
+  engine::Vec3 lightColor{0.84f, 0.75f, 0.63f};
+  engine::Vec3 skyAmbient{0.54f, 0.55f, 0.60f};
+  engine::Vec3 groundAmbient{0.38f, 0.31f, 0.27f};
   // A gradient for a camera without an engine::Camera; one that has one
   // clears to its backgroundColor.
   engine::Vec4 backgroundTop{0.98f, 0.86f, 0.70f, 1.0f};
   engine::Vec4 backgroundBottom{0.96f, 0.70f, 0.55f, 1.0f};
   float shadowStrength = 0.5f;
   float fieldOfViewDegrees = 50.0f;  // when the camera object carries no Camera component
-  // A round part (sphere, rounded box, dome) whose projected radius is below
-  // this many pixels is drawn with its coarse mesh (0: never).
-  float lowDetailPixels = 10.0f;
+  // How many pixels a round part's outline may fall short of the true round
+  // outline, which picks its mesh detail by its size on screen (0: always the full mesh).
+  float lodPixelError = 0.75f;
+  // The belt's frost while the freeze joker holds it: 0 none, 1 full. Belt
+  // segments (tag "Conveyor") and what rides them turn towards `frostColor`.
+  float conveyorFrost = 0.0f;
+  engine::Vec3 frostColor{0.70f, 0.90f, 1.0f};
+  // Colour-blind-safe picture: red-green differences are moved into
+  // brightness and blue (a daltonising matrix applied to every lit colour).
+  bool colourBlind = false;
 };
+
+/// The colour matrix of the colour-blind-safe picture (column-major, as GL takes it).
+glm::mat3 ColourBlindMatrix();
 
 class SceneRenderer {
  public:
@@ -84,7 +97,7 @@ class SceneRenderer {
   int DrawCalls() const { return drawCalls_; }
   /// Model parts drawn by the last Render.
   int PartsDrawn() const { return partsDrawn_; }
-  /// Primitives the last Render drew with a coarse mesh, and triangles it drew in all.
+  /// Primitives the last Render drew with a mesh coarser than the full one, and triangles it drew in all.
   int LowDetailPrimitives() const { return lowDetailPrimitives_; }
   long long Triangles() const { return triangles_; }
 
@@ -104,15 +117,26 @@ class SceneRenderer {
     float walkWeight = 0.0f;
     float carryWeight = 0.0f;
     float age = 0.0f;
+    // The juice: a squash when a flying item lands, a jump for joy and a
+    // heart when a customer gets their food. Ages run in real time; < 0: not playing.
+    engine::Vec3 lastPosition{0.0f};
+    bool hasLast = false;
+    int flyingFrames = 0;
+    float squashAge = -1.0f;
+    bool carried = false;
+    float happyAge = -1.0f;
     uint64_t seenFrame = 0;
   };
 
   void AddModel(const engine::render::Model& model, const engine::Mat4& world, const engine::render::PoseState& pose,
-                float alphaScale);
+                float alphaScale, const engine::Vec4* tint = nullptr);
   void AddPrimitive(engine::render::Shape shape, const engine::Mat4& m, engine::Vec4 color);
   void AddShadow(const engine::render::Model& model, const engine::Mat4& world);
   void AddBubble(engine::Vec3 position, float radius, const engine::render::Model* icon, const CameraView& camera);
   void AddPuff(const engine::Mat4& world, int count, float radius, engine::Vec4 color, float progress);
+  void AddHeart(engine::Vec3 position, float age, const CameraView& camera);
+  /// This frame's juice for one object: the scale to apply about its base, and a heart to draw.
+  engine::Vec3 Juice(ObjectAnim& anim, engine::Vec3 position, bool item, bool carrying, float realDt);
   void DrawBatches(bool transparent, const CameraView& camera);
   void Upload(MeshGpu& mesh, const std::vector<Instance>& instances);
   /// Draws every pipeline state of Render once, touching no pixel, so none is compiled mid-game.
@@ -120,9 +144,12 @@ class SceneRenderer {
   void SetOpaqueState();
   void DrawInstances(MeshGpu& mesh, const std::vector<Instance>& list);
   MeshGpu& Mesh(engine::render::Shape shape) { return meshes_[static_cast<size_t>(shape)]; }
-  MeshGpu& LowMesh(engine::render::Shape shape) { return lowMeshes_[static_cast<size_t>(shape)]; }
-  /// True when the unit primitive placed by `m` covers fewer than lowDetailPixels.
-  bool IsSmallOnScreen(const engine::Mat4& m) const;
+  MeshGpu& DetailMesh(engine::render::Shape shape, engine::render::MeshDetail detail) {
+    return detail == engine::render::MeshDetail::Full ? Mesh(shape)
+                                                      : lodMeshes_[static_cast<size_t>(detail)][static_cast<size_t>(shape)];
+  }
+  /// The mesh detail for the unit primitive of `shape` placed by `m`, by its size on screen.
+  engine::render::MeshDetail DetailOnScreen(engine::render::Shape shape, const engine::Mat4& m) const;
 
   static constexpr size_t kInitialInstances = 160;  // per mesh; a busy level draws ~110 of one shape
 
@@ -132,10 +159,16 @@ class SceneRenderer {
   GlProgram litProgram_, shadowProgram_, backgroundProgram_;
   GLuint backgroundVao_ = 0;
   std::vector<MeshGpu> meshes_;
-  std::vector<MeshGpu> lowMeshes_;  // by shape; only the shapes with a coarse form have buffers
+  // By detail (the full meshes are meshes_), then by shape; only the round shapes have buffers.
+  std::vector<MeshGpu> lodMeshes_[engine::render::kMeshDetailCount];
   engine::Mat4 lodView_{1.0f};      // this frame's view, for the on-screen size of parts
   float lodPixelsPerUnit_ = 0.0f;   // pixels covered by one world unit at depth 1 (0: no coarse meshes)
   std::vector<Instance> shadows_;
+  struct Heart {
+    engine::Vec3 position;
+    float age;
+  };
+  std::vector<Heart> hearts_;
   std::vector<engine::render::Primitive> scratch_;
   std::unordered_map<uint64_t, ObjectAnim> anims_;
   uint64_t frame_ = 0;

@@ -3,7 +3,10 @@
 #include <algorithm>
 #include <cmath>
 
+#include <glm/gtc/type_ptr.hpp>
+
 #include "app/render/HandSprite.h"
+#include "app/render/SceneRenderer.h"
 #include "app/render/UiBatcher.h"
 #include "engine/core/Log.h"
 #include "engine/core/StringTable.h"
@@ -22,6 +25,7 @@ layout(location = 3) in vec2 aHalf;
 layout(location = 4) in float aMode;
 layout(location = 5) in vec4 aColor;
 uniform vec2 uScreen;
+uniform mat3 uColorMatrix;
 out vec2 vUv;
 out vec2 vLocal;
 out vec2 vHalf;
@@ -32,7 +36,7 @@ void main() {
   vLocal = aLocal;
   vHalf = aHalf;
   vMode = aMode;
-  vColor = aColor;
+  vColor = vec4(uColorMatrix * aColor.rgb, aColor.a);
   gl_Position = vec4(aPosition / uScreen * 2.0 - 1.0, 0.0, 1.0);
 }
 )";
@@ -106,7 +110,8 @@ UiRenderer::~UiRenderer() {
   if (atlas_) glDeleteTextures(1, &atlas_);
 }
 
-bool UiRenderer::Init(const std::vector<std::filesystem::path>& fontFiles, std::string* error) {
+bool UiRenderer::Init(const std::vector<std::filesystem::path>& fontFiles, std::string* error,
+                      const std::filesystem::path& glyphCache) {
   if (!flatProgram_.Build(kVertex, kFlatFragment, "UI flat shader") ||
       !shapeProgram_.Build(kVertex, kShapeFragment, "UI shape shader") ||
       !textProgram_.Build(kVertex, kTextFragment, "UI text shader")) {
@@ -163,21 +168,35 @@ bool UiRenderer::Init(const std::vector<std::filesystem::path>& fontFiles, std::
     // number) needs no glyph rendering and no atlas upload in that frame.
     std::u32string ascii;
     for (char32_t c = U' '; c <= U'~'; ++c) ascii.push_back(c);
-    font_.Preload(ascii);
-    PreloadLanguage();
+    // The start's glyphs (ASCII and the current language's) come from the cache
+    // when it matches the fonts, and are rendered and kept there when not.
+    std::u32string start = ascii + LanguageCharacters();
+    std::sort(start.begin(), start.end());
+    start.erase(std::unique(start.begin(), start.end()), start.end());
+    if (glyphCache.empty() || !font_.LoadCache(glyphCache, start)) {
+      font_.Preload(start);
+      std::string cacheError;
+      if (!glyphCache.empty() && !font_.SaveCache(glyphCache, start, &cacheError)) {
+        engine::Log::Warning("brindle: glyph cache not written: " + cacheError);
+      }
+    }
   }
   ready_ = true;
   return true;
 }
 
-void UiRenderer::PreloadLanguage() {
-  if (!font_.IsLoaded()) return;
-  // Every character of the current language's table, for the same reason as ASCII.
+std::u32string UiRenderer::LanguageCharacters() {
   std::u32string all;
   for (const auto& [key, text] : engine::strings::Table(engine::strings::Current())) all += DecodeUtf8(text);
   std::sort(all.begin(), all.end());
   all.erase(std::unique(all.begin(), all.end()), all.end());
-  font_.Preload(all);
+  return all;
+}
+
+void UiRenderer::PreloadLanguage() {
+  if (!font_.IsLoaded()) return;
+  // Every character of the current language's table, for the same reason as ASCII.
+  font_.Preload(LanguageCharacters());
 }
 
 void UiRenderer::AddQuad(Vec2 centre, Vec2 half, float angle, const float uv[4], Vec2 localMin, Vec2 localMax,
@@ -196,7 +215,7 @@ void UiRenderer::AddQuad(Vec2 centre, Vec2 half, float angle, const float uv[4],
   vertices_.insert(vertices_.end(), {v[0], v[1], v[2], v[0], v[2], v[3]});
 }
 
-void UiRenderer::AddRect(const engine::ui::UiDrawItem& item) {
+void UiRenderer::AddRect(const engine::ui::UiDrawItem& item, std::vector<Vertex>* inside) {
   Vec2 half = 0.5f * (item.max - item.min);
   if (!(half.x > 0.0f) || !(half.y > 0.0f)) return;
   if (item.sprite == kHandSprite) {
@@ -207,8 +226,56 @@ void UiRenderer::AddRect(const engine::ui::UiDrawItem& item) {
   static const float kNoUv[4] = {0, 0, 0, 0};
   // Half a pixel of margin so the anti-aliased edge of round shapes is not cut.
   Vec2 margin = mode > 0.0f ? Vec2(1.0f) : Vec2(0.0f);
-  AddQuad(0.5f * (item.min + item.max), half + margin, item.rotationDegrees * engine::kDeg2Rad, kNoUv,
-          -half - margin, half + margin, half, mode, item.color);
+  const Vec2 centre = 0.5f * (item.min + item.max);
+  const float shortSide = std::min(half.x, half.y);
+  // A software rasteriser pays the shape shader's distance work for every pixel
+  // it covers: a large round shape that is not turned is drawn as its rim with
+  // that shader and its inside, where the shape is fully opaque, as flat quads.
+  // The pieces tile the rect exactly, so the picture is the same.
+  if (!inside || mode == 0.0f || item.rotationDegrees != 0.0f || shortSide < kSplitHalfPixels) {
+    AddQuad(centre, half + margin, item.rotationDegrees * engine::kDeg2Rad, kNoUv, -half - margin, half + margin, half,
+            mode, item.color);
+    return;
+  }
+  // A piece of the rim, in the shape's own coordinates, or of the inside (flat).
+  auto rim = [&](Vec2 lo, Vec2 hi) {
+    if (hi.x > lo.x && hi.y > lo.y) {
+      AddQuad(centre + 0.5f * (lo + hi), 0.5f * (hi - lo), 0.0f, kNoUv, lo, hi, half, mode, item.color);
+    }
+  };
+  auto fill = [&](Vec2 lo, Vec2 hi) {
+    if (!(hi.x > lo.x) || !(hi.y > lo.y)) return;
+    std::swap(*inside, vertices_);
+    AddQuad(centre + 0.5f * (lo + hi), 0.5f * (hi - lo), 0.0f, kNoUv, lo, hi, half, 0.0f, item.color);
+    std::swap(*inside, vertices_);
+  };
+  const Vec2 outer = half + margin;
+  if (mode == 2.0f) {
+    // Rounded rectangle: corner radius as the shader draws it; the inside is a cross
+    // kept a pixel in from the straight edges and clear of the round corners.
+    const float r = shortSide * 0.4f;
+    const Vec2 a = half - Vec2(r), e = half - Vec2(1.0f);
+    fill(Vec2(-a.x, -e.y), Vec2(a.x, e.y));  // the cross: its tall middle and two arms
+    fill(Vec2(-e.x, -a.y), Vec2(-a.x, a.y));
+    fill(Vec2(a.x, -a.y), Vec2(e.x, a.y));
+    rim(Vec2(-outer.x, a.y), Vec2(-a.x, outer.y));  // the corners
+    rim(Vec2(a.x, a.y), outer);
+    rim(-outer, Vec2(-a.x, -a.y));
+    rim(Vec2(a.x, -outer.y), Vec2(outer.x, -a.y));
+    rim(Vec2(-a.x, e.y), Vec2(a.x, outer.y));  // the straight edges
+    rim(Vec2(-a.x, -outer.y), Vec2(a.x, -e.y));
+    rim(Vec2(-outer.x, -a.y), Vec2(-e.x, a.y));
+    rim(Vec2(e.x, -a.y), Vec2(outer.x, a.y));
+  } else {
+    // Ellipse: the inside is the rect inscribed a pixel in from its outline.
+    const float k = (1.0f - 1.0f / shortSide) * 0.70710678f;
+    const Vec2 in = half * k;
+    fill(-in, in);
+    rim(Vec2(-outer.x, in.y), outer);  // above, below, left and right of it
+    rim(-outer, Vec2(outer.x, -in.y));
+    rim(Vec2(-outer.x, -in.y), Vec2(-in.x, in.y));
+    rim(Vec2(in.x, -in.y), Vec2(outer.x, in.y));
+  }
 }
 
 template <size_t N>
@@ -292,6 +359,7 @@ void UiRenderer::UploadAtlas() {
 
 void UiRenderer::Render(const engine::ui::UiDrawList& list, int width, int height) {
   drawCalls_ = 0;
+  triangles_ = 0;
   if (!ready_ || width <= 0 || height <= 0 || list.empty()) return;
   vertices_.clear();
   // Each item's quads, their kind and screen bounds, for the batcher.
@@ -300,19 +368,35 @@ void UiRenderer::Render(const engine::ui::UiDrawList& list, int width, int heigh
   for (const engine::ui::UiDrawItem& item : list) {
     if (!Finite(item.min) || !Finite(item.max) || !std::isfinite(item.rotationDegrees) || item.color.w <= 0.0f) continue;
     size_t first = vertices_.size();
-    if (item.kind == engine::ui::UiDrawKind::Rect) AddRect(item);
+    inside_.clear();
+    if (item.kind == engine::ui::UiDrawKind::Rect) AddRect(item, &inside_);
     else AddText(item);
-    if (vertices_.size() == first) continue;
-    BatchItem b;
-    b.kind = item.kind == engine::ui::UiDrawKind::Text ? kTextBatch : item.sprite.empty() ? kFlatBatch : kShapeBatch;
-    b.min = engine::Vec2(1e30f);
-    b.max = engine::Vec2(-1e30f);
-    for (size_t v = first; v < vertices_.size(); ++v) {
-      b.min = glm::min(b.min, engine::Vec2(vertices_[v].x, vertices_[v].y));
-      b.max = glm::max(b.max, engine::Vec2(vertices_[v].x, vertices_[v].y));
+    auto makeItem = [&](size_t from, size_t to, int kind) {
+      BatchItem b;
+      b.kind = kind;
+      b.min = engine::Vec2(1e30f);
+      b.max = engine::Vec2(-1e30f);
+      for (size_t v = from; v < to; ++v) {
+        b.min = glm::min(b.min, engine::Vec2(vertices_[v].x, vertices_[v].y));
+        b.max = glm::max(b.max, engine::Vec2(vertices_[v].x, vertices_[v].y));
+      }
+      return b;
+    };
+    const size_t rimEnd = vertices_.size();
+    vertices_.insert(vertices_.end(), inside_.begin(), inside_.end());
+    // A round shape's flat inside goes first: it shares no pixel with its rim, and so
+    // it can join the flat quads before it instead of opening a draw of its own.
+    if (vertices_.size() > rimEnd) {
+      items.push_back(makeItem(rimEnd, vertices_.size(), kFlatBatch));
+      ranges.emplace_back(rimEnd, vertices_.size());
     }
-    items.push_back(b);
-    ranges.emplace_back(first, vertices_.size());
+    if (rimEnd > first) {
+      items.push_back(makeItem(first, rimEnd,
+                               item.kind == engine::ui::UiDrawKind::Text ? kTextBatch
+                               : item.sprite.empty()                     ? kFlatBatch
+                                                                         : kShapeBatch));
+      ranges.emplace_back(first, rimEnd);
+    }
   }
   if (items.empty()) return;
   UploadAtlas();
@@ -340,6 +424,8 @@ void UiRenderer::Render(const engine::ui::UiDrawList& list, int width, int heigh
   for (GlProgram* p : {&flatProgram_, &shapeProgram_, &textProgram_}) {
     p->Use();
     glUniform2f(p->Uniform("uScreen"), static_cast<float>(width), static_cast<float>(height));
+    const glm::mat3 colorMatrix = colourBlind_ ? ColourBlindMatrix() : glm::mat3(1.0f);
+    glUniformMatrix3fv(p->Uniform("uColorMatrix"), 1, GL_FALSE, glm::value_ptr(colorMatrix));
   }
   glUniform1i(textProgram_.Uniform("uAtlas"), 0);
   glBindVertexArray(vao_);
@@ -354,6 +440,7 @@ void UiRenderer::Render(const engine::ui::UiDrawList& list, int width, int heigh
     (kind == kTextBatch ? textProgram_ : kind == kShapeBatch ? shapeProgram_ : flatProgram_).Use();
     glDrawArrays(GL_TRIANGLES, static_cast<GLint>(draws[batch].first), static_cast<GLsizei>(draws[batch].second));
     ++drawCalls_;
+    triangles_ += static_cast<long long>(draws[batch].second / 3);
   }
   glBindVertexArray(0);
   glDisable(GL_BLEND);

@@ -34,7 +34,11 @@ class UiRenderer {
 
   /// Builds the shader; loads the font chain `fontFiles` (see Font::Load): a
   /// missing fallback font only costs its glyphs, a missing main font disables text.
-  bool Init(const std::vector<std::filesystem::path>& fontFiles, std::string* error);
+  /// With `glyphCache`, the start's glyphs (ASCII and the current language's)
+  /// come from that file when it matches the fonts (see Font::LoadCache) and
+  /// are written there when not.
+  bool Init(const std::vector<std::filesystem::path>& fontFiles, std::string* error,
+            const std::filesystem::path& glyphCache = {});
   /// Renders the glyphs of the current language's texts now (start-up, language switch).
   void PreloadLanguage();
   bool HasFont() const { return font_.IsLoaded(); }
@@ -43,6 +47,10 @@ class UiRenderer {
   /// Draws `list` over a `width` × `height` pixel framebuffer.
   void Render(const engine::ui::UiDrawList& list, int width, int height);
   int DrawCalls() const { return drawCalls_; }
+  /// Draws with the colour-blind-safe colour matrix (ColourBlindMatrix) or without.
+  void SetColourBlind(bool on) { colourBlind_ = on; }
+  /// Triangles drawn by the last Render.
+  long long Triangles() const { return triangles_; }
 
  private:
   struct Vertex {
@@ -51,21 +59,30 @@ class UiRenderer {
   };
   void AddQuad(engine::Vec2 centre, engine::Vec2 half, float angle, const float uv[4], engine::Vec2 localMin,
                engine::Vec2 localMax, engine::Vec2 shapeHalf, float mode, engine::Vec4 color);
-  void AddRect(const engine::ui::UiDrawItem& item);
+  /// The rect's quads; for a large unturned round shape only its rim, with the
+  /// fully covered inside appended to `inside` (drawn by the flat shader).
+  void AddRect(const engine::ui::UiDrawItem& item, std::vector<Vertex>* inside = nullptr);
   template <size_t N>
   void AddShapes(const std::array<SpriteShape, N>& shapes);
   void AddText(const engine::ui::UiDrawItem& item);
+  /// Every character of the current language's string table, sorted, once each.
+  static std::u32string LanguageCharacters();
   void UploadAtlas();
 
   GlProgram flatProgram_, shapeProgram_, textProgram_;
   GLuint vao_ = 0, buffer_ = 0, atlas_ = 0;
   static constexpr size_t kInitialVertices = 4096;  // a busy screen's quads, six vertices each
+  // Round shapes at least this many pixels across on their short half are drawn as rim and inside.
+  static constexpr float kSplitHalfPixels = 6.0f;
   size_t capacity_ = 0;
   int uploadedGeneration_ = -1;
   Font font_;
   std::vector<Vertex> vertices_, ordered_;
+  std::vector<Vertex> inside_;  // the current item's flat inside, if it has one
   int drawCalls_ = 0;
+  long long triangles_ = 0;
   bool ready_ = false;
+  bool colourBlind_ = false;
 };
 
 }  // namespace brindle::render

@@ -8,6 +8,7 @@
 #include <SDL2/SDL.h>
 
 #include "app/platform/Platform.h"
+#include "app/render/WindowManagerCheck.h"
 #include "engine/input/Input.h"
 
 namespace brindle::render {
@@ -152,7 +153,27 @@ void Window::RefreshSize() {
 void Window::ToggleFullscreen() {
   if (!window_) return;
   fullscreen_ = !fullscreen_;
-  SDL_SetWindowFullscreen(window_, fullscreen_ ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+  if (HasWindowManager(window_) && !manualFullscreen_) {
+    SDL_SetWindowFullscreen(window_, fullscreen_ ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+  } else if (fullscreen_) {
+    // No window manager to ask: a borderless window over the whole display, the old place kept.
+    SDL_GetWindowPosition(window_, &restore_.x, &restore_.y);
+    SDL_GetWindowSize(window_, &restore_.w, &restore_.h);
+    SDL_Rect display{};
+    if (SDL_GetDisplayBounds(std::max(SDL_GetWindowDisplayIndex(window_), 0), &display) != 0) {
+      fullscreen_ = false;
+      return;
+    }
+    manualFullscreen_ = true;
+    SDL_SetWindowBordered(window_, SDL_FALSE);
+    SDL_SetWindowPosition(window_, display.x, display.y);
+    SDL_SetWindowSize(window_, display.w, display.h);
+  } else {
+    manualFullscreen_ = false;
+    SDL_SetWindowBordered(window_, SDL_TRUE);
+    SDL_SetWindowSize(window_, restore_.w, restore_.h);
+    SDL_SetWindowPosition(window_, restore_.x, restore_.y);
+  }
   RefreshSize();
 }
 

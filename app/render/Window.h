@@ -13,6 +13,9 @@
 // PollEvents keeps Input::SetScreenSize current and returns SDL's events as
 // WindowEvents; mouse and first-touch events come back as Pointer events in
 // drawable pixels with the origin at the bottom-left (SDL's are top-left).
+// ToggleFullscreen asks the window manager for desktop fullscreen; with none
+// (a bare X server) it makes the window borderless over the whole display and
+// puts it back on the second toggle, so the drawing always has the window's size.
 // The window feeds no input itself: the caller routes pointer events (the game
 // through its PointerChannel, so a recording sees them).
 #include <string>
@@ -87,6 +90,10 @@ class Window {
   void* pendingFrame_ = nullptr;  // fence of the frame still being drawn offscreen
   bool offscreen_ = false;
   bool fullscreen_ = false;
+  bool manualFullscreen_ = false;  // fullscreen made by hand (no window manager)
+  struct {
+    int x = 0, y = 0, w = 0, h = 0;
+  } restore_;                      // the window's place before that
   bool ownsVideo_ = false;
   int drawableWidth_ = 0, drawableHeight_ = 0;
   int windowWidth_ = 0, windowHeight_ = 0;

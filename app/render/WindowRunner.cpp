@@ -9,6 +9,7 @@
 
 #include "app/platform/Platform.h"
 #include "app/render/AudioSettings.h"
+#include "app/render/BenchFloor.h"
 #include "app/render/FrameStats.h"
 #include "app/render/ModelGallery.h"
 #include "app/render/ModelLibrary.h"
@@ -28,6 +29,7 @@
 
 #if __has_include("app/program/GameApp.h")
 #include "app/program/GameApp.h"
+#include "app/observers/PlayFeedback.h"
 #include "app/observers/StateDump.h"
 #include "game/Manager/SaveManager.h"
 #define BRINDLE_HAS_GAME_APP 1
@@ -132,6 +134,35 @@ void AddNoticeBanner(const std::string& message, int width, int height, bool cen
 
 constexpr double kNoticeSeconds = 6.0;
 
+// Haptics: a short rumble where the platform has a vibration device (a
+// phone, a gamepad that rumbles); on a desktop without one it does nothing.
+class Haptics {
+ public:
+  ~Haptics() {
+    if (device_) SDL_HapticClose(device_);
+  }
+  void Open() {
+    if (device_ || tried_) return;
+    tried_ = true;
+    if (!SDL_WasInit(SDL_INIT_HAPTIC) && SDL_InitSubSystem(SDL_INIT_HAPTIC) != 0) return;
+    if (SDL_NumHaptics() <= 0) return;
+    device_ = SDL_HapticOpen(0);
+    if (device_ && SDL_HapticRumbleInit(device_) != 0) {
+      SDL_HapticClose(device_);
+      device_ = nullptr;
+    }
+  }
+  /// A short rumble of `strength` (0..1).
+  void Pulse(float strength) {
+    if (device_) SDL_HapticRumblePlay(device_, strength, 120);
+  }
+
+ private:
+  SDL_Haptic* device_ = nullptr;
+  bool tried_ = false;
+};
+
+
 // One window run: Open sets up the window, renderers and sound; Frame runs one
 // frame (events, step, draw, swap) and says whether to go on; Close ends the run
 // and gives the exit code. The platform's loop calls Frame once per display frame.
@@ -149,6 +180,9 @@ class WindowLoop {
         controls_(source_, Hooks(), !offscreenAllowed_, !opts.fixedStep) {}
 
   bool Open() {
+    // Where the start's time goes, for the bench's report.
+    bootedMs_ = MillisecondsSince(kProcessStart);
+    bootedMb_ = ResidentMegabytes();
     WindowSettings ws;
     ws.width = opts_.width;
     ws.height = opts_.height;
@@ -163,25 +197,33 @@ class WindowLoop {
       if (source_.shutdown) source_.shutdown();
       return false;
     }
-    if (!scene_.Init(&error) || !ui_.Init(UiFontFiles(engine::Paths::AssetsDir()), &error)) {
+    windowMs_ = MillisecondsSince(kProcessStart);
+    windowMb_ = ResidentMegabytes();
+    // The start's glyphs are rendered once and kept in the data folder (keyed by the fonts' bytes).
+    const std::filesystem::path glyphCache = engine::Paths::DataDir() / "GlyphCache.bin";
+    if (!scene_.Init(&error) || !ui_.Init(UiFontFiles(engine::Paths::AssetsDir()), &error, glyphCache)) {
       std::fprintf(stderr, "brindle: the renderer cannot start: %s\n", error.c_str());
       if (source_.shutdown) source_.shutdown();
       return false;
     }
+    renderersMs_ = MillisecondsSince(kProcessStart);
+    renderersMb_ = ResidentMegabytes();
     library_.LoadDirectory(engine::Paths::AssetsDir() / "models");
+    modelsMs_ = MillisecondsSince(kProcessStart);
     for (const std::string& e : library_.Errors()) engine::Log::Warning("brindle: model skipped: " + e);
 
     // Sound: the player's settings, and the device for interactive runs only.
     settingsFile_ = engine::Paths::DataDir() / AudioSettings::kFileName;
     audioSettings_ = AudioSettings::Load(settingsFile_);
-    engine::audio::SetMasterVolume(audioSettings_.volume);
-    engine::audio::SetMuted(audioSettings_.muted);
     sound_ = std::make_shared<SoundDevice>();
     if (!offscreenAllowed_) {
       if (sound_->Open(&error)) engine::audio::SetBackend(sound_);
       else engine::Log::Warning("brindle: playing without sound: " + error);
     }
+    ApplySettings();
+    if (audioSettings_.haptics && !offscreenAllowed_) haptics_.Open();
     last_ = Clock::now();
+    benchCpuStart_ = ProcessCpuMilliseconds();
     return true;
   }
 
@@ -190,21 +232,63 @@ class WindowLoop {
     Clock::time_point frameStart = Clock::now();
     // SIGINT / SIGTERM: end the run; Close makes the last save.
     if (engine::StopRequested()) return false;
-    controls_.Handle(window_.PollEvents());
+    for (const WindowEvent& e : window_.PollEvents()) {
+      // The feedback overlay (gear, mute, settings panel) takes the pointer before the game.
+      if (e.kind == WindowEventKind::Pointer && source_.observe) {
+        FeedbackOverlay::Change change = FeedbackOverlay::Change::None;
+        if (overlay_.HandlePointer(e.pointer, audioSettings_, window_.DrawableWidth(), window_.DrawableHeight(),
+                                   change)) {
+          if (e.pointer.action == engine::PointerAction::Down) engine::audio::PlayClip("button", 1.0f);
+          if (change != FeedbackOverlay::Change::None) KeepSettings();
+          if (change == FeedbackOverlay::Change::Haptics && audioSettings_.haptics) haptics_.Open();
+          continue;
+        }
+      }
+      controls_.Handle(e);
+    }
     if (controls_.QuitAsked()) return false;
 
     double dt = fixedStep_ ? 1.0 / 60.0 : std::chrono::duration<double>(frameStart - last_).count();
     last_ = frameStart;
     if (source_.frame) source_.frame(dt);
     const double stepMs = MillisecondsSince(frameStart);
+    if (source_.observe) {
+      cues_.clear();
+      source_.observe(dt, overlayState_, cues_);
+      overlay_.Tick(dt, overlayState_.coinsGained);
+      for (const std::string& cue : cues_) engine::audio::PlayClip(cue, 1.0f);
+      if (audioSettings_.haptics) {
+        for (const std::string& cue : cues_) {
+          if (cue == "serve") haptics_.Pulse(0.2f);
+          else if (cue == "win" || cue == "lose") haptics_.Pulse(0.5f);
+        }
+      }
+    } else {
+      overlay_.Tick(dt);
+    }
+    overlayState_.paused = controls_.WindowPaused();
+    overlay_.SetHudHidden(overlayState_.advertShowing);
 
     const int w = window_.DrawableWidth(), h = window_.DrawableHeight();
     engine::Engine& eng = source_.engine();
     uiList_.clear();
     if (eng.HasActiveScene()) {
       const engine::Scene& active = eng.ActiveScene();
+      scene_.Settings().conveyorFrost = source_.observe && overlayState_.frozen ? 1.0f : 0.0f;
       scene_.Render(active, w, h, static_cast<float>(dt), &library_);
       engine::ui::CollectDrawList(active, uiList_);
+      if (source_.observe) {
+        if (overlayState_.hasPressed) FeedbackOverlay::PressIn(uiList_, overlayState_.pressed, 0, uiList_.size());
+        if (overlayState_.hasBelt) {
+          const CameraView camera = scene_.ComputeCamera(active, w, h);
+          const engine::Vec4 clip = camera.projection * camera.view * engine::Vec4(overlayState_.beltWorld, 1.0f);
+          overlayState_.beltOnScreen =
+              clip.w > 0.0f ? engine::Vec2((clip.x / clip.w * 0.5f + 0.5f) * static_cast<float>(w),
+                                           (clip.y / clip.w * 0.5f + 0.5f) * static_cast<float>(h))
+                            : engine::Vec2(0.5f * static_cast<float>(w), 0.5f * static_cast<float>(h));
+        }
+        overlay_.AddTo(uiList_, overlayState_, audioSettings_, w, h);
+      }
     } else {
       glClearColor(0.1f, 0.1f, 0.12f, 1.0f);
       glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
@@ -232,16 +316,33 @@ class WindowLoop {
     }
     window_.Swap();
     if (firstFrameMs_ < 0.0) firstFrameMs_ = MillisecondsSince(kProcessStart);
-    if (bench_) stats_.Add(MillisecondsSince(frameStart), scene_.DrawCalls() + ui_.DrawCalls(), stepMs);
+    if (bench_) {
+      stats_.Add(MillisecondsSince(frameStart), scene_.DrawCalls() + ui_.DrawCalls(), stepMs);
+      benchTriangles_ += scene_.Triangles() + ui_.Triangles();
+      benchUiTriangles_ += ui_.Triangles();
+    }
     ++frame_;
     return !(lastFrame || (source_.finished && source_.finished()));
   }
 
   int Close() {
     if (bench_) {
-      std::printf("brindle bench: %d × %d%s\n%s", window_.DrawableWidth(), window_.DrawableHeight(),
-                  source_.botPlaying ? ", bot playing" : "",
-                  stats_.Report(firstFrameMs_, PeakResidentMegabytes()).c_str());
+      // The game's figures first, then the floor measured in this same context and the quad program's start.
+      FrameSample game;
+      const double frames = static_cast<double>(std::max<size_t>(stats_.Count(), 1));
+      game.cpuMsPerFrame = (ProcessCpuMilliseconds() - benchCpuStart_) / frames;
+      game.triangles = static_cast<long long>(static_cast<double>(benchTriangles_) / frames);
+      game.uiTriangles = static_cast<long long>(static_cast<double>(benchUiTriangles_) / frames);
+      game.stats = stats_;
+      const double peakMb = PeakResidentMegabytes();
+      const FloorFigures floor = MeasureFloor(window_, opts_.benchFrames);
+      const QuadProgramFigures quadProgram = SpawnQuadProgram(opts_.benchFrames);
+      std::printf("brindle bench: %d × %d%s\n%s%s", window_.DrawableWidth(), window_.DrawableHeight(),
+                  source_.botPlaying ? ", bot playing" : "", stats_.Report(firstFrameMs_, peakMb).c_str(),
+                  FloorReport(game, firstFrameMs_, peakMb, floor, quadProgram).c_str());
+      std::printf("start: game booted %.1f ms (%.1f MB resident), window %.1f (%.1f MB), renderers %.1f (%.1f MB), "
+                  "models %.1f, first frame %.1f\n",
+                  bootedMs_, bootedMb_, windowMs_, windowMb_, renderersMs_, renderersMb_, modelsMs_, firstFrameMs_);
       std::fflush(stdout);
     }
     controls_.ReleasePauses();
@@ -258,11 +359,25 @@ class WindowLoop {
     hooks.toggleFullscreen = [this] { window_.ToggleFullscreen(); };
     hooks.toggleMute = [this] {
       audioSettings_.muted = !audioSettings_.muted;
-      engine::audio::SetMuted(audioSettings_.muted);
-      std::string why;
-      if (!audioSettings_.Save(settingsFile_, &why)) engine::Log::Warning("brindle: mute not kept: " + why);
+      overlay_.ShowMuteToast(audioSettings_.muted);
+      KeepSettings();
     };
     return hooks;
+  }
+
+  // The settings reach the sound, the tune and the picture in one place, at
+  // start and after every change.
+  void ApplySettings() {
+    engine::audio::SetMasterVolume(audioSettings_.sound ? audioSettings_.volume : 0.0f);
+    engine::audio::SetMuted(audioSettings_.muted);
+    sound_->SetMusicVolume(audioSettings_.EffectiveMusicVolume());
+    scene_.Settings().colourBlind = audioSettings_.colourBlind;
+    ui_.SetColourBlind(audioSettings_.colourBlind);
+  }
+  void KeepSettings() {
+    ApplySettings();
+    std::string why;
+    if (!audioSettings_.Save(settingsFile_, &why)) engine::Log::Warning("brindle: settings not kept: " + why);
   }
 
   FrameSource source_;
@@ -279,8 +394,16 @@ class WindowLoop {
   std::filesystem::path settingsFile_;
   AudioSettings audioSettings_;
   std::shared_ptr<SoundDevice> sound_;
+  Haptics haptics_;
+  FeedbackOverlay overlay_;
+  OverlayState overlayState_;
+  std::vector<std::string> cues_;
   FrameStats stats_;
   double firstFrameMs_ = -1.0;
+  double bootedMs_ = 0.0, bootedMb_ = 0.0, windowMs_ = 0.0, windowMb_ = 0.0;
+  double renderersMs_ = 0.0, renderersMb_ = 0.0, modelsMs_ = 0.0;
+  long long benchTriangles_ = 0, benchUiTriangles_ = 0;
+  double benchCpuStart_ = 0.0;
   int exitCode_ = 0;
   int frame_ = 0;
   Clock::time_point last_;
@@ -305,6 +428,15 @@ WindowControls::~WindowControls() { ReleasePauses(); }
 
 void WindowControls::SetHeld(std::string_view holder, bool held) {
   if (engine::Engine::TryGet()) engine::Time::SetPauseHeld(holder, held);
+}
+
+bool WindowControls::WindowPaused() const {
+  if (!engine::Engine::TryGet()) return false;
+  for (std::string_view holder : {engine::pause_source::kWindowFocus, engine::pause_source::kWindowMinimised,
+                                  engine::pause_source::kTabHidden, engine::pause_source::kDebug}) {
+    if (engine::Time::IsPauseHeld(holder)) return true;
+  }
+  return false;
 }
 
 void WindowControls::ReleasePauses() {
@@ -440,6 +572,26 @@ FrameSource GameFrameSource(GameApp& app) {
   };
   source.botPlaying = app.Options().bot;
   source.debugCommands = app.DebugCommands();
+  auto feedback = std::make_shared<PlayFeedback>();
+  source.observe = [&app, feedback](double dt, OverlayState& state, std::vector<std::string>& cues) {
+    engine::Engine& eng = app.GetEngine();
+    if (!eng.HasActiveScene()) return;
+    feedback->Observe(eng.ActiveScene(), app.Watch(), app.View().Get(), dt);
+    const FeedbackStatus& f = feedback->Status();
+    state.served = f.served;
+    state.customers = f.customers;
+    state.frozen = f.frozen;
+    state.freezeLeft = f.freezeLeft;
+    state.freezeLength = f.freezeLength;
+    state.hasBelt = f.hasBelt;
+    state.beltWorld = f.beltCentre;
+    state.advertBusy = f.advertBusy;
+    state.advertShowing = f.advertShowing;
+    state.coinsGained = f.coinsGained;
+    state.hasPressed = f.hasPressed;
+    state.pressed = f.pressed;
+    cues.insert(cues.end(), feedback->Cues().begin(), feedback->Cues().end());
+  };
   return source;
 }
 

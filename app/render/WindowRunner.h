@@ -8,11 +8,16 @@
 // (the save cannot be written, was restored) shows as a band at the top for a
 // few seconds.
 // Keys: Esc quits (the game saves first, through app.Shutdown()), F11 toggles
-// fullscreen, M mutes (kept in the data directory's audio settings), P holds
+// fullscreen, M mutes (kept in the data directory's settings file), P holds
 // or lifts the debug pause, F1 shows the debug command list, whose entries the
-// number keys run. Losing focus and being minimised each hold a pause of their
-// own (engine::Time's pause holders), so they compose with an advert's pause
-// and with each other: play resumes once none of them holds one.
+// number keys run. Losing focus, being minimised and a hidden browser tab each
+// hold a pause of their own (engine::Time's pause holders), so they compose
+// with an advert's pause and with each other: play resumes once none of them
+// holds one. Over the game's UI the FeedbackOverlay draws the served bar, the
+// freeze countdown, the mute and gear buttons, the settings panel, the pause
+// screen and the advert spinner; it takes the pointer first, and the sounds the
+// frame source's `observe` asks for are played through engine audio (the
+// effects' volume and mute) beside the background tune (the music volume).
 // With `screenshotPath` the run renders `frames` frames (60 if not given) at a
 // fixed 1/60 s and writes a PNG; with `benchFrames` it times that many frames
 // and prints the figures. Both work without a display (SDL's offscreen driver).
@@ -31,6 +36,7 @@
 #include <vector>
 
 #include "app/render/Window.h"
+#include "app/render/FeedbackOverlay.h"
 #include "engine/input/Input.h"
 
 namespace engine {
@@ -79,6 +85,9 @@ struct FrameSource {
   bool botPlaying = false;
   /// What the functions above need alive while the loop runs (held, never read).
   std::shared_ptr<void> keepAlive;
+  /// After each frame: what the feedback overlay shows and the sounds the
+  /// frame asks for ("button", "coin", "serve"...). Empty: no feedback.
+  std::function<void(double realSeconds, OverlayState& state, std::vector<std::string>& cues)> observe;
 };
 
 /// Runs the window with a copy of `source`: in a browser the loop goes on after
@@ -108,6 +117,8 @@ class WindowControls {
   void ReleasePauses();
 
   bool QuitAsked() const { return quit_; }
+  /// True while a pause of the window's own (focus, minimised, hidden tab, debug) is held.
+  bool WindowPaused() const;
   bool DebugShown() const { return showDebug_; }
 
  private:

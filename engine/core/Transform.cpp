@@ -14,7 +14,9 @@ Transform::Transform(const Transform& other)
       localRotation_(other.localRotation_),
       localScale_(other.localScale_) {}
 
-Transform::~Transform() = default;
+Transform::~Transform() {
+  if (watch_) watch_->OnTransformGone(*this);
+}
 
 namespace {
 

@@ -15,6 +15,21 @@
 
 namespace engine {
 
+class Transform;
+
+/// Told when a watched transform's world matrix goes stale (once per fresh
+/// matrix, as WorldVersion counts) and when the transform goes away. The
+/// physics world watches the transforms of its colliders this way, so a ray
+/// cast looks again only at the shapes that moved.
+class TransformWatch {
+ public:
+  virtual void OnWorldChanged(Transform& t) = 0;
+  virtual void OnTransformGone(Transform& t) = 0;
+
+ protected:
+  ~TransformWatch() = default;
+};
+
 class Transform final : public Component {
  public:
   Transform() = default;
@@ -86,6 +101,9 @@ class Transform final : public Component {
   uint32_t WorldVersion() const { return worldVersion_; }
   /// Changes whenever any transform anywhere changes its parent.
   static uint32_t HierarchyVersion() { return hierarchyVersion_; }
+  /// The one watcher of this transform, or nullptr; a copy starts unwatched.
+  void SetWatch(TransformWatch* watch) { watch_ = watch; }
+  TransformWatch* Watch() const { return watch_; }
 
  private:
   friend class Scene;
@@ -98,6 +116,7 @@ class Transform final : public Component {
     worldDirty_ = true;
     inverseDirty_ = true;
     ++worldVersion_;
+    if (watch_) watch_->OnWorldChanged(*this);
     for (Transform* c : children_) c->MarkDirty();
   }
 
@@ -116,6 +135,7 @@ class Transform final : public Component {
   Vec3 localScale_{1.0f};
   Transform* parent_ = nullptr;
   std::vector<Transform*> children_;
+  TransformWatch* watch_ = nullptr;
 };
 
 }  // namespace engine

@@ -18,12 +18,12 @@ class BoxCollider final : public Collider {
   BoxCollider() : Collider(physics::ShapeKind::Box) {}
   explicit BoxCollider(const BoxColliderDesc& desc);
 
-  Vec3 size{1.0f};
+  ShapeSetting<Vec3> size{Vec3(1.0f)};
 
   physics::ShapeKind Kind() const override { return physics::ShapeKind::Box; }
   using Collider::ComputeWorldShape;
   physics::WorldShape ComputeWorldShape(const Mat4& localToWorld) const override;
-  float LocalBoundingRadius() const override { return 0.5f * glm::length(size); }
+  float LocalBoundingRadius() const override { return 0.5f * glm::length(size.Get()); }
 };
 
 }  // namespace engine

@@ -16,6 +16,38 @@ namespace engine {
 class Rigidbody;
 namespace physics { class World; }
 
+/// Counts every change of any collider's shape setting, so the physics world
+/// knows when to look at all its shapes again.
+class ShapeSettings {
+ public:
+  static uint32_t Version() { return version_; }
+
+ protected:
+  static inline uint32_t version_ = 0;
+};
+
+/// A shape setting of a collider (centre, size, radius): reads as its value,
+/// and setting it is counted (ShapeSettings::Version), so a ray cast right
+/// after a resize sees the new shape.
+template <class T>
+class ShapeSetting : ShapeSettings {
+ public:
+  ShapeSetting(const T& value = T{}) : value_(value) {}  // NOLINT: reads and writes as a T
+  ShapeSetting(const ShapeSetting&) = default;
+  ShapeSetting& operator=(const T& value) {
+    value_ = value;
+    ++version_;
+    return *this;
+  }
+  ShapeSetting& operator=(const ShapeSetting& other) { return *this = other.value_; }
+  operator const T&() const { return value_; }  // NOLINT
+  const T& Get() const { return value_; }
+  const T* operator->() const { return &value_; }
+
+ private:
+  T value_;
+};
+
 class Collider : public Component {
  public:
   explicit Collider(physics::ShapeKind kind) : kind_(kind) {}
@@ -25,7 +57,7 @@ class Collider : public Component {
   /// A trigger reports overlaps and holds no body up; ray casts still hit it.
   bool isTrigger = false;
   /// Centre of the shape in the object's local space.
-  Vec3 center{0.0f};
+  ShapeSetting<Vec3> center{Vec3(0.0f)};
 
   virtual physics::ShapeKind Kind() const = 0;
   /// The shape where the Transform places it now.

@@ -52,6 +52,17 @@ bool StrictOverlapXZ(const Aabb& a, const Aabb& b) {
   return a.min.x < b.max.x && a.max.x > b.min.x && a.min.z < b.max.z && a.max.z > b.min.z;
 }
 
+// A ray's answer: the collider it met first and where.
+void FillHit(Collider& collider, const RayContact& contact, RaycastHit& hit) {
+  hit.collider = &collider;
+  hit.gameObject = &collider.Owner();
+  hit.transform = &collider.GetTransform();
+  hit.rigidbody = collider.AttachedRigidbody();
+  hit.point = contact.point;
+  hit.normal = contact.normal;
+  hit.distance = contact.distance;
+}
+
 World* g_currentWorld = nullptr;
 
 }  // namespace
@@ -59,11 +70,45 @@ World* g_currentWorld = nullptr;
 World* World::TryGet() { return g_currentWorld; }
 void World::SetCurrent(World* world) { g_currentWorld = world; }
 
-World::World(const WorldSettings& settings) : settings_(settings) {}
+World::World(const WorldSettings& settings)
+    : settings_(settings), grid_(settings.rayCellSize), settingsSeen_(ShapeSettings::Version()) {}
 
 World::~World() {
   for (Collider* c : colliders_) c->world_ = nullptr;
   for (Rigidbody* b : bodies_) b->world_ = nullptr;
+  for (auto& [t, list] : onTransform_) const_cast<Transform*>(t)->SetWatch(nullptr);
+}
+
+void World::Queue(uint32_t i) const {
+  if (keys_[i].queued) return;
+  keys_[i].queued = true;
+  changed_.push_back(i);
+}
+
+void World::OnWorldChanged(Transform& t) {
+  auto it = onTransform_.find(&t);
+  if (it == onTransform_.end()) return;
+  for (uint32_t i : it->second) Queue(i);
+}
+
+void World::OnTransformGone(Transform& t) { onTransform_.erase(&t); }
+
+void World::CatchUp() const {
+  if (settingsSeen_ != ShapeSettings::Version()) {
+    // Some collider's centre, size or radius changed: which one is not known.
+    settingsSeen_ = ShapeSettings::Version();
+    for (uint32_t i : changed_) keys_[i].queued = false;
+    changed_.clear();
+    for (size_t i = 0; i < colliders_.size(); ++i) {
+      if (!keys_[i].Current()) RemakeShape(i);
+    }
+    return;
+  }
+  for (uint32_t i : changed_) {
+    keys_[i].queued = false;
+    if (!keys_[i].Current()) RemakeShape(i);
+  }
+  changed_.clear();
 }
 
 void World::AddCollider(Collider& c) {
@@ -76,22 +121,50 @@ void World::AddCollider(Collider& c) {
   colliders_.push_back(&c);
   ShapeKey key;
   key.transform = &c.GetTransform();
-  key.center = &c.center;
+  key.center = &c.center.Get();
   if (c.kind_ == ShapeKind::Box) {
-    key.boxSize = &static_cast<const BoxCollider&>(c).size;
+    key.boxSize = &static_cast<const BoxCollider&>(c).size.Get();
   } else {
-    key.radius = &static_cast<const SphereCollider&>(c).radius;
+    key.radius = &static_cast<const SphereCollider&>(c).radius.Get();
   }
   keys_.push_back(key);
   proxies_.emplace_back();
   shapes_.emplace_back();
   bases_.emplace_back();
   sweepStale_ = true;
+  const uint32_t index = static_cast<uint32_t>(c.index_);
+  onTransform_[&c.GetTransform()].push_back(index);
+  c.GetTransform().SetWatch(this);
+  Queue(index);
 }
 
 void World::RemoveCollider(Collider& c) {
   if (c.world_ != this) return;
   size_t i = c.index_;
+  const uint32_t gone = static_cast<uint32_t>(i);
+  const uint32_t moved = static_cast<uint32_t>(colliders_.size() - 1);
+  // The broad phase's lists first: this index leaves them, the last collider's takes its place.
+  // The transform may be gone already (then its entry is too), so it is only looked up.
+  auto renameIn = [](std::vector<uint32_t>& list, uint32_t from, uint32_t to) {
+    for (uint32_t& v : list) {
+      if (v == from) v = to;
+    }
+  };
+  auto dropFrom = [](std::vector<uint32_t>& list, uint32_t v) { list.erase(std::remove(list.begin(), list.end(), v), list.end()); };
+  if (auto it = onTransform_.find(keys_[i].transform); it != onTransform_.end()) {
+    dropFrom(it->second, gone);
+    if (it->second.empty()) {
+      const_cast<Transform*>(it->first)->SetWatch(nullptr);
+      onTransform_.erase(it);
+    }
+  }
+  if (keys_[i].queued) dropFrom(changed_, gone);
+  grid_.Remove(gone);
+  if (moved != gone) {
+    if (auto it = onTransform_.find(keys_[moved].transform); it != onTransform_.end()) renameIn(it->second, moved, gone);
+    if (keys_[moved].queued) renameIn(changed_, moved, gone);
+    grid_.Rename(moved, gone);
+  }
   Collider* last = colliders_.back();
   colliders_[i] = last;
   last->index_ = i;
@@ -172,6 +245,7 @@ void World::RemakeShape(size_t i) const {
   key.madeCenter = *key.center;
   key.madeSettings = settings;
   key.known = true;
+  grid_.Place(static_cast<uint32_t>(i), p.bounds);
 }
 
 void World::Step(float dt) {
@@ -213,6 +287,10 @@ void World::RefreshShapes() {
     b->moved_ = false;
   }
   solids_.clear();
+  // Every shape is looked at here, so the casts' list of changed ones starts afresh.
+  for (uint32_t i : changed_) keys_[i].queued = false;
+  changed_.clear();
+  settingsSeen_ = ShapeSettings::Version();
   for (size_t i = 0; i < colliders_.size(); ++i) {
     Collider* c = colliders_[i];
     if (!keys_[i].Current()) RemakeShape(i);
@@ -396,13 +474,42 @@ void World::DispatchTriggers() {
 bool World::Raycast(const Ray& ray, float maxDistance, uint32_t layerMask, RaycastHit& hit) const {
   Vec3 dir = NormalizedOrZero(ray.direction);
   if (dir == Vec3(0.0f) || !(maxDistance >= 0.0f)) return false;
+  const bool finite = std::isfinite(ray.origin.x) && std::isfinite(ray.origin.y) && std::isfinite(ray.origin.z) &&
+                      std::isfinite(dir.x) && std::isfinite(dir.y) && std::isfinite(dir.z);
+  if (!finite) return RaycastEach(ray, dir, maxDistance, layerMask, hit);
+  CatchUp();
+  Collider* best = nullptr;
+  uint32_t bestIndex = 0;
+  RayContact bestContact;
+  float limit = maxDistance;
+  grid_.Walk(ray.origin, dir, maxDistance, [&](uint32_t i) {
+    // A bounding sphere turns most misses away before the layer and the exact shape.
+    const Proxy& p = proxies_[i];
+    if (!RayMaySphere(ray.origin, dir, limit, p.sphereCenter, p.sphereRadius)) return limit;
+    Collider* c = colliders_[i];
+    if ((layerMask & LayerBit(c->Owner().Layer())) == 0) return limit;
+    RayContact contact;
+    if (!RayShape(ray.origin, dir, limit, shapes_[i], contact)) return limit;
+    // Equally near: the collider registered first, whatever order the cubes offered them in.
+    if (!best || contact.distance < bestContact.distance ||
+        (contact.distance == bestContact.distance && i < bestIndex)) {
+      best = c;
+      bestIndex = i;
+      bestContact = contact;
+      limit = contact.distance;
+    }
+    return limit;
+  });
+  if (!best) return false;
+  FillHit(*best, bestContact, hit);
+  return true;
+}
+
+bool World::RaycastEach(const Ray& ray, Vec3 dir, float maxDistance, uint32_t layerMask, RaycastHit& hit) const {
   Collider* best = nullptr;
   RayContact bestContact;
   float limit = maxDistance;
   for (size_t i = 0; i < colliders_.size(); ++i) {
-    // Transforms may have moved since the last step: the cached shape is
-    // brought up to date first (it is redone only for what moved). A bounding
-    // sphere turns most misses away before the layer and the exact shape.
     if (!keys_[i].Current()) RemakeShape(i);
     const Proxy& p = proxies_[i];
     if (!RayMaySphere(ray.origin, dir, limit, p.sphereCenter, p.sphereRadius)) continue;
@@ -417,13 +524,7 @@ bool World::Raycast(const Ray& ray, float maxDistance, uint32_t layerMask, Rayca
     }
   }
   if (!best) return false;
-  hit.collider = best;
-  hit.gameObject = &best->Owner();
-  hit.transform = &best->GetTransform();
-  hit.rigidbody = best->AttachedRigidbody();
-  hit.point = bestContact.point;
-  hit.normal = bestContact.normal;
-  hit.distance = bestContact.distance;
+  FillHit(*best, bestContact, hit);
   return true;
 }
 

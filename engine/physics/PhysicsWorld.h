@@ -19,14 +19,23 @@
 // that first, so nothing moved or resized since the last step goes unseen.
 // A shape whose object only moved (not turned, scaled or resized) is moved
 // rather than made again: the same numbers either way, for less work.
+// Ray casts go through a grid of cubes (RayGrid): the World watches its
+// colliders' transforms, so a cast first brings up to date only the shapes
+// whose transform changed since (all of them after any collider's centre,
+// size or radius changed), then tests exactly only what the ray's cubes hold.
+// The nearest hit wins, and of equally near ones the collider registered
+// first, as a cast over every collider in order would give.
 #include <cstddef>
 #include <cstdint>
 #include <limits>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/core/Math.h"
 #include "engine/core/Object.h"
+#include "engine/core/Transform.h"
 #include "engine/physics/Geometry.h"
+#include "engine/physics/RayGrid.h"
 #include "engine/physics/RaycastHit.h"
 
 namespace engine {
@@ -43,9 +52,11 @@ struct WorldSettings {
   Vec3 gravity{0.0f, -9.81f, 0.0f};
   /// How far a body may sink into a surface and still be lifted onto it.
   float restingSkin = 0.05f;
+  /// Edge of the ray casts' grid cubes: about twice the size of a typical collider.
+  float rayCellSize = 2.0f;
 };
 
-class World {
+class World final : private TransformWatch {
  public:
   explicit World(const WorldSettings& settings = {});
   ~World();
@@ -76,6 +87,9 @@ class World {
   void AddBody(Rigidbody& b);
   void RemoveBody(Rigidbody& b);
 
+  /// The ray grid's cubes that hold or held a collider (for tests and benchmarks).
+  size_t RayGridCells() const { return grid_.CellCount(); }
+
  private:
   // A pair found by a step; a side is cleared when its collider leaves the
   // world while the pairs are being delivered.
@@ -94,6 +108,7 @@ class World {
     const float* radius = nullptr;  // a sphere's radius
     uint32_t version = 0;
     bool known = false;
+    bool queued = false;  // on the list of shapes to look at before the next cast
     Vec3 madeCenter{0.0f};
     Vec3 madeSettings{0.0f};  // the size, or the radius in x
     /// The cached shape still matches the Transform and the settings.
@@ -137,6 +152,13 @@ class World {
   void MoveBodies(float dt);
   void FindTriggerPairs();
   void DispatchTriggers();
+  /// Brings the shapes the next cast may read up to date (see the header).
+  void CatchUp() const;
+  /// The cast over every collider in order, for rays the grid cannot walk.
+  bool RaycastEach(const Ray& ray, Vec3 dir, float maxDistance, uint32_t layerMask, RaycastHit& hit) const;
+  void Queue(uint32_t i) const;
+  void OnWorldChanged(Transform& t) override;
+  void OnTransformGone(Transform& t) override;
 
   WorldSettings settings_;
   std::vector<Collider*> colliders_;
@@ -147,6 +169,12 @@ class World {
   mutable std::vector<WorldShape> shapes_;
   mutable std::vector<ShapeBasis> bases_;
   std::vector<Rigidbody*> bodies_;
+  // The ray casts' broad phase, by collider index, and what keeps it current:
+  // the colliders on each watched transform, and those whose transform changed.
+  mutable RayGrid grid_;
+  std::unordered_map<const Transform*, std::vector<uint32_t>> onTransform_;
+  mutable std::vector<uint32_t> changed_;
+  mutable uint32_t settingsSeen_ = 0;
   // Working lists of Step, kept between steps for their capacity.
   // A dynamic body's move of this step and its support search.
   struct Mover {

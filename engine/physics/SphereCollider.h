@@ -18,12 +18,12 @@ class SphereCollider final : public Collider {
   SphereCollider() : Collider(physics::ShapeKind::Sphere) {}
   explicit SphereCollider(const SphereColliderDesc& desc);
 
-  float radius = 0.5f;
+  ShapeSetting<float> radius{0.5f};
 
   physics::ShapeKind Kind() const override { return physics::ShapeKind::Sphere; }
   using Collider::ComputeWorldShape;
   physics::WorldShape ComputeWorldShape(const Mat4& localToWorld) const override;
-  float LocalBoundingRadius() const override { return radius < 0.0f ? -radius : radius; }
+  float LocalBoundingRadius() const override { return radius < 0.0f ? -radius.Get() : radius.Get(); }
 };
 
 }  // namespace engine

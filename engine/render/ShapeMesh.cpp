@@ -7,7 +7,6 @@
 namespace engine::render {
 namespace {
 
-constexpr int kTorusTube = 8;   // a multiple of 4, so the tube reaches the top and bottom of the box
 constexpr float kTorusTubeRadius = 0.18f;  // of the outer radius 0.5: a well-filled ring
 constexpr float kRoundBoxRadius = 0.14f;   // the same at every detail, so silhouettes match
 
@@ -15,11 +14,19 @@ constexpr float kRoundBoxRadius = 0.14f;   // the same at every detail, so silho
 struct Detail {
   int segments;      // around the y axis
   int sphereStacks;  // pole to pole
-  int roundBoxGrid;  // quads along each face edge
+  int roundBoxGrid;  // quads along each face edge (4: see BuildRoundBox)
+  int torusTube;     // around the tube: a multiple of 4, so it reaches the top and bottom of the box
+  int capSides;      // of a cylinder's, a cone's and a dome's flat ends
 };
-constexpr Detail kFull{12, 8, 4};
-// A part a dozen pixels wide looks the same with about a quarter of the triangles.
-constexpr Detail kCoarse{8, 5, 2};
+// The full mesh's caps have twice the sides of its walls, as they always had; the
+// coarser ones match their walls, which is all a few pixels can show.
+constexpr Detail kDetails[kMeshDetailCount] = {
+    {12, 8, 4, 8, 24},  // Full
+    {10, 6, 4, 8, 10},  // Medium
+    {8, 5, 2, 4, 8},    // Coarse
+    {6, 4, 2, 4, 6},    // Tiny
+    {4, 2, 1, 4, 4},    // Speck
+};
 
 class Builder {
  public:
@@ -55,6 +62,24 @@ class Builder {
     for (size_t i = 1; i + 1 < ids.size(); ++i) Triangle(ids[0], ids[i], ids[i + 1]);
   }
 
+  // A grid of quads through the given lines of a parametric surface (u, v in 0..1, ascending).
+  template <class Fn>
+  void GridThrough(const std::vector<float>& us, const std::vector<float>& vs, Fn surface) {
+    const uint16_t base = static_cast<uint16_t>(mesh_.vertices.size());
+    const int cols = static_cast<int>(us.size()) - 1, rows = static_cast<int>(vs.size()) - 1;
+    for (float v : vs) {
+      for (float u : us) {
+        Vec3 p, n;
+        surface(u, v, p, n);
+        Vertex(p, n);
+      }
+    }
+    auto at = [&](int c, int r) { return static_cast<uint16_t>(base + r * (cols + 1) + c); };
+    for (int r = 0; r < rows; ++r) {
+      for (int c = 0; c < cols; ++c) Quad(at(c, r), at(c + 1, r), at(c + 1, r + 1), at(c, r + 1));
+    }
+  }
+
   // A grid of rows × cols quads from a parametric surface (u, v in 0..1).
   template <class Fn>
   void Grid(int cols, int rows, Fn surface) {
@@ -72,9 +97,8 @@ class Builder {
     }
   }
 
-  void Disc(float y, Vec3 normal) {
+  void Disc(float y, Vec3 normal, int sides) {
     std::vector<Vec3> ring;
-    const int sides = detail.segments * 2;
     for (int i = 0; i < sides; ++i) {
       float a = 2.0f * kPi * static_cast<float>(i) / static_cast<float>(sides);
       ring.push_back({0.5f * std::cos(a), y, 0.5f * std::sin(a)});
@@ -102,10 +126,19 @@ void BuildBox(Builder& b) {
 
 void BuildRoundBox(Builder& b) {
   // A subdivided cube whose points are pulled onto a box with rounded edges.
+  // Lines at a quarter and three quarters of each face (grid 4) give the edges
+  // their rounding; the middle line of a grid of four lies on the flat face with
+  // the face's normal and adds nothing to the picture, so it is left out.
   const float inner = 0.5f - kRoundBoxRadius;
+  std::vector<float> lines;
+  if (b.detail.roundBoxGrid == 4) {
+    lines = {0.0f, 0.25f, 0.75f, 1.0f};
+  } else {
+    for (int i = 0; i <= b.detail.roundBoxGrid; ++i) lines.push_back(static_cast<float>(i) / b.detail.roundBoxGrid);
+  }
   for (int axis = 0; axis < 3; ++axis) {
     for (float sign : {-1.0f, 1.0f}) {
-      b.Grid(b.detail.roundBoxGrid, b.detail.roundBoxGrid, [&](float s, float t, Vec3& p, Vec3& n) {
+      b.GridThrough(lines, lines, [&](float s, float t, Vec3& p, Vec3& n) {
         Vec3 q(0.0f);
         q[axis] = 0.5f * sign;
         q[(axis + 1) % 3] = s - 0.5f;
@@ -138,7 +171,7 @@ void BuildDome(Builder& b) {
     p = {0.5f * s * std::cos(phi), -0.5f + c, 0.5f * s * std::sin(phi)};
     n = {s * std::cos(phi) / 0.5f, c, s * std::sin(phi) / 0.5f};
   });
-  b.Disc(-0.5f, {0, -1, 0});
+  b.Disc(-0.5f, {0, -1, 0}, b.detail.capSides);
 }
 
 void BuildCylinder(Builder& b) {
@@ -147,8 +180,8 @@ void BuildCylinder(Builder& b) {
     n = {std::cos(phi), 0.0f, std::sin(phi)};
     p = {0.5f * n.x, v - 0.5f, 0.5f * n.z};
   });
-  b.Disc(0.5f, {0, 1, 0});
-  b.Disc(-0.5f, {0, -1, 0});
+  b.Disc(0.5f, {0, 1, 0}, b.detail.capSides);
+  b.Disc(-0.5f, {0, -1, 0}, b.detail.capSides);
 }
 
 void BuildCone(Builder& b) {
@@ -159,12 +192,12 @@ void BuildCone(Builder& b) {
     p = {r * std::cos(phi), v - 0.5f, r * std::sin(phi)};
     n = {std::cos(phi), 0.5f, std::sin(phi)};
   });
-  b.Disc(-0.5f, {0, -1, 0});
+  b.Disc(-0.5f, {0, -1, 0}, b.detail.capSides);
 }
 
 void BuildTorus(Builder& b) {
   const float major = 0.5f - kTorusTubeRadius;
-  b.Grid(b.detail.segments * 3 / 2, kTorusTube, [major](float u, float v, Vec3& p, Vec3& n) {
+  b.Grid(b.detail.segments * 3 / 2, b.detail.torusTube, [major](float u, float v, Vec3& p, Vec3& n) {
     float phi = 2.0f * kPi * u;
     float t = 2.0f * kPi * v;
     float radial = major + kTorusTubeRadius * std::cos(t);
@@ -201,12 +234,32 @@ void BuildSlice(Builder& b) {
 }  // namespace
 
 bool HasCoarseMesh(Shape shape) {
-  return shape == Shape::Sphere || shape == Shape::RoundBox || shape == Shape::Dome;
+  switch (shape) {
+    case Shape::Sphere:
+    case Shape::RoundBox:
+    case Shape::Dome:
+    case Shape::Cylinder:
+    case Shape::Cone:
+    case Shape::Torus: return true;
+    default: return false;
+  }
+}
+
+int DetailSegments(MeshDetail detail) { return kDetails[static_cast<int>(detail)].segments; }
+
+MeshDetail DetailForSize(float radiusPixels, float pixelError) {
+  if (!(pixelError > 0.0f) || !(radiusPixels >= 0.0f)) return MeshDetail::Full;
+  for (int d = kMeshDetailCount - 1; d > 0; --d) {
+    const float shortfall = 1.0f - std::cos(kPi / static_cast<float>(kDetails[d].segments));
+    if (radiusPixels * shortfall <= pixelError) return static_cast<MeshDetail>(d);
+  }
+  return MeshDetail::Full;
 }
 
 MeshData BuildShapeMesh(Shape shape, MeshDetail detail) {
   MeshData mesh;
-  Builder b(mesh, detail == MeshDetail::Coarse && HasCoarseMesh(shape) ? kCoarse : kFull);
+  const int d = static_cast<int>(detail);
+  Builder b(mesh, HasCoarseMesh(shape) && d > 0 && d < kMeshDetailCount ? kDetails[d] : kDetails[0]);
   switch (shape) {
     case Shape::Box: BuildBox(b); break;
     case Shape::RoundBox: BuildRoundBox(b); break;
@@ -217,7 +270,7 @@ MeshData BuildShapeMesh(Shape shape, MeshDetail detail) {
     case Shape::Torus: BuildTorus(b); break;
     case Shape::Wedge: BuildWedge(b); break;
     case Shape::Slice: BuildSlice(b); break;
-    case Shape::Disc: b.Disc(0.0f, {0, 1, 0}); break;
+    case Shape::Disc: b.Disc(0.0f, {0, 1, 0}, b.detail.capSides); break;
     case Shape::Capsule: break;
   }
   return mesh;

@@ -34,12 +34,25 @@ inline constexpr Shape kMeshShapes[] = {Shape::Box,   Shape::RoundBox, Shape::Sp
                                         Shape::Cylinder, Shape::Cone,  Shape::Torus,  Shape::Wedge,
                                         Shape::Slice, Shape::Disc};
 
-/// Coarse meshes are for parts that cover only a few pixels on screen.
-enum class MeshDetail { Full, Coarse };
+/// How finely a round surface is cut, finest first: the coarser ones are for
+/// parts that cover fewer pixels on screen (see DetailForSize).
+enum class MeshDetail { Full, Medium, Coarse, Tiny, Speck };
+inline constexpr MeshDetail kMeshDetails[] = {MeshDetail::Full, MeshDetail::Medium, MeshDetail::Coarse,
+                                              MeshDetail::Tiny, MeshDetail::Speck};
+inline constexpr int kMeshDetailCount = 5;
 
-/// True for the shapes whose coarse mesh has fewer triangles (the round ones:
-/// Sphere, RoundBox, Dome); the others are the same at both details.
+/// True for the round shapes (Sphere, RoundBox, Dome, Cylinder, Cone, Torus),
+/// whose coarser details have fewer triangles; the others are the same at every detail.
 bool HasCoarseMesh(Shape shape);
+
+/// Sides of a round cross-section at `detail` (12, 10, 8, 6, 4).
+int DetailSegments(MeshDetail detail);
+
+/// The coarsest detail whose outline strays from the true round outline by at
+/// most `pixelError` pixels, for a part whose bounding radius covers
+/// `radiusPixels` on screen: a polygon of n sides around a circle of radius r
+/// falls short of it by r (1 - cos(pi / n)). Full for a non-positive or NaN error.
+MeshDetail DetailForSize(float radiusPixels, float pixelError);
 
 /// The unit mesh of `shape`. Capsule gives an empty mesh (see ExpandPart).
 MeshData BuildShapeMesh(Shape shape, MeshDetail detail = MeshDetail::Full);

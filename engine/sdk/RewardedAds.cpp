@@ -10,6 +10,7 @@ RewardedAds& RewardedAds::Get() {
 }
 
 void RewardedAds::Load() {
+  ++loads_;
   if (Provider* provider = Platform::Get().Ready()) provider->LoadRewardedAd();
 }
 
@@ -36,6 +37,7 @@ void RewardedAds::OnClosed() {
 void RewardedAds::Reset() {
   latest_ = nullptr;
   showing_ = false;
+  loads_ = 0;
 }
 
 }  // namespace engine::sdk

@@ -20,6 +20,8 @@ class RewardedAds {
   void Play(std::function<void()> onClosed);
   /// True from a Play that showed an advert until its close was delivered.
   bool IsShowing() const { return showing_; }
+  /// Calls of Load() so far: a front end shows an advert on its way from a new load until it shows.
+  int LoadRequests() const { return loads_; }
 
   // Engine bookkeeping.
   void Reset();
@@ -30,6 +32,7 @@ class RewardedAds {
 
   std::function<void()> latest_;
   bool showing_ = false;
+  int loads_ = 0;
 };
 
 }  // namespace engine::sdk

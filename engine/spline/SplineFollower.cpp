@@ -78,7 +78,11 @@ void SplineFollower::Update() {
       d = std::clamp(d, 0.0, length);
       if (minimumGap > 0.0f && followSpeed > 0.0f) d = std::min(d, std::max(percent_ * length, RoomAhead(*path, length)));
     }
-    percent_ = std::clamp(d / length, 0.0, 1.0);
+    const double next = std::clamp(d / length, 0.0, 1.0);
+    if (!(minimumGap > 0.0f && followSpeed > 0.0f && next > percent_ &&
+          CrowdsDeparted(*path, path->Evaluate(next, tableHint_).position))) {
+      percent_ = next;
+    }
   }
   Apply(path->Evaluate(percent_, tableHint_));
 }
@@ -101,6 +105,24 @@ double SplineFollower::RoomAhead(const SplinePath& path, double length) const {
     }
   }
   return limit;
+}
+
+bool SplineFollower::CrowdsDeparted(const SplinePath& path, Vec3 position) const {
+  const Vec3 here = GetTransform().Position();
+  for (const Ref<GameObject>& ref : path.Departed()) {
+    const GameObject* other = ref.Get();
+    if (!other || other == &Owner() || other->IsDestroyPending()) continue;
+    const Vec3 there = other->GetTransform().Position();
+    const float after = engine::Distance(position, there);
+    if (after < minimumGap && after < engine::Distance(here, there)) return true;
+  }
+  return false;
+}
+
+void SplineFollower::OnDestroy() {
+  // The object rides on without this follower (a ramp item stepping onto the belt).
+  SplinePath* path = path_.Get();
+  if (path && minimumGap > 0.0f && !Owner().IsDestroyPending()) path->NoteDeparture(Owner());
 }
 
 void SplineFollower::Apply(const SplineSample& sample) {

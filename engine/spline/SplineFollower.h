@@ -33,7 +33,9 @@ class SplineFollower final : public Component {
   bool applyRotation = true;
   /// On an open path, going forward: stay at least this far (world units along
   /// the path) behind the nearest follower ahead on the same path, waiting
-  /// there until it moves on or leaves. 0 lets followers pass through each other.
+  /// there until it moves on or leaves; and, once one has left the path (its
+  /// follower destroyed, its object still there), do not move closer than this
+  /// to that object while it is near. 0 lets followers pass through each other.
   float minimumGap = 0.0f;
   /// Applied after the path's rotation (model orientation on the path).
   Quat rotationOffset = QuatIdentity();
@@ -57,6 +59,7 @@ class SplineFollower final : public Component {
   SplineSample Result() const;
 
   void Update() override;
+  void OnDestroy() override;
   void RemapRefs(const CloneMap& map) override { path_.Remap(map); }
 
  private:
@@ -64,6 +67,9 @@ class SplineFollower final : public Component {
   /// How far along `path` this follower may go before it comes within
   /// minimumGap of the nearest follower ahead (`length` if none is ahead).
   double RoomAhead(const SplinePath& path, double length) const;
+  /// True when moving to `position` would bring this follower's object closer
+  /// than minimumGap to an object that lately left the path.
+  bool CrowdsDeparted(const SplinePath& path, Vec3 position) const;
   /// Sets the world position as Transform::SetPosition does, with the parent's
   /// inverse matrix taken from the cache.
   void PlaceAt(Transform& t, Vec3 position);

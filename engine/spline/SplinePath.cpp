@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
 #include "engine/spline/SplineFollower.h"
 
@@ -224,6 +225,14 @@ void SplinePath::AddFollower(SplineFollower& follower) {
                                   }),
                    followers_.end());
   followers_.emplace_back(follower);
+}
+
+void SplinePath::NoteDeparture(GameObject& object) {
+  departed_.erase(std::remove_if(departed_.begin(), departed_.end(),
+                                 [&](const Ref<GameObject>& o) { return !o.Get() || o.Get() == &object; }),
+                  departed_.end());
+  if (departed_.size() >= kDepartedKept) departed_.erase(departed_.begin());
+  departed_.emplace_back(object);
 }
 
 }  // namespace engine::spline

@@ -70,6 +70,12 @@ class SplinePath final : public Component {
   /// dead ones read empty and are dropped at the next Bind.
   const std::vector<Ref<class SplineFollower>>& Followers() const { return followers_; }
   void AddFollower(class SplineFollower& follower);
+  /// Objects whose gap-keeping follower left this path lately (the item that
+  /// stepped off the ramp), newest last; followers behind keep their gap to
+  /// them too while they are still near. At most kDepartedKept are kept.
+  const std::vector<Ref<GameObject>>& Departed() const { return departed_; }
+  void NoteDeparture(GameObject& object);
+  static constexpr size_t kDepartedKept = 4;
 
   /// Curve samples per span between two points of a smooth path.
   static constexpr int kSmoothSamples = 24;
@@ -102,6 +108,7 @@ class SplinePath final : public Component {
   mutable std::vector<Vec3> worldPoints_;
   mutable std::vector<double> cumulative_;
   std::vector<Ref<SplineFollower>> followers_;
+  std::vector<Ref<GameObject>> departed_;
 };
 
 }  // namespace engine::spline

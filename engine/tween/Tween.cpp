@@ -48,17 +48,18 @@ void Tween::Reset() {
   easeSet_ = false;
   axis_ = -1;
   elapsed_ = 0.0;
-  transform_.Reset();
-  target_.Reset();
-  targetOwner_.Reset();
-  access_ = std::monostate{};
-  onUpdate_ = nullptr;
-  onComplete_ = nullptr;
+  drive_ = std::monostate{};
+  hasOnUpdate_ = false;
+  cold_->get = std::monostate{};
+  cold_->target.Reset();
+  cold_->targetOwner.Reset();
+  cold_->onUpdate = nullptr;
+  cold_->onComplete = nullptr;
   parent_ = nullptr;
-  at_ = 0.0;
-  lastKey_ = -2.0;
-  lastCycle_ = -1.0;
-  steps_.clear();  // keeps its capacity for the slot's next sequence
+  cold_->at = 0.0;
+  cold_->lastKey = -2.0;
+  cold_->lastCycle = -1.0;
+  cold_->steps.clear();  // keeps its capacity for the slot's next sequence
 }
 
 void Tween::Begin(Kind kind, float duration, const Settings& settings) {
@@ -81,7 +82,7 @@ void Tween::Begin(Kind kind, float duration, const Settings& settings) {
 Tween& Tween::SetEase(Ease ease) {
   if (static_cast<int>(ease) >= kEaseCount) ease = Ease::Linear;
   float a = 0.0f, b = 0.0f;
-  DefaultShape(ease, manager_ ? manager_->GetSettings() : Settings{}, a, b);
+  DefaultShape(ease, cold_->manager ? cold_->manager->GetSettings() : Settings{}, a, b);
   return SetEase(ease, a, b);
 }
 
@@ -121,28 +122,34 @@ Tween& Tween::SetUpdate(Clock clock) {
 }
 
 Tween& Tween::OnUpdate(std::function<void()> fn) {
-  onUpdate_ = std::move(fn);
+  hasOnUpdate_ = static_cast<bool>(fn);
+  cold_->onUpdate = std::move(fn);
   return *this;
 }
 
 Tween& Tween::OnComplete(std::function<void()> fn) {
-  onComplete_ = std::move(fn);
+  cold_->onComplete = std::move(fn);
   return *this;
 }
 
 Tween& Tween::SetTarget(const Object& target) {
   if (kind_ == Kind::None) return *this;
-  target_.Reset(&target);
-  targetOwner_.Reset();
-  if (auto* component = dynamic_cast<const Component*>(&target)) targetOwner_.Reset(&component->Owner());
+  cold_->target.Reset(&target);
+  cold_->targetOwner.Reset();
+  if (auto* component = dynamic_cast<const Component*>(&target)) cold_->targetOwner.Reset(&component->Owner());
   hasTarget_ = true;
   return *this;
 }
 
 const Object* Tween::Target() const {
   if (!hasTarget_) return nullptr;
-  if (transform_) return transform_.Get();
-  return target_.Get();
+  if (Transform* t = DrivenTransform()) return t;
+  return cold_->target.Get();
+}
+
+Transform* Tween::DrivenTransform() const {
+  const auto* ref = std::get_if<Ref<Transform>>(&drive_);
+  return ref ? ref->Get() : nullptr;
 }
 
 bool Tween::TargetAlive() const {
@@ -153,15 +160,15 @@ bool Tween::TargetAlive() const {
     case Kind::Rotation:
     case Kind::LocalRotation:
     {
-      const Transform* t = transform_.Get();
+      const Transform* t = DrivenTransform();
       return t && !t->Owner().IsDestroyPending();
     }
     default: {
       if (!hasTarget_) return true;
-      const Object* o = target_.Get();
+      const Object* o = cold_->target.Get();
       if (!o || o->IsDestroyPending()) return false;
       // A component dies with its object, so an empty owner here means none was recorded.
-      const GameObject* owner = targetOwner_.Get();
+      const GameObject* owner = cold_->targetOwner.Get();
       return !owner || !owner->IsDestroyPending();
     }
   }
@@ -195,10 +202,10 @@ bool Tween::AddStep(double at, Tween& step) {
     }
   }
   step.parent_ = this;
-  step.at_ = at;
+  step.cold_->at = at;
   // A step without its own easing runs linearly, so the sequence's easing shapes the whole.
   if (!step.easeSet_) step.ease_ = Ease::Linear;
-  steps_.push_back(&step);
+  cold_->steps.push_back(&step);
   duration_ = static_cast<float>(std::max(static_cast<double>(duration_), at + step.StepSpan()));
   return true;
 }
@@ -225,12 +232,12 @@ Tween& Tween::AppendInterval(float seconds) {
 Tween& Tween::AppendCallback(std::function<void()> fn) { return InsertCallback(duration_, std::move(fn)); }
 
 Tween& Tween::InsertCallback(float atSeconds, std::function<void()> fn) {
-  if (kind_ != Kind::Sequence || !manager_) {
+  if (kind_ != Kind::Sequence || !cold_->manager) {
     Log::Error("tween: InsertCallback works on sequences only");
     return *this;
   }
-  Tween& call = manager_->Create(Kind::Callback, 0.0f);
-  call.onComplete_ = std::move(fn);
+  Tween& call = cold_->manager->Create(Kind::Callback, 0.0f);
+  call.cold_->onComplete = std::move(fn);
   if (!AddStep(CleanTime(atSeconds), call)) call.Kill();
   return *this;
 }
@@ -239,7 +246,7 @@ Tween& Tween::InsertCallback(float atSeconds, std::function<void()> fn) {
 
 void Tween::Kill(bool complete) {
   if (killed_) return;
-  if (manager_) manager_->dirty_ = true;
+  if (cold_->manager) cold_->manager->dirty_ = true;
   if (complete) {
     FinishNow();
     return;
@@ -259,8 +266,8 @@ void Tween::FinishNow() {
   started_ = true;
   Render(std::numeric_limits<double>::infinity());
   killed_ = true;
-  if (onUpdate_) onUpdate_();
-  if (onComplete_) onComplete_();
+  if (hasOnUpdate_) cold_->onUpdate();
+  if (cold_->onComplete) cold_->onComplete();
 }
 
 void Tween::Advance(double dt) {
@@ -303,8 +310,8 @@ void Tween::Advance(double dt) {
   }
   if (killed_) return;
   if (done) killed_ = true;
-  if (onUpdate_) onUpdate_();
-  if (done && onComplete_) onComplete_();
+  if (hasOnUpdate_) cold_->onUpdate();
+  if (done && cold_->onComplete) cold_->onComplete();
 }
 
 bool Tween::Startup() {
@@ -316,78 +323,78 @@ bool Tween::Startup() {
 bool Tween::ReadStart() {
   switch (kind_) {
     case Kind::Float: {
-      auto* a = std::get_if<Access<float>>(&access_);
-      if (!a || !a->get) return false;
-      start_ = Vec3(a->get(), 0.0f, 0.0f);
+      auto* get = std::get_if<std::function<float()>>(&cold_->get);
+      if (!get || !*get) return false;
+      start_ = Vec3((*get)(), 0.0f, 0.0f);
       break;
     }
     case Kind::Vec2: {
-      auto* a = std::get_if<Access<Vec2>>(&access_);
-      if (!a || !a->get) return false;
-      start_ = Vec3(a->get(), 0.0f);
+      auto* get = std::get_if<std::function<Vec2()>>(&cold_->get);
+      if (!get || !*get) return false;
+      start_ = Vec3((*get)(), 0.0f);
       break;
     }
     case Kind::Vec3: {
-      auto* a = std::get_if<Access<Vec3>>(&access_);
-      if (!a || !a->get) return false;
-      start_ = a->get();
+      auto* get = std::get_if<std::function<Vec3()>>(&cold_->get);
+      if (!get || !*get) return false;
+      start_ = (*get)();
       break;
     }
     case Kind::Position:
     case Kind::LocalPosition:
     case Kind::Scale: {
-      Transform* t = transform_.Get();
+      Transform* t = DrivenTransform();
       if (!t) return false;
       start_ = kind_ == Kind::Position ? t->Position() : kind_ == Kind::LocalPosition ? t->LocalPosition() : t->LocalScale();
       if (axis_ >= 0) {
         Vec3 e = start_;
-        e[axis_] = end_[axis_];
-        end_ = e;
+        e[axis_] = cold_->end[axis_];
+        cold_->end = e;
       }
       break;
     }
     case Kind::Rotation:
     case Kind::LocalRotation: {
-      Transform* t = transform_.Get();
+      Transform* t = DrivenTransform();
       if (!t) return false;
       bool world = kind_ == Kind::Rotation;
       switch (rotateMode_) {
         case RotateMode::Fast: {
-          startQ_ = world ? t->Rotation() : t->LocalRotation();
-          Quat delta = glm::normalize(EulerToQuat(end_) * glm::inverse(startQ_));
+          cold_->startQ = world ? t->Rotation() : t->LocalRotation();
+          Quat delta = glm::normalize(EulerToQuat(cold_->end) * glm::inverse(cold_->startQ));
           if (delta.w < 0.0f) delta = -delta;  // the short way round
           float w = std::clamp(delta.w, -1.0f, 1.0f);
-          angle_ = 2.0f * std::acos(w);
+          cold_->angle = 2.0f * std::acos(w);
           Vec3 axis(delta.x, delta.y, delta.z);
           float len = glm::length(axis);
           change_ = len > 1e-7f ? axis / len : Vec3(0.0f, 1.0f, 0.0f);
-          if (len <= 1e-7f) angle_ = 0.0f;
+          if (len <= 1e-7f) cold_->angle = 0.0f;
           return true;
         }
         case RotateMode::FastBeyond360:
           start_ = world ? t->EulerAngles() : t->LocalEulerAngles();
           break;
         case RotateMode::WorldAxisAdd:
-          startQ_ = t->Rotation();
-          change_ = end_;
+          cold_->startQ = t->Rotation();
+          change_ = cold_->end;
           return true;
         case RotateMode::LocalAxisAdd:
-          startQ_ = t->LocalRotation();
-          change_ = end_;
+          cold_->startQ = t->LocalRotation();
+          change_ = cold_->end;
           return true;
       }
       break;
     }
     case Kind::Sequence:
-      for (Tween* s : steps_) {
-        duration_ = static_cast<float>(std::max(static_cast<double>(duration_), s->at_ + s->StepSpan()));
+      for (Tween* s : cold_->steps) {
+        duration_ = static_cast<float>(std::max(static_cast<double>(duration_), s->cold_->at + s->StepSpan()));
       }
       return true;
     case Kind::Callback:
     case Kind::None:
       return true;
   }
-  change_ = end_ - start_;
+  change_ = cold_->end - start_;
   return true;
 }
 
@@ -421,13 +428,13 @@ void Tween::Show(double cycle, double frac) {
   float eased = Evaluate(ease_, t, easeA_, easeB_);
   if (kind_ == Kind::Sequence) {
     double d = duration_;
-    if (lastCycle_ >= 0.0 && cycle > lastCycle_) {
+    if (cold_->lastCycle >= 0.0 && cycle > cold_->lastCycle) {
       // A new cycle began since the last frame: finish the one before it first, so
       // its last steps and callbacks are not skipped.
       bool previousBackwards = loopType_ == LoopType::Yoyo && (static_cast<int64_t>(cycle - 1.0) & 1) != 0;
       RenderSteps(previousBackwards ? 0.0 : d);
     }
-    lastCycle_ = cycle;
+    cold_->lastCycle = cycle;
     RenderSteps(static_cast<double>(eased) * d);
   } else {
     float s = eased;
@@ -441,7 +448,7 @@ void Tween::Apply(float s) {
     case Kind::Float: {
       // The commonest case, kept free of vector work.
       float v = start_.x + change_.x * s;
-      std::get_if<Access<float>>(&access_)->set(snapping_ ? std::round(v) : v);
+      (*std::get_if<std::function<void(float)>>(&drive_))(snapping_ ? std::round(v) : v);
       return;
     }
     case Kind::Vec2:
@@ -452,11 +459,11 @@ void Tween::Apply(float s) {
       Vec3 v = start_ + change_ * s;
       if (snapping_) v = Round(v);
       switch (kind_) {
-        case Kind::Vec2: std::get_if<Access<Vec2>>(&access_)->set(Vec2(v)); return;
-        case Kind::Vec3: std::get_if<Access<Vec3>>(&access_)->set(v); return;
+        case Kind::Vec2: (*std::get_if<std::function<void(Vec2)>>(&drive_))(Vec2(v)); return;
+        case Kind::Vec3: (*std::get_if<std::function<void(Vec3)>>(&drive_))(v); return;
         default: break;
       }
-      Transform& t = *transform_.Get();
+      Transform& t = *DrivenTransform();
       if (axis_ >= 0) {
         // Only the tweened component, so tweens of the other components can run beside it.
         Vec3 current = kind_ == Kind::Position ? t.Position() : kind_ == Kind::LocalPosition ? t.LocalPosition() : t.LocalScale();
@@ -470,11 +477,11 @@ void Tween::Apply(float s) {
     }
     case Kind::Rotation:
     case Kind::LocalRotation: {
-      Transform& t = *transform_.Get();
+      Transform& t = *DrivenTransform();
       bool world = kind_ == Kind::Rotation;
       switch (rotateMode_) {
         case RotateMode::Fast: {
-          Quat q = glm::angleAxis(angle_ * s, change_) * startQ_;
+          Quat q = glm::angleAxis(cold_->angle * s, change_) * cold_->startQ;
           world ? t.SetRotation(q) : t.SetLocalRotation(q);
           return;
         }
@@ -484,10 +491,10 @@ void Tween::Apply(float s) {
           return;
         }
         case RotateMode::WorldAxisAdd:
-          t.SetRotation(EulerToQuat(change_ * s) * startQ_);
+          t.SetRotation(EulerToQuat(change_ * s) * cold_->startQ);
           return;
         case RotateMode::LocalAxisAdd:
-          t.SetLocalRotation(startQ_ * EulerToQuat(change_ * s));
+          t.SetLocalRotation(cold_->startQ * EulerToQuat(change_ * s));
           return;
       }
       return;
@@ -504,17 +511,17 @@ void Tween::Apply(float s) {
 // over (at their end), then those not yet begun (rewound to their start, latest
 // first), then the ones in progress.
 void Tween::RenderSteps(double position) {
-  for (Tween* s : steps_) {
-    if (!s->killed_ && position - s->at_ >= s->StepSpan()) RenderStep(*s, position - s->at_);
+  for (Tween* s : cold_->steps) {
+    if (!s->killed_ && position - s->cold_->at >= s->StepSpan()) RenderStep(*s, position - s->cold_->at);
   }
-  for (auto it = steps_.rbegin(); it != steps_.rend(); ++it) {
+  for (auto it = cold_->steps.rbegin(); it != cold_->steps.rend(); ++it) {
     Tween* s = *it;
-    if (!s->killed_ && position - s->at_ < s->delay_ && position - s->at_ < s->StepSpan()) {
-      RenderStep(*s, position - s->at_);
+    if (!s->killed_ && position - s->cold_->at < s->delay_ && position - s->cold_->at < s->StepSpan()) {
+      RenderStep(*s, position - s->cold_->at);
     }
   }
-  for (Tween* s : steps_) {
-    double local = position - s->at_;
+  for (Tween* s : cold_->steps) {
+    double local = position - s->cold_->at;
     if (!s->killed_ && local >= s->delay_ && local < s->StepSpan()) RenderStep(*s, local);
   }
 }
@@ -527,9 +534,9 @@ void Tween::RenderStep(Tween& step, double local) {
   double span = step.StepSpan();
   bool before = local < static_cast<double>(step.delay_) && local < span;
   double key = before ? -1.0 : std::min(local, span);
-  if (key == step.lastKey_) return;
-  bool reachedEnd = key >= span && step.lastKey_ < span;
-  step.lastKey_ = key;
+  if (key == step.cold_->lastKey) return;
+  bool reachedEnd = key >= span && step.cold_->lastKey < span;
+  step.cold_->lastKey = key;
   if (before) {
     if (!step.started_) return;  // never begun: nothing to rewind
     step.Render(0.0);
@@ -544,8 +551,8 @@ void Tween::RenderStep(Tween& step, double local) {
     step.Render(key - static_cast<double>(step.delay_));
   }
   if (step.killed_) return;
-  if (step.onUpdate_) step.onUpdate_();
-  if (reachedEnd && step.onComplete_ && !step.killed_) step.onComplete_();
+  if (step.hasOnUpdate_) step.cold_->onUpdate();
+  if (reachedEnd && step.cold_->onComplete && !step.killed_) step.cold_->onComplete();
 }
 
 }  // namespace engine::tween

@@ -89,7 +89,7 @@ class Tween {
   /// sequence leaves the rest of the sequence playing.
   void Kill(bool complete = false);
 
-  Handle GetHandle() const { return Handle(slot_, id_); }
+  Handle GetHandle() const { return Handle(cold_->slot, cold_->id); }
   /// Not completed and not killed.
   bool IsActive() const { return !killed_; }
   /// Its delay is over and it has read its start value.
@@ -111,12 +111,32 @@ class Tween {
   friend class Manager;
   friend class Factory;
 
-  template <class T>
-  struct Access {
-    std::function<T()> get;
-    std::function<void(T)> set;
+  /// What a value tween writes each frame, or the transform a transform tween moves.
+  using Drive = std::variant<std::monostate, std::function<void(float)>, std::function<void(Vec2)>,
+                             std::function<void(Vec3)>, Ref<Transform>>;
+  using Getter = std::variant<std::monostate, std::function<float()>, std::function<Vec2()>, std::function<Vec3()>>;
+
+  /// What a running tween rarely reads: kept apart, so the frame's update walks
+  /// only the compact part of each slot.
+  struct Cold {
+    Getter get;
+    std::function<void()> onUpdate;
+    std::function<void()> onComplete;
+    Ref<const Object> target;
+    Ref<const GameObject> targetOwner;  // when the target is a component: the object it sits on
+    Vec3 end{0.0f};
+    float angle = 0.0f;  // Fast rotations: the turn in radians about change_
+    Quat startQ{1.0f, 0.0f, 0.0f, 0.0f};
+    // As a step of a sequence.
+    double at = 0.0;
+    double lastKey = -2.0;  // the last local time shown; -1 = before its start, -2 = never
+    // As a sequence.
+    std::vector<Tween*> steps;
+    double lastCycle = -1.0;  // the cycle shown last, so a loop's end is shown before the next begins
+    uint32_t slot = 0;
+    uint64_t id = 0;
+    Manager* manager = nullptr;
   };
-  using Accessors = std::variant<std::monostate, Access<float>, Access<Vec2>, Access<Vec3>>;
 
   void Reset();
   void Begin(Kind kind, float duration, const Settings& settings);
@@ -138,7 +158,9 @@ class Tween {
   bool AddStep(double at, Tween& step);
   void FinishNow();
 
-  // Fields read every frame come first, so a running tween touches few cache lines.
+  Transform* DrivenTransform() const;
+
+  // The compact part: everything a running float tween's frame reads.
   Kind kind_ = Kind::None;
   Ease ease_ = Ease::Linear;
   LoopType loopType_ = LoopType::Restart;
@@ -151,40 +173,22 @@ class Tween {
   bool killed_ = true;
   bool inPool_ = true;
   bool hasTarget_ = false;
+  bool hasOnUpdate_ = false;
+  int loops_ = 1;
   float duration_ = 0.0f;
   float invDuration_ = 0.0f;
   float delay_ = 0.0f;
   float easeA_ = 0.0f;
   float easeB_ = 0.0f;
-  int loops_ = 1;
   int64_t cycle_ = 0;      // the cycle playing, for a tween outside any sequence
   double cyclePos_ = 0.0;  // seconds into that cycle
   double elapsed_ = 0.0;   // seconds on its clock while waiting out the delay
-
   Tween* parent_ = nullptr;  // the sequence this is a step of
   long long createdFrame_ = 0;
   Vec3 start_{0.0f};
   Vec3 change_{0.0f};
-  Vec3 end_{0.0f};
-  float angle_ = 0.0f;  // Fast rotations: the turn in radians about change_
-  Accessors access_;
-  std::function<void()> onUpdate_;
-  Ref<Transform> transform_;
-  Ref<const Object> target_;
-  Ref<const GameObject> targetOwner_;  // when the target is a component: the object it sits on
-  std::function<void()> onComplete_;
-  Quat startQ_{1.0f, 0.0f, 0.0f, 0.0f};
-
-  // As a step of a sequence.
-  double at_ = 0.0;
-  double lastKey_ = -2.0;  // the last local time shown; -1 = before its start, -2 = never
-  // As a sequence.
-  std::vector<Tween*> steps_;
-  double lastCycle_ = -1.0;  // the cycle shown last, so a loop's end is shown before the next begins
-
-  uint32_t slot_ = 0;
-  uint64_t id_ = 0;
-  Manager* manager_ = nullptr;
+  Drive drive_;
+  Cold* cold_ = nullptr;  // the slot's own, made with it by the manager
 };
 
 }  // namespace engine::tween

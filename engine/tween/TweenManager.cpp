@@ -29,15 +29,26 @@ Manager::Manager() { Reserve(kInitialCapacity); }
 Manager::~Manager() = default;
 
 void Manager::Reserve(size_t count) {
-  while (slots_.size() < count) {
-    Tween& t = slots_.emplace_back();
-    t.slot_ = static_cast<uint32_t>(slots_.size() - 1);
-    t.manager_ = this;
-    free_.push_back(t.slot_);
+  if (slots_.size() < count) {
+    const size_t first = slots_.size();
+    const size_t made = count - first;
+    blocks_.push_back(std::make_unique<Tween[]>(made));
+    coldBlocks_.push_back(std::make_unique<Tween::Cold[]>(made));
+    Tween* block = blocks_.back().get();
+    Tween::Cold* cold = coldBlocks_.back().get();
+    slots_.reserve(count);
+    for (size_t i = 0; i < made; ++i) {
+      block[i].cold_ = &cold[i];
+      cold[i].slot = static_cast<uint32_t>(first + i);
+      cold[i].manager = this;
+      slots_.push_back(&block[i]);
+    }
+    // Lowest slot on top of the free list, so a burst of new tweens fills the block in order.
+    free_.reserve(count);
+    for (size_t i = made; i-- > 0;) free_.push_back(static_cast<uint32_t>(first + i));
   }
   // Room for every slot in the lists, so neither grows during a frame.
   if (active_.capacity() < slots_.size()) active_.reserve(slots_.size());
-  if (free_.capacity() < slots_.size()) free_.reserve(slots_.size());
 }
 
 long long Manager::CurrentFrame() const {
@@ -49,9 +60,9 @@ Tween& Manager::Create(Tween::Kind kind, float duration) {
   if (free_.empty()) Reserve(std::max<size_t>(64, slots_.size() * 2));
   uint32_t slot = free_.back();
   free_.pop_back();
-  Tween& t = slots_[slot];
+  Tween& t = *slots_[slot];
   t.Begin(kind, duration, settings_);
-  t.id_ = g_nextId.fetch_add(1, std::memory_order_relaxed);
+  t.cold_->id = g_nextId.fetch_add(1, std::memory_order_relaxed);
   t.createdFrame_ = CurrentFrame();
   active_.push_back(&t);
   dirty_ = true;  // it may become a step of a sequence before the next sweep
@@ -60,12 +71,12 @@ Tween& Manager::Create(Tween::Kind kind, float duration) {
 
 void Manager::Recycle(Tween& t) {
   if (t.inPool_) return;
-  for (Tween* s : t.steps_) Recycle(*s);
+  for (Tween* s : t.cold_->steps) Recycle(*s);
   t.Reset();
   t.killed_ = true;
   t.inPool_ = true;
-  t.id_ = 0;
-  free_.push_back(t.slot_);
+  t.cold_->id = 0;
+  free_.push_back(t.cold_->slot);
 }
 
 void Manager::Update(float gameDt, float realDt) {
@@ -128,7 +139,7 @@ size_t Manager::Kill(const Object& target, bool complete) {
       ++killed;
       return;
     }
-    for (Tween* s : t.steps_) self(self, *s);
+    for (Tween* s : t.cold_->steps) self(self, *s);
   };
   size_t count = active_.size();
   for (size_t i = 0; i < count; ++i) {
@@ -158,7 +169,7 @@ size_t Manager::CountOf(const Object& target) const {
     if (t.killed_) return;
     const Object* bound = t.Target();
     if (bound && (bound == &target || bound == transform)) ++n;
-    for (const Tween* s : t.steps_) self(self, *s);
+    for (const Tween* s : t.cold_->steps) self(self, *s);
   };
   for (const Tween* t : active_) {
     if (!t->parent_) visit(visit, *t);
@@ -168,8 +179,8 @@ size_t Manager::CountOf(const Object& target) const {
 
 Tween* Manager::Find(const Handle& handle) const {
   if (handle.id_ == 0 || handle.slot_ >= slots_.size()) return nullptr;
-  const Tween& t = slots_[handle.slot_];
-  if (t.id_ != handle.id_ || t.killed_) return nullptr;
+  const Tween& t = *slots_[handle.slot_];
+  if (t.cold_->id != handle.id_ || t.killed_) return nullptr;
   return const_cast<Tween*>(&t);
 }
 

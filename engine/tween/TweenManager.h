@@ -11,7 +11,7 @@
 // slots recycled at the end of Update.
 #include <cstddef>
 #include <cstdint>
-#include <deque>
+#include <memory>
 #include <vector>
 
 #include "engine/core/Object.h"
@@ -58,6 +58,8 @@ class Manager {
   size_t Capacity() const { return slots_.size(); }
   /// Makes slots for at least `count` tweens at once, so later creation does not allocate.
   void Reserve(size_t count);
+  /// What one tween keeps where the frame's update reads it.
+  static constexpr size_t kHotBytesPerTween = sizeof(Tween);
 
  private:
   friend class Tween;
@@ -68,7 +70,12 @@ class Manager {
   static constexpr size_t kInitialCapacity = 512;
 
   Settings settings_;
-  std::deque<Tween> slots_;     // a deque, so a slot never moves while tweens refer to it
+  // Slots are made in blocks that never move, so a tween's address holds while tweens
+  // refer to it; a block is one array, so tweens made in a row sit side by side and
+  // the update walks memory in order. Each block's rarely read parts are a second array.
+  std::vector<std::unique_ptr<Tween[]>> blocks_;
+  std::vector<std::unique_ptr<Tween::Cold[]>> coldBlocks_;
+  std::vector<Tween*> slots_;   // by slot number
   std::vector<uint32_t> free_;  // slots ready for reuse
   std::vector<Tween*> active_;  // top-level tweens in creation order (steps leave it when appended)
   long long updates_ = 0;

@@ -12,9 +12,9 @@ class Factory {
  public:
   static Tween& OnTransform(Tween::Kind kind, Transform& transform, Vec3 to, float duration, int axis = -1) {
     Tween& t = Manager::Get().Create(kind, duration);
-    t.transform_.Reset(&transform);
+    t.drive_ = Ref<Transform>(&transform);
     t.hasTarget_ = true;
-    t.end_ = to;
+    t.cold_->end = to;
     t.axis_ = static_cast<int8_t>(axis);
     return t;
   }
@@ -34,8 +34,9 @@ class Factory {
       return dead;
     }
     Tween& t = m.Create(kind, duration);
-    t.access_ = Tween::Access<T>{std::move(getter), std::move(setter)};
-    t.end_ = to;
+    t.cold_->get = std::move(getter);
+    t.drive_ = std::move(setter);
+    t.cold_->end = to;
     if (target) t.SetTarget(*target);
     return t;
   }

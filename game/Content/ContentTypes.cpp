@@ -44,10 +44,13 @@ bool LoadBoxCollider(GameObject& o, const Json& j, LoadContext& ctx) {
   auto& c = o.AddComponent<engine::BoxCollider>();
   Fields f(j, ctx);
   bool enabled = true;
-  bool ok = f.Bool("isTrigger", c.isTrigger) && f.Vec3("center", c.center) && f.Vec3("size", c.size) &&
+  engine::Vec3 center = c.center, size = c.size;
+  bool ok = f.Bool("isTrigger", c.isTrigger) && f.Vec3("center", center) && f.Vec3("size", size) &&
             f.Bool("enabled", enabled) && f.Done();
+  c.center = center;
+  c.size = size;
   // A box with a flat or inside-out side never hits a ray nor overlaps a trigger.
-  if (ok && !(c.size.x > 0.0f && c.size.y > 0.0f && c.size.z > 0.0f)) {
+  if (ok && !(size.x > 0.0f && size.y > 0.0f && size.z > 0.0f)) {
     ctx.Push("size");
     ok = ctx.Fail("every side of a collider must be above 0");
     ctx.Pop();
@@ -60,9 +63,13 @@ bool LoadSphereCollider(GameObject& o, const Json& j, LoadContext& ctx) {
   auto& c = o.AddComponent<engine::SphereCollider>();
   Fields f(j, ctx);
   bool enabled = true;
-  bool ok = f.Bool("isTrigger", c.isTrigger) && f.Vec3("center", c.center) && f.Float("radius", c.radius, 0.0f) &&
+  engine::Vec3 center = c.center;
+  float radius = c.radius;
+  bool ok = f.Bool("isTrigger", c.isTrigger) && f.Vec3("center", center) && f.Float("radius", radius, 0.0f) &&
             f.Bool("enabled", enabled) && f.Done();
-  if (ok && !(c.radius > 0.0f)) {
+  c.center = center;
+  c.radius = radius;
+  if (ok && !(radius > 0.0f)) {
     ctx.Push("radius");
     ok = ctx.Fail("a collider's radius must be above 0");
     ctx.Pop();

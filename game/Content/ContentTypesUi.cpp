@@ -4,12 +4,14 @@
 #include <string>
 
 #include "engine/ui/Button.h"
+#include "engine/ui/CameraFrame.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/core/StringTable.h"
 #include "engine/ui/Text.h"
+#include "engine/ui/WorldAnchor.h"
 #include "engine/tween/Ease.h"
 #include "engine/tween/TweenSettings.h"
 #include "game/Buttons/JokerBuyButton.h"
@@ -199,6 +201,20 @@ bool LoadSlotLockControl(GameObject& o, const Json& j, LoadContext& ctx) {
   return f.Link("slot", c.slot) && f.Done();
 }
 
+bool LoadCameraFrame(GameObject& o, const Json& j, LoadContext& ctx) {
+  auto& c = o.AddComponent<engine::ui::CameraFrame>();
+  Fields f(j, ctx);
+  return f.Vec3List("keepInView", c.keepInView) && f.Link("canvas", c.canvas) &&
+         f.Float("topInset", c.topInset, 0.0f, 10000.0f) && f.Float("bottomInset", c.bottomInset, 0.0f, 10000.0f) &&
+         f.Float("sideInset", c.sideInset, 0.0f, 10000.0f) && f.Done();
+}
+
+bool LoadWorldAnchor(GameObject& o, const Json& j, LoadContext& ctx) {
+  auto& c = o.AddComponent<engine::ui::WorldAnchor>();
+  Fields f(j, ctx);
+  return f.Link("target", c.target) && f.Vec3("worldOffset", c.worldOffset) && f.Vec2("offset", c.offset) && f.Done();
+}
+
 /// Reads an enumeration value by its name from `names` (index = value).
 template <class E, size_t N>
 bool EnumByName(Fields& f, const char* key, E& out, const std::array<const char*, N>& names, LoadContext& ctx) {
@@ -348,6 +364,8 @@ void AddUiContentTypes(std::map<std::string, ComponentLoader>& types) {
   types["RestartButton"] = LoadRestartButton;
   types["GuanKan"] = LoadGuanKan;
   types["SlotLockControl"] = LoadSlotLockControl;
+  types["CameraFrame"] = LoadCameraFrame;
+  types["WorldAnchor"] = LoadWorldAnchor;
   types["HoverAnimation"] = LoadHoverAnimation;
   types["RotationAnimation"] = LoadRotationAnimation;
   types["ScaleAnimation"] = LoadScaleAnimation;

@@ -47,14 +47,12 @@ void ConveyorBelt::SpawnBaggage() {
   if (!CanSpawnBaggage()) return;
   LevelManager* level = LevelManager::Instance();
   const int r = engine::Random::Range(0, 100);
-  std::vector<BaggageType>& queue =
-      (level->mainBaggageRatio > r && !level->baggageList.empty()) ? level->baggageList : level->otherBaggageList;
-  const BaggageType kind = queue.front();
+  const BaggageType kind =
+      TakeNextKind(level->mainBaggageRatio, r, level->baggageList, level->otherBaggageList);
 
   engine::GameObject* item = nullptr;
   BaggageFactory::SpawnBaggage(kind, GetTransform().Position() + kSpawnOffset, engine::EulerToQuat(kSpawnEuler),
                                item);
-  queue.erase(queue.begin());
   if (!item) return;
 
   if (auto* follower = item->GetComponent<engine::spline::SplineFollower>()) {
@@ -66,6 +64,15 @@ void ConveyorBelt::SpawnBaggage() {
   }
   if (auto* ray = item->GetComponent<BaggageRay>()) ray->speed = kRampRaySpeed;
   allRampBaggage.emplace_back(item);
+}
+
+BaggageType ConveyorBelt::TakeNextKind(int mainBaggageRatio, int r, std::vector<BaggageType>& main,
+                                       std::vector<BaggageType>& filler) {
+  if (filler.empty()) return BaggageType::None;
+  std::vector<BaggageType>& queue = (mainBaggageRatio > r && !main.empty()) ? main : filler;
+  const BaggageType kind = queue.front();
+  queue.erase(queue.begin());
+  return kind;
 }
 
 void ConveyorBelt::RegenerateConveyor() {

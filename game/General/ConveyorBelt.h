@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/core/GameObject.h"
+#include "game/Data/BaggageType.h"
 #include "game/Manager/InstanceManager.h"
 
 namespace engine::spline {
@@ -35,6 +36,13 @@ class ConveyorBelt : public InstanceManager<ConveyorBelt> {
 
   /// Follow speed of the first segment (0 = stopped); 0 when there is none.
   float BeltSpeed() const;
+
+  /// The kind a spawn takes for the draw `r` (0..99), removed from the front of its queue: the
+  /// level's own `main` queue when `mainBaggageRatio` > r and it has items, else the `filler`.
+  /// None (and nothing removed) when the filler is empty. The level analyser deals through this
+  /// too, so its belt order is the game's.
+  static BaggageType TakeNextKind(int mainBaggageRatio, int r, std::vector<BaggageType>& main,
+                                  std::vector<BaggageType>& filler);
 };
 
 }  // namespace Brindle

@@ -1,6 +1,8 @@
 #include "game/LoginScene/LoginScene.h"
 
 #include "game/LoginScene/AccountRedaction.h"
+#include "game/LoginScene/LoginNotice.h"
+#include "game/LoginScene/LoginTexts.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/sdk/ComplianceService.h"
@@ -38,7 +40,12 @@ void FromBuildSettings(engine::sdk::StartupSettings& s) {
 // The routines are free functions, not members: they outlive the component.
 engine::sdk::Task ComplianceRoutine() {
   AccountQuery q = co_await LoginService::Get().CurrentAccount();
-  if (q.Failed() || !q.account) co_return;
+  if (q.Failed()) co_return;
+  if (!q.account) {
+    LoginNotice::Show(LoginTexts::kAgeCheckNeedsSignIn);
+    co_return;
+  }
+  LoginNotice::Show(LoginTexts::kAgeCheckStarted);
   engine::sdk::ComplianceService::Get().Start(q.account->unionId);
 }
 
@@ -47,23 +54,28 @@ engine::sdk::Task LoginRoutine() {
   if (q.Failed()) co_return;
   if (q.account) {
     Log::Info("当前已登录，可以进入游戏！");
+    LoginNotice::Show(LoginTexts::kAlreadySignedIn);
     ComplianceRoutine();
     co_return;
   }
   Log::Info("当前未登录，接下来开始登录。。。");
+  LoginNotice::Show(LoginTexts::kSigningIn);
   std::vector<std::string> scopes{"public_profile"};
   LoginResult r = co_await LoginService::Get().Login(std::move(scopes));
   if (r.status == LoginStatus::Cancelled) {
     Log::Info("登录取消。。。");
+    LoginNotice::Show(LoginTexts::kSignInCancelled);
     co_return;
   }
   if (r.status == LoginStatus::Failed) {
     Log::Info("登录失败。。。");
+    LoginNotice::Show(LoginTexts::kSignInFailed);
     co_return;
   }
   AccountQuery after = co_await LoginService::Get().CurrentAccount();
   if (after.Failed()) co_return;
   Log::Info("登录成功，当前账户的信息：");
+  LoginNotice::Show(LoginTexts::kSignedIn);
   // The account's text carries its tokens; only the identity reaches the log.
   Log::Info(after.account ? Brindle::RedactAccountJson(LoginService::Get().AccountToJson(*after.account))
                           : std::string("null"));
@@ -108,7 +120,10 @@ void LoginScene::toLogin() { LoginRoutine(); }
 
 void LoginScene::startAnti() { ComplianceRoutine(); }
 
-void LoginScene::loginOut() { LoginService::Get().Logout(); }
+void LoginScene::loginOut() {
+  LoginService::Get().Logout();
+  LoginNotice::Show(LoginTexts::kSignedOut);
+}
 
 void LoginScene::TiaoZHuan() { Owner().SetActive(false); }
 
@@ -131,4 +146,5 @@ void LoginScene::OnComplianceResult(int code, const std::string& text) {
   std::string_view line = ComplianceText(code);
   if (line.empty()) return;
   Log::Info(std::to_string(code) + std::string(line));
+  LoginNotice::Show(LoginTexts::ForComplianceCode(code));
 }

@@ -3,7 +3,8 @@
 // its first frame it initialises the SDK (mainland China, simplified Chinese,
 // compliance module with the switch-account control and age ranges), registers
 // the compliance listener and starts the login routine. Every outcome is one
-// log line; nothing in the game waits for it.
+// log line, and a short notice on the overlay's LoginNotice for the player;
+// nothing in the game waits for it.
 //
 // The routines (toLogin, startAnti) are fire-and-forget: they belong to no
 // component, so deactivating this object or leaving the scene does not stop

@@ -48,6 +48,39 @@ TEST_F(AudioSettingsTest, RoundTrips) {
   EXPECT_TRUE(back.muted);
 }
 
+TEST_F(AudioSettingsTest, EverySettingRoundTripsAndAnOldFileKeepsTheNewDefaults) {
+  AudioSettings s;
+  s.volume = 0.3f;
+  s.musicVolume = 0.7f;
+  s.muted = false;
+  s.sound = false;
+  s.music = false;
+  s.haptics = false;
+  s.colourBlind = true;
+  std::string error;
+  ASSERT_TRUE(s.Save(file_, &error)) << error;
+  AudioSettings back = AudioSettings::Load(file_);
+  EXPECT_FLOAT_EQ(back.volume, 0.3f);
+  EXPECT_FLOAT_EQ(back.musicVolume, 0.7f);
+  EXPECT_FALSE(back.sound);
+  EXPECT_FALSE(back.music);
+  EXPECT_FALSE(back.haptics);
+  EXPECT_TRUE(back.colourBlind);
+  EXPECT_FLOAT_EQ(back.EffectiveSoundVolume(), 0.0f) << "sound switched off";
+  EXPECT_FLOAT_EQ(back.EffectiveMusicVolume(), 0.0f) << "music switched off";
+
+  // A file from before the music and panel settings: what it has is kept, the rest is default.
+  Write(R"({"volume":0.4,"muted":true})");
+  AudioSettings old = AudioSettings::Load(file_);
+  EXPECT_FLOAT_EQ(old.volume, 0.4f);
+  EXPECT_TRUE(old.muted);
+  EXPECT_FLOAT_EQ(old.musicVolume, AudioSettings{}.musicVolume);
+  EXPECT_TRUE(old.sound && old.music && old.haptics && !old.colourBlind);
+  EXPECT_FLOAT_EQ(old.EffectiveSoundVolume(), 0.0f) << "mute silences the effects";
+  EXPECT_FLOAT_EQ(old.EffectiveMusicVolume(), 0.0f) << "and the tune";
+  EXPECT_TRUE(engine::Log::Lines().empty());
+}
+
 TEST_F(AudioSettingsTest, BadContentKeepsDefaultsAndSaysWhy) {
   struct Case {
     const char* text;
@@ -62,6 +95,8 @@ TEST_F(AudioSettingsTest, BadContentKeepsDefaultsAndSaysWhy) {
       {R"({"volume":0.5,"muted":1})", 0.5f, false, "muted"},
       {R"({"volume":7})", 1.0f, false, nullptr},  // clamped, not an error
       {R"({"volume":-2})", 0.0f, false, nullptr},
+      {R"({"volume":0.5,"musicVolume":null,"haptics":"no","colourBlind":0})", 0.5f, false, "musicVolume"},
+      {R"({"future":{"x":1}})", 1.0f, false, nullptr},  // a member this version does not know
   };
   for (const Case& c : cases) {
     engine::Log::ClearMemory();
@@ -72,6 +107,10 @@ TEST_F(AudioSettingsTest, BadContentKeepsDefaultsAndSaysWhy) {
     if (c.complaint) {
       EXPECT_TRUE(engine::Log::Contains(c.complaint)) << c.text;
       EXPECT_TRUE(engine::Log::Contains(file_.string())) << "the message names the file";
+      AudioSettings defaults;
+      EXPECT_EQ(s.haptics, defaults.haptics) << c.text << ": a bad member keeps its default";
+      EXPECT_EQ(s.colourBlind, defaults.colourBlind) << c.text;
+      EXPECT_FLOAT_EQ(s.musicVolume, defaults.musicVolume) << c.text;
     } else {
       EXPECT_TRUE(engine::Log::Lines().empty()) << c.text;
     }

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "app/render/Font.h"
+#include "engine/core/FileIO.h"
 
 using brindle::render::DecodeUtf8;
 using brindle::render::Font;
@@ -157,4 +158,104 @@ TEST(Font, BothLanguagesFitTheAtlasTogether) {
   const int generation = font.Generation();
   EXPECT_GT(font.Preload(all), 200);
   EXPECT_EQ(font.Generation(), generation) << "the atlas was refilled: it is too small for the tables";
+}
+
+namespace {
+
+// A scratch folder of this test's own, removed after.
+struct CacheFolder {
+  CacheFolder() {
+    dir = std::filesystem::temp_directory_path() /
+          ("brindle-glyph-cache-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
+           ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+  }
+  ~CacheFolder() { std::filesystem::remove_all(dir); }
+  std::filesystem::path dir;
+};
+
+void ExpectSameGlyphs(Font& a, Font& b, std::u32string_view text) {
+  for (char32_t c : text) {
+    const Font::Glyph ga = a.GetGlyph(c), gb = b.GetGlyph(c);
+    EXPECT_EQ(ga.ink, gb.ink) << static_cast<int>(c);
+    EXPECT_EQ(ga.advance, gb.advance) << static_cast<int>(c);
+    EXPECT_EQ(ga.u0, gb.u0) << static_cast<int>(c);
+    EXPECT_EQ(ga.v1, gb.v1) << static_cast<int>(c);
+    EXPECT_EQ(ga.x1, gb.x1) << static_cast<int>(c);
+  }
+  EXPECT_EQ(a.Atlas(), b.Atlas());
+}
+
+}  // namespace
+
+TEST(Font, CachedGlyphsComeBackAsRenderedAndStayGrowable) {
+  CacheFolder folder;
+  const std::filesystem::path cache = folder.dir / "glyphs.bin";
+  const std::u32string set = U"Level 12 +500 $";
+  Font made;
+  std::string error;
+  ASSERT_TRUE(made.Load(FontFile(), &error)) << error;
+  made.Preload(set);
+  ASSERT_TRUE(made.SaveCache(cache, set, &error)) << error;
+
+  Font cached;
+  ASSERT_TRUE(cached.Load(FontFile(), &error)) << error;
+  ASSERT_TRUE(cached.LoadCache(cache, set));
+  EXPECT_TRUE(cached.IsDirty()) << "the GPU copy must be replaced";
+  ExpectSameGlyphs(made, cached, set);
+  // A glyph the cache lacks is rendered as usual, in the same place either way.
+  ExpectSameGlyphs(made, cached, U"Q");
+}
+
+TEST(Font, AStaleOrDamagedCacheIsRefusedAndChangesNothing) {
+  CacheFolder folder;
+  const std::filesystem::path cache = folder.dir / "glyphs.bin";
+  const std::u32string set = U"ABC";
+  Font font;
+  std::string error;
+  ASSERT_TRUE(font.Load(FontFile(), &error)) << error;
+  font.Preload(set);
+  ASSERT_TRUE(font.SaveCache(cache, set, &error)) << error;
+  const std::string good = engine::ReadFile(cache).value_or("");
+  ASSERT_FALSE(good.empty());
+
+  // Another font file (a copy with one byte changed) or other codepoints: a different key.
+  const std::filesystem::path otherFont = folder.dir / "other.ttf";
+  std::string fontBytes = engine::ReadFile(FontFile()).value_or("");
+  ASSERT_FALSE(fontBytes.empty());
+  fontBytes[fontBytes.size() - 1] ^= 0x01;
+  ASSERT_TRUE(engine::WriteFileAtomic(otherFont, fontBytes, false));
+  Font other;
+  ASSERT_TRUE(other.Load(otherFont, &error)) << error;
+  EXPECT_FALSE(other.LoadCache(cache, set)) << "made from another font";
+
+  struct Case {
+    const char* name;
+    std::string bytes;
+  };
+  std::string flipped = good;
+  flipped[flipped.size() / 2] ^= 0x40;
+  const Case damaged[] = {{"empty", ""},
+                          {"cut short", good.substr(0, good.size() - 9)},
+                          {"one bit flipped", flipped},
+                          {"grown", good + "x"},
+                          {"not a cache", std::string(good.size(), 'z')}};
+  for (const Case& c : damaged) {
+    ASSERT_TRUE(engine::WriteFileAtomic(cache, c.bytes, false));
+    Font fresh;
+    ASSERT_TRUE(fresh.Load(FontFile(), &error)) << error;
+    fresh.ClearDirty();
+    const int generation = fresh.Generation();
+    EXPECT_FALSE(fresh.LoadCache(cache, set)) << c.name;
+    EXPECT_EQ(fresh.Generation(), generation) << c.name << ": nothing changed";
+    EXPECT_FALSE(fresh.IsDirty()) << c.name;
+    EXPECT_TRUE(fresh.GetGlyph(U'A').ink) << c.name << ": glyphs still render";
+  }
+  ASSERT_TRUE(engine::WriteFileAtomic(cache, good, false));
+  Font again;
+  ASSERT_TRUE(again.Load(FontFile(), &error)) << error;
+  EXPECT_FALSE(again.LoadCache(cache, U"ABCD")) << "made for other codepoints";
+  EXPECT_FALSE(again.LoadCache(folder.dir / "missing.bin", set));
+  EXPECT_TRUE(again.LoadCache(cache, set));
 }

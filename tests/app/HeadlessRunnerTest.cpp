@@ -116,10 +116,11 @@ TEST_F(HeadlessRunnerTest, DumpOfAStartedLevelNamesTheKinds) {
     for (const auto& place : row) {
       ASSERT_TRUE(place.is_string());
       if (place != "None") ++customers;
-      EXPECT_TRUE(place == "None" || place == "Donut" || place == "Pie") << place;
+      EXPECT_TRUE(place == "None" || place == "Cake" || place == "Burger" || place == "Taco") << place;
     }
   }
-  EXPECT_EQ(customers + static_cast<int>(j["stickmanList"].size()), 5) << "three donut and two pie customers";
+  EXPECT_EQ(customers + static_cast<int>(j["stickmanList"].size()), 7)
+      << "three cake, two burger and two taco customers";
   EXPECT_GT(j["belt"]["occupied"].get<int>(), 0);
 }
 

@@ -24,6 +24,7 @@
 #include "engine/ui/Text.h"
 #include "engine/ui/UiSystem.h"
 #include "game/ScreenFixture.h"
+#include "support/OffscreenWindow.h"
 
 namespace {
 
@@ -88,14 +89,8 @@ class LanguageScreenTest : public Brindle::testing::ScreenFixture {
  protected:
   void SetUp() override {
     ScreenFixture::SetUp();
-    setenv("SDL_VIDEODRIVER", "offscreen", 1);
-    brindle::render::WindowSettings ws;
-    ws.width = kWidth;
-    ws.height = kHeight;
-    ws.vsync = false;
-    ws.allowOffscreen = true;
     std::string error;
-    ASSERT_TRUE(window_.Open(ws, &error)) << error;
+    ASSERT_TRUE(testsupport::OpenOffscreenWindow(window_, kWidth, kHeight, &error)) << error;
     ASSERT_TRUE(scene_.Init(&error)) << error;
     ASSERT_TRUE(ui_.Init(brindle::render::UiFontFiles(BRINDLE_ASSETS_DIR), &error)) << error;
     library_.LoadDirectory(std::filesystem::path(BRINDLE_ASSETS_DIR) / "models");

@@ -505,6 +505,37 @@ TEST_P(BotJokersChoiceTest, ReachesForTheJokerThatCanChangeTheBoard) {
   EXPECT_EQ(jokers.Choose(look, c.stuckFrames, c.stallFrames), c.expected);
 }
 
+TEST_F(LevelsTest, HeldJokersComeBeforeBuyingOthers) {
+  Boot(Options(5));
+  Frames(120);
+  // After a stall with no front three to be had and one behind that can: the shuffle would
+  // change the board, but the bot holds hints and no shuffle.
+  BotJokers::Look look;
+  look.freeSlots = 2;
+  const auto at = [](BaggageType kind) { return static_cast<size_t>(kind); };
+  look.inSlots[at(BaggageType::Pie)] = 1;
+  look.inSlots[at(BaggageType::Meat)] = 2;
+  look.slotItems = 3;
+  look.onBelt[at(BaggageType::Meat)] = 1;
+  for (BaggageType kind : {BaggageType::Pie, BaggageType::Taco}) {
+    ++look.front[at(kind)];
+    ++look.waiting[at(kind)];
+    ++look.customers;
+  }
+  ++look.waiting[at(BaggageType::Meat)];
+  ++look.customers;
+  Brindle::Assets::Joker("BackJokerDataSO")->SetJokerCount(0);
+  Brindle::Assets::Joker("ShuffleJokerDataSO")->SetJokerCount(0);
+  Brindle::Assets::Joker("HintJokerDataSO")->SetJokerCount(2);
+  Brindle::Assets::Joker("TimeJokerDataSO")->SetJokerCount(0);
+  Brindle::Assets::Data()->totalMoney = 5000.0f;
+  const BotJokers jokers;
+  EXPECT_EQ(jokers.Choose(look, 0, 600), BotJoker::Hint) << "uses the hints it holds";
+  // With none held the coins buy the joker that fits.
+  Brindle::Assets::Joker("HintJokerDataSO")->SetJokerCount(0);
+  EXPECT_EQ(jokers.Choose(look, 0, 600), BotJoker::Shuffle);
+}
+
 using B = BaggageType;
 constexpr int kSettled = 60;   // past the settle time of stuck slots
 constexpr int kStalled = 600;  // past the stall time

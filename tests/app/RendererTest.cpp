@@ -2,6 +2,7 @@
 // (Mesa llvmpipe): the gallery scene and hand-made UI draw lists.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 
@@ -17,6 +18,7 @@
 #include "engine/core/Log.h"
 #include "engine/input/Camera.h"
 #include "engine/input/Input.h"
+#include "support/OffscreenWindow.h"
 
 using namespace brindle::render;
 
@@ -28,14 +30,8 @@ class RendererTest : public ::testing::Test {
  protected:
   void SetUp() override {
     engine::Log::SetConsole(false);
-    setenv("SDL_VIDEODRIVER", "offscreen", 1);
-    WindowSettings ws;
-    ws.width = kWidth;
-    ws.height = kHeight;
-    ws.vsync = false;
-    ws.allowOffscreen = true;
     std::string error;
-    ASSERT_TRUE(window_.Open(ws, &error)) << error;
+    ASSERT_TRUE(testsupport::OpenOffscreenWindow(window_, kWidth, kHeight, &error)) << error;
     ASSERT_TRUE(scene_.Init(&error)) << error;
     ASSERT_TRUE(ui_.Init(UiFontFiles(Assets()), &error)) << error;
     ASSERT_TRUE(ui_.HasFont());
@@ -77,7 +73,9 @@ TEST_F(RendererTest, GalleryDrawsEveryFoodInAFewDrawCalls) {
   std::vector<uint8_t> px = ReadFramebuffer(kWidth, kHeight);
 
   EXPECT_GT(scene_.PartsDrawn(), 200);
-  EXPECT_LE(scene_.DrawCalls(), 24) << "parts of one shape share one instanced call";
+  // Parts of one shape at one mesh detail share one instanced call: about one call
+  // per shape and detail in use, however many parts there are.
+  EXPECT_LE(scene_.DrawCalls(), 32) << "parts of one shape and detail share one instanced call";
   // Each food stands where the gallery put it: the pixel at its projected
   // centre is not the background there.
   const engine::Scene& s = engine_.ActiveScene();
@@ -327,8 +325,8 @@ TEST_F(RendererTest, SmallRoundPartsUseTheCoarseMeshAndCoverTheSamePixels) {
   const engine::Scene& s = engine_.ActiveScene();
   engine::GameObject* ball = s.Find("Ball");
   ASSERT_NE(ball, nullptr);
-  auto redPixels = [&](float lowDetailPixels) {
-    scene_.Settings().lowDetailPixels = lowDetailPixels;
+  auto redPixels = [&](float pixelError) {
+    scene_.Settings().lodPixelError = pixelError;
     scene_.Render(s, kWidth, kHeight, 1.0f / 60.0f);
     const std::vector<uint8_t> px = ReadFramebuffer(kWidth, kHeight);
     int red = 0;
@@ -350,7 +348,7 @@ TEST_F(RendererTest, SmallRoundPartsUseTheCoarseMeshAndCoverTheSamePixels) {
     const int full = redPixels(0.0f);
     EXPECT_EQ(scene_.LowDetailPrimitives(), 0) << "0 turns the coarse meshes off";
     const long long fullTriangles = scene_.Triangles();
-    const int drawn = redPixels(10.0f);
+    const int drawn = redPixels(0.75f);
     EXPECT_EQ(scene_.LowDetailPrimitives(), c.coarse ? 1 : 0);
     ASSERT_GT(full, 20);
     if (c.coarse) {
@@ -360,4 +358,120 @@ TEST_F(RendererTest, SmallRoundPartsUseTheCoarseMeshAndCoverTheSamePixels) {
       EXPECT_EQ(drawn, full);
     }
   }
+}
+
+// The juice is drawing only: a food item thrown fast that comes to rest is
+// drawn squashed (lower, wider) for a moment, then as authored; one that only
+// drifts at the belt's pace never is.
+TEST_F(RendererTest, AThrownItemSquashesAsItLandsAndADriftingOneDoesNot) {
+  engine_.RegisterScene(0, "Landing", [](engine::Scene& s) {
+    engine::GameObject& camera = s.CreateObject("Main Camera");
+    camera.SetTag("MainCamera");
+    camera.GetTransform().SetPosition({0.0f, 0.5f, -6.0f});
+    auto& lens = camera.AddComponent<engine::Camera>();
+    lens.backgroundColor = {0.1f, 0.2f, 0.5f, 1.0f};
+    engine::GameObject& item = s.CreateObject("Item");
+    auto& model = item.AddComponent<engine::render::Model>();
+    engine::render::ModelPart part;
+    part.shape = engine::render::Shape::Box;
+    part.position = {0.0f, 0.5f, 0.0f};  // standing on its base, as the foods are
+    part.color = {1.0f, 0.0f, 0.0f, 1.0f};
+    model.parts.push_back(part);
+    model.upright = true;
+    model.castShadow = false;
+  });
+  engine_.LoadSceneNow(0);
+  engine::Input::SetScreenSize({kWidth, kHeight});
+  engine::GameObject* item = engine_.ActiveScene().Find("Item");
+  ASSERT_NE(item, nullptr);
+  // Red rows, and the red width on the middle row of the resting box.
+  auto measure = [&](int& rows, int& width) {
+    scene_.Render(engine_.ActiveScene(), kWidth, kHeight, 1.0f / 60.0f);
+    const std::vector<uint8_t> px = ReadFramebuffer(kWidth, kHeight);
+    rows = 0;
+    width = 0;
+    for (int y = 0; y < kHeight; ++y) {
+      int inRow = 0;
+      for (int x = 0; x < kWidth; ++x) {
+        const Rgb p = At(px, x, y);
+        if (p.r > p.g + 60 && p.r > p.b + 60) ++inRow;
+      }
+      if (inRow > 0) ++rows;
+      width = std::max(width, inRow);
+    }
+  };
+  int restRows = 0, restWidth = 0;
+  measure(restRows, restWidth);
+  ASSERT_GT(restRows, 20);
+
+  struct Case {
+    const char* name;
+    float step;  // world units moved per 1/60 s frame before it stops
+    bool squashes;
+  };
+  for (const Case c : {Case{"thrown", 0.4f, true}, Case{"drifting", 0.01f, false}}) {
+    SCOPED_TRACE(c.name);
+    for (int i = 4; i >= 0; --i) {
+      item->GetTransform().SetPosition({c.step * static_cast<float>(i), 0.0f, 0.0f});
+      int rows = 0, width = 0;
+      measure(rows, width);
+    }
+    // It has arrived at the origin; the next frame it lies still there.
+    int rows = 0, width = 0;
+    for (int i = 0; i < 4; ++i) measure(rows, width);  // a few frames into the squash
+    if (c.squashes) {
+      EXPECT_LT(rows, restRows) << "lower while it squashes";
+      EXPECT_GT(width, restWidth) << "and wider";
+    } else {
+      EXPECT_EQ(rows, restRows);
+    }
+    for (int i = 0; i < 30; ++i) measure(rows, width);
+    EXPECT_EQ(rows, restRows) << "back to its own shape";
+    EXPECT_EQ(width, restWidth);
+  }
+}
+
+// A large round shape is drawn as its rim (the shape shader) and its fully
+// covered inside (flat quads); the picture is the one the whole shape drawn
+// with the shape shader gives (a turned shape, by a ten-thousandth of a degree,
+// is drawn whole).
+TEST_F(RendererTest, LargeRoundShapesDrawnAsRimAndInsideLookTheSame) {
+  auto draw = [&](float degrees) {
+    ClearTo(0, 0, 0);
+    engine::ui::UiDrawList list;
+    engine::ui::UiDrawItem dim;  // a translucent layer below, so blending shows too
+    dim.min = {0, 0};
+    dim.max = {static_cast<float>(kWidth), static_cast<float>(kHeight)};
+    dim.color = {0.2f, 0.2f, 0.6f, 0.5f};
+    list.push_back(dim);
+    engine::ui::UiDrawItem panel;
+    panel.sprite = "rounded";
+    panel.min = {30, 200};
+    panel.max = {330, 420};
+    panel.color = {1.0f, 0.9f, 0.7f, 0.85f};
+    panel.rotationDegrees = degrees;
+    list.push_back(panel);
+    engine::ui::UiDrawItem ball = panel;
+    ball.sprite = "circle";
+    ball.min = {60, 40};
+    ball.max = {200, 150};
+    ball.color = {0.1f, 0.8f, 0.3f, 1.0f};
+    list.push_back(ball);
+    ui_.Render(list, kWidth, kHeight);
+    return ReadFramebuffer(kWidth, kHeight);
+  };
+  const std::vector<uint8_t> split = draw(0.0f);
+  const long long splitTriangles = ui_.Triangles();
+  const std::vector<uint8_t> whole = draw(0.0001f);
+  EXPECT_GT(splitTriangles, ui_.Triangles()) << "the unturned shapes were cut into rim and inside";
+  ASSERT_EQ(split.size(), whole.size());
+  int differing = 0;
+  for (size_t i = 0; i < split.size(); ++i) {
+    if (std::abs(static_cast<int>(split[i]) - static_cast<int>(whole[i])) > 2) ++differing;
+  }
+  EXPECT_LE(differing, 8) << "the same picture";
+  auto at = [&](const std::vector<uint8_t>& px, int x, int y) { return At(px, x, kHeight - 1 - y); };
+  EXPECT_GT(at(split, 180, 310).r, 200) << "the panel's inside is drawn";
+  EXPECT_GT(at(split, 130, 95).g, 150) << "the ball's inside is drawn";
+  EXPECT_LT(at(split, 32, 202).r, 120) << "the panel's corner stays round";
 }

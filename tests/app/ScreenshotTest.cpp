@@ -8,15 +8,20 @@
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <set>
+#include <utility>
 #include <string>
 #include <system_error>
 
 #define STB_IMAGE_IMPLEMENTATION
 #include <stb/stb_image.h>
 
+#include "app/render/FeedbackOverlay.h"
 #include "engine/top/Engine.h"
 #include "engine/core/Json.h"
+#include "engine/core/Transform.h"
+#include "engine/input/Camera.h"
 #include "engine/core/Log.h"
 #include "engine/core/Paths.h"
 #include "engine/input/Input.h"
@@ -24,7 +29,9 @@
 #include "engine/ui/UiSystem.h"
 #include "game/Content/ContentLoader.h"
 #include "game/Content/GameScenes.h"
+#include "game/Buttons/JokerButtons/TimeJoker.h"
 #include "game/Data/Assets.h"
+#include "game/General/ConveyorBelt.h"
 
 namespace {
 
@@ -278,4 +285,119 @@ TEST_F(ScreenshotTest, FirstLevelOfAFreshSaveShowsTheHandOnAWantedItem) {
   }
   EXPECT_GT(fill, samples * 3 / 4) << "the finger's fill runs back from the point (" << px << ", " << py << ")";
   EXPECT_GT(outline, samples) << "with its dark outline on both sides";
+}
+
+namespace {
+
+// Where the game's layout puts things at 720 × 1280: the freeze joker's button
+// and the band of the screen the belt covers (rows counted from the top).
+struct GameLayout {
+  engine::Vec2 freezeButton{0.0f};  // pixels, y up
+  int beltTop = 0, beltBottom = 0;
+};
+
+GameLayout MeasureLayout(const std::filesystem::path& dataDir) {
+  GameLayout layout;
+  std::string error;
+  engine::Paths::SetAssetsDir(kAssets);
+  engine::Paths::SetDataDir(dataDir);
+  EXPECT_TRUE(Brindle::Assets::Load(kAssets, &error)) << error;
+  EXPECT_TRUE(Brindle::ContentLoader::LoadTemplates(kAssets, &error)) << error;
+  EXPECT_TRUE(Brindle::ContentLoader::LoadLayout(kAssets, &error)) << error;
+  {
+    engine::Engine eng;
+    engine::Input::SetScreenSize({720.0f, 1280.0f});
+    Brindle::RegisterGameScenes(eng);
+    eng.LoadSceneNow(Brindle::kGameSceneIndex);
+    eng.RunFrames(2);
+    if (auto* joker = eng.ActiveScene().FindObjectOfType<Brindle::TimeJoker>()) {
+      layout.freezeButton = engine::ui::ScreenRectOf(joker->Owner()).Center();
+    }
+    const auto* cam = eng.ActiveScene().FindWithTag("MainCamera")->GetComponent<engine::Camera>();
+    float lo = 1e9f, hi = -1e9f;
+    if (auto* belt = Brindle::ConveyorBelt::Instance()) {
+      for (const auto& segment : belt->allConveyor) {
+        if (!segment) continue;
+        const float y = cam->WorldToScreenPoint(segment->GetTransform().Position()).y;
+        lo = std::min(lo, y);
+        hi = std::max(hi, y);
+      }
+    }
+    layout.beltTop = 1279 - static_cast<int>(hi + 20.0f);
+    layout.beltBottom = 1279 - static_cast<int>(lo - 20.0f);
+    eng.ActiveScene().Unload();
+  }
+  Brindle::ContentLoader::Reset();
+  Brindle::Assets::Unload();
+  engine::Paths::Reset();
+  return layout;
+}
+
+// Light, clearly blue pixels: frost, not the warm room or the grey belt.
+int FrostPixels(const Image& img, int top, int bottom) {
+  int frost = 0;
+  for (int y = std::max(0, top); y < std::min(img.height, bottom); ++y) {
+    for (int x = 0; x < img.width; ++x) {
+      const uint8_t* p = img.At(x, y);
+      if (p[2] > 170 && p[2] > p[0] + 30 && p[1] > 140) ++frost;
+    }
+  }
+  return frost;
+}
+
+}  // namespace
+
+TEST_F(ScreenshotTest, TheServedBarShowsAndTheFreezeFrostsTheBeltWithItsCountdown) {
+  const GameLayout layout = MeasureLayout(dir_ / "layout");
+  ASSERT_GT(layout.freezeButton.x, 0.0f) << "the scene has a freeze joker";
+  ASSERT_LT(layout.beltTop, layout.beltBottom);
+
+  // Two runs from the same seed, one pressing the freeze joker at frame 100: the same frame 150 of both.
+  auto shoot = [&](const std::string& name, bool press) {
+    const auto script = dir_ / (name + ".json");
+    engine::Json events = engine::Json::array();
+    if (press) {
+      for (auto [frame, action] : {std::pair{100, "down"}, std::pair{101, "up"}}) {
+        events.push_back({{"frame", frame}, {"action", action}, {"x", layout.freezeButton.x}, {"y", layout.freezeButton.y}});
+      }
+    }
+    engine::Json j = {{"seed", 7}, {"level", 6}, {"screen", {{"width", 720}, {"height", 1280}}}, {"events", events}};
+    std::ofstream(script) << engine::DumpJson(j);
+    const auto shot = dir_ / (name + ".png");
+    EXPECT_EQ(Run("--replay '" + script.string() + "' --frames 150 --screenshot '" + shot.string() + "'"), 0)
+        << name;
+    return Load(shot);
+  };
+  const Image plain = shoot("plain", false);
+  const Image frozen = shoot("frozen", true);
+  ASSERT_EQ(plain.width, 720);
+  ASSERT_EQ(frozen.width, 720);
+
+  // The served bar: a dark track where the overlay puts it, with light text on it.
+  const engine::ui::UiRect bar = brindle::render::FeedbackOverlay::ProgressRect(720, 1280);
+  int dark = 0, light = 0, total = 0;
+  for (int y = 1279 - static_cast<int>(bar.max.y) + 4; y < 1279 - static_cast<int>(bar.min.y) - 4; ++y) {
+    for (int x = static_cast<int>(bar.min.x) + 8; x < static_cast<int>(bar.max.x) - 8; ++x) {
+      const uint8_t* p = plain.At(x, y);
+      if (p[0] + p[1] + p[2] < 200) ++dark;
+      if (p[0] > 200 && p[1] > 190 && p[2] > 170) ++light;
+      ++total;
+    }
+  }
+  EXPECT_GT(dark, total / 2) << "the bar's track is drawn";
+  EXPECT_GT(light, 100) << "its \"0 / 5\" is written on it";
+
+  // The freeze: the belt's band turns frosty blue, and a dark countdown pill sits on the belt.
+  const int before = FrostPixels(plain, layout.beltTop, layout.beltBottom);
+  const int after = FrostPixels(frozen, layout.beltTop, layout.beltBottom);
+  EXPECT_GT(after, before + 15000) << "frost on the frozen belt (" << before << " blue pixels without, " << after
+                                  << " with)";
+  int pill = 0;
+  for (int y = layout.beltTop; y < layout.beltBottom; ++y) {
+    for (int x = 250; x < 470; ++x) {
+      const uint8_t* p = frozen.At(x, y);
+      if (p[2] > p[0] + 20 && p[0] < 60 && p[2] < 120) ++pill;
+    }
+  }
+  EXPECT_GT(pill, 4000) << "the countdown's pill is over the belt";
 }

@@ -7,7 +7,9 @@
 
 #include <SDL2/SDL.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -108,6 +110,55 @@ TEST_F(SoundDeviceTest, ClickAndMergeReachTheOutputWholeAtTheirVolume) {
   EXPECT_TRUE(SilentBetween(out, clickAt + click.size(), mergeAt)) << "sound between the two";
   EXPECT_TRUE(SilentBetween(out, mergeAt + merge.size(), out.size())) << "sound after the merge ended";
   EXPECT_GT(out.size(), mergeAt + merge.size()) << "the output went on after the merge";
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(SoundDeviceTest, EveryFeedbackSoundHasAClip) {
+  brindle::render::SoundDevice device;
+  std::string error;
+  if (!device.Open(&error)) GTEST_SKIP() << "SDL has no disk audio driver here: " << error;
+  // Play counts only clips the device has: each name the overlay asks for must be one.
+  int expected = 0;
+  for (const char* name : {"button", "coin", "serve", "win", "lose", "joker", "purchase"}) {
+    device.Play(name, 0.1f);
+    EXPECT_EQ(device.PlayCount(), ++expected) << name << " is not a sound";
+  }
+  device.Close();
+}
+
+TEST_F(SoundDeviceTest, TheTuneFadesInAtItsVolumeAndOutToSilence) {
+  brindle::render::SoundDevice device;
+  std::string error;
+  if (!device.Open(&error)) GTEST_SKIP() << "SDL has no disk audio driver here: " << error;
+  WaitFor(8 * kBuffer);
+  const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  while (!device.MusicReady() && std::chrono::steady_clock::now() < giveUp) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  ASSERT_TRUE(device.MusicReady());
+  EXPECT_TRUE(SilentBetween(Output(), 0, SamplesWritten())) << "the tune waits until it is asked for";
+  device.SetMusicVolume(0.5f);
+  const size_t on = SamplesWritten();
+  WaitFor(48000 / 2);
+  device.SetMusicVolume(0.0f);
+  const size_t off = SamplesWritten();
+  WaitFor(48000 / 4);
+  device.Close();
+
+  const std::vector<float> out = Output();
+  float loudest = 0.0f, largestStep = 0.0f;
+  for (size_t i = on; i < off && i < out.size(); ++i) {
+    loudest = std::max(loudest, std::fabs(out[i]));
+    if (i > 0) largestStep = std::max(largestStep, std::fabs(out[i] - out[i - 1]));
+  }
+  EXPECT_GT(loudest, 0.02f) << "the tune plays";
+  EXPECT_LE(loudest, 0.5f * brindle::render::kMusicPeak + 1e-4f) << "at the music volume, under the effects";
+  EXPECT_LT(largestStep, 0.05f) << "it fades in without a click";
+  // 50 ms of glide after the switch, then nothing.
+  EXPECT_TRUE(SilentBetween(out, off + 48000 / 10 + 2 * kBuffer, out.size())) << "switched off, it falls silent";
 }
 
 }  // namespace

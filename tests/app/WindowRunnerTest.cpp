@@ -193,6 +193,14 @@ TEST_F(WindowRunnerTest, DumpStateIsWrittenAtTheEndOfAWindowRunAsHeadless) {
   EXPECT_EQ(render::RunWindowLoop(again, window), 1);
 }
 
+// Pushes a window event (focus lost, gained...) as the window system would.
+void PushWindowEvent(Uint8 event) {
+  SDL_Event e{};
+  e.type = SDL_WINDOWEVENT;
+  e.window.event = event;
+  ASSERT_EQ(SDL_PushEvent(&e), 1) << SDL_GetError();
+}
+
 // The +500 advert, the window losing focus while it plays and getting it back
 // after it closed: play goes on and the HUD counts the reward. (Focus loss
 // used to keep the advert's stopped clock and put it back after the advert
@@ -203,45 +211,54 @@ TEST_F(WindowRunnerTest, FocusLostDuringAnAdvertAndRegainedAfterItLeavesPlayRunn
   o.login = "success";
   Boot(o);
   render::FrameSource source = render::GameFrameSource(*app);
-  render::WindowControls controls(source, {}, /*pausesOnFocus=*/true, /*allowFullscreen=*/true);
-  auto frames = [&](int n) {
-    for (int i = 0; i < n; ++i) source.frame(1.0 / 60.0);
-  };
-  auto event = [](render::WindowEventKind kind) {
-    render::WindowEvent e;
-    e.kind = kind;
-    return e;
-  };
   auto button = [&](const char* name) -> engine::ui::Button* {
     engine::GameObject* object = app->GetEngine().ActiveScene().Find(name);
     return object ? object->GetComponent<engine::ui::Button>() : nullptr;
   };
-  frames(120);  // past the warm-up
-  ASSERT_FLOAT_EQ(engine::Time::TimeScale(), 1.0f);
-  if (engine::ui::Button* skip = button("Cancel")) skip->Click();  // the sign-in prompt, when shown
-  frames(2);
-
-  ASSERT_NE(button("AdCoinsButton"), nullptr);
-  ASSERT_TRUE(button("AdCoinsButton")->Click());
-  frames(100);  // the advert plays 1.5 s after the press
-  ASSERT_TRUE(engine::Time::IsPauseHeld(engine::pause_source::kAdvert));
-  controls.Handle(event(render::WindowEventKind::FocusLost));
-  frames(75);  // the advert's second runs out in real time
-  ASSERT_NE(button("Close"), nullptr);
-  ASSERT_TRUE(button("Close")->Click());
-  frames(2);
-  EXPECT_EQ(engine::Time::TimeScale(), 0.0f) << "still unfocused";
-  controls.Handle(event(render::WindowEventKind::FocusGained));
-
-  const double before = engine::Time::GameTime();
-  frames(90);
-  EXPECT_FLOAT_EQ(engine::Time::TimeScale(), 1.0f);
-  EXPECT_NEAR(engine::Time::GameTime() - before, 1.5, 0.05);
+  bool pressed = false, advertHeld = false, closed = false;
+  float scaleUnfocused = -1.0f;
+  double resumedAt = 0.0, endedAt = 0.0;
+  const auto step = source.frame;
+  source.frame = [&](double dt) {
+    const int64_t frame = app->FrameIndex();
+    step(dt);
+    if (frame == 120) pressed = button("AdCoinsButton") && button("AdCoinsButton")->Click();
+    if (frame == 230) {  // the advert plays 1.5 s after the press
+      advertHeld = engine::Time::IsPauseHeld(engine::pause_source::kAdvert);
+      PushWindowEvent(SDL_WINDOWEVENT_FOCUS_LOST);
+    }
+    if (frame == 310) closed = button("Close") && button("Close")->Click();  // its second is over
+    if (frame == 315) {
+      scaleUnfocused = engine::Time::TimeScale();
+      PushWindowEvent(SDL_WINDOWEVENT_FOCUS_GAINED);
+    }
+    if (frame == 330) resumedAt = engine::Time::GameTime();
+    if (frame == 420) endedAt = engine::Time::GameTime();
+  };
+  window.frames = 421;
+  window.fixedStep = true;
+  ASSERT_EQ(render::RunWindowLoop(source, window), 0);
+  ASSERT_TRUE(pressed);
+  ASSERT_TRUE(advertHeld);
+  ASSERT_TRUE(closed);
+  EXPECT_EQ(scaleUnfocused, 0.0f) << "closed while unfocused: still paused";
+  EXPECT_NEAR(endedAt - resumedAt, 1.5, 0.05) << "game time runs again once focus is back";
   EXPECT_TRUE(engine::Time::PauseHolders().empty());
   engine::GameObject* money = app->GetEngine().ActiveScene().Find("MoneyText");
   ASSERT_NE(money, nullptr);
   EXPECT_EQ(money->GetComponent<engine::ui::Text>()->text, "500") << "the HUD shows the reward";
+}
 
+TEST_F(WindowRunnerTest, MinimiseFocusAndDebugPausesEachHoldTheirOwn) {
+  Boot(Options("pauses"));
+  render::FrameSource source = render::GameFrameSource(*app);
+  render::WindowControls controls(source, {}, /*pausesOnFocus=*/true, /*allowFullscreen=*/true);
+  auto event = [](render::WindowEventKind kind, int key = 0) {
+    render::WindowEvent e;
+    e.kind = kind;
+    e.key = key;
+    return e;
+  };
   // Minimised and unfocused at once: both must end before play resumes.
   controls.Handle(event(render::WindowEventKind::Minimised));
   controls.Handle(event(render::WindowEventKind::FocusLost));
@@ -250,11 +267,17 @@ TEST_F(WindowRunnerTest, FocusLostDuringAnAdvertAndRegainedAfterItLeavesPlayRunn
   controls.Handle(event(render::WindowEventKind::Restored));
   EXPECT_FALSE(engine::Time::IsPaused());
   // P holds the debug pause until pressed again; leaving the loop lets go of it.
-  render::WindowEvent p = event(render::WindowEventKind::Key);
-  p.key = SDLK_p;
-  controls.Handle(p);
+  controls.Handle(event(render::WindowEventKind::Key, SDLK_p));
   EXPECT_TRUE(engine::Time::IsPauseHeld(engine::pause_source::kDebug));
+  controls.Handle(event(render::WindowEventKind::Key, SDLK_p));
+  EXPECT_FALSE(engine::Time::IsPaused());
+  controls.Handle(event(render::WindowEventKind::Key, SDLK_p));
+  controls.Handle(event(render::WindowEventKind::FocusLost));
   controls.ReleasePauses();
+  EXPECT_FALSE(engine::Time::IsPaused());
+  // Pictures and benchmarks ignore focus.
+  render::WindowControls capture(source, {}, /*pausesOnFocus=*/false, /*allowFullscreen=*/false);
+  capture.Handle(event(render::WindowEventKind::FocusLost));
   EXPECT_FALSE(engine::Time::IsPaused());
 }
 

@@ -101,60 +101,105 @@ void PrintTo(Shape shape, std::ostream* os) { *os << ShapeName(shape); }
 
 namespace {
 
-// The coarse round meshes keep the full meshes' contract (unit box, outward
-// triangles, unit normals) with fewer triangles.
+// The coarser round meshes keep the full meshes' contract (unit box, outward
+// triangles, unit normals) with fewer triangles at each step down.
 class CoarseShapeMesh : public ::testing::TestWithParam<Shape> {};
 
-TEST_P(CoarseShapeMesh, FillsTheUnitBoxFacingOutWithFewerTriangles) {
+TEST_P(CoarseShapeMesh, FillsTheUnitBoxFacingOutWithFewerTrianglesAtEachDetail) {
   const Shape shape = GetParam();
   ASSERT_TRUE(engine::render::HasCoarseMesh(shape));
-  const engine::render::MeshData coarse = engine::render::BuildShapeMesh(shape, engine::render::MeshDetail::Coarse);
   const engine::render::MeshData full = engine::render::BuildShapeMesh(shape);
-  ASSERT_FALSE(coarse.indices.empty());
-  ASSERT_EQ(coarse.indices.size() % 3, 0u);
-  EXPECT_LE(coarse.indices.size() * 2, full.indices.size()) << "at most half the triangles";
+  size_t finer = full.indices.size();
+  for (engine::render::MeshDetail detail : engine::render::kMeshDetails) {
+    if (detail == engine::render::MeshDetail::Full) continue;
+    SCOPED_TRACE(static_cast<int>(detail));
+    const engine::render::MeshData coarse = engine::render::BuildShapeMesh(shape, detail);
+    ASSERT_FALSE(coarse.indices.empty());
+    ASSERT_EQ(coarse.indices.size() % 3, 0u);
+    EXPECT_LE(coarse.indices.size(), finer) << "no more triangles than the detail above";
+    finer = coarse.indices.size();
+    if (detail >= engine::render::MeshDetail::Coarse) {
+      EXPECT_LE(coarse.indices.size() * 2, full.indices.size()) << "at most half the triangles";
+    }
 
-  engine::Vec3 lo(1e9f), hi(-1e9f);
-  for (const engine::render::MeshVertex& v : coarse.vertices) {
-    lo = glm::min(lo, v.position);
-    hi = glm::max(hi, v.position);
-    EXPECT_NEAR(glm::length(v.normal), 1.0f, 1e-4f);
-  }
-  for (int axis = 0; axis < 3; ++axis) {
-    EXPECT_GE(lo[axis], -0.5f - 1e-5f) << axis;
-    EXPECT_LE(hi[axis], 0.5f + 1e-5f) << axis;
-    // A coarse ring of eight sides still reaches within a few percent of the box.
-    EXPECT_LT(lo[axis], -0.45f) << axis;
-    EXPECT_GT(hi[axis], 0.45f) << axis;
-  }
-  for (size_t i = 0; i < coarse.indices.size(); i += 3) {
-    ASSERT_LT(coarse.indices[i + 2], coarse.vertices.size());
-    const auto& a = coarse.vertices[coarse.indices[i]];
-    const auto& b = coarse.vertices[coarse.indices[i + 1]];
-    const auto& c = coarse.vertices[coarse.indices[i + 2]];
-    const engine::Vec3 face = glm::cross(b.position - a.position, c.position - a.position);
-    EXPECT_GT(glm::dot(face, a.normal + b.normal + c.normal), 0.0f) << "triangle " << i / 3;
-    // Convex shapes: every face points away from the inside.
-    EXPECT_GT(glm::dot(face, (a.position + b.position + c.position) / 3.0f - engine::Vec3(0.0f, -0.2f, 0.0f)), 0.0f)
-        << "triangle " << i / 3;
+    engine::Vec3 lo(1e9f), hi(-1e9f);
+    for (const engine::render::MeshVertex& v : coarse.vertices) {
+      lo = glm::min(lo, v.position);
+      hi = glm::max(hi, v.position);
+      EXPECT_NEAR(glm::length(v.normal), 1.0f, 1e-4f);
+    }
+    // A ring of n sides reaches within 0.5 (1 - cos(pi / n)) of the box on its narrowest axis.
+    const float reach = 0.5f * std::cos(engine::kPi / static_cast<float>(engine::render::DetailSegments(detail)));
+    for (int axis = 0; axis < 3; ++axis) {
+      EXPECT_GE(lo[axis], -0.5f - 1e-5f) << axis;
+      EXPECT_LE(hi[axis], 0.5f + 1e-5f) << axis;
+      EXPECT_LT(lo[axis], -reach + 0.08f) << axis;
+      EXPECT_GT(hi[axis], reach - 0.08f) << axis;
+    }
+    for (size_t i = 0; i < coarse.indices.size(); i += 3) {
+      ASSERT_LT(coarse.indices[i + 2], coarse.vertices.size());
+      const auto& a = coarse.vertices[coarse.indices[i]];
+      const auto& b = coarse.vertices[coarse.indices[i + 1]];
+      const auto& c = coarse.vertices[coarse.indices[i + 2]];
+      const engine::Vec3 face = glm::cross(b.position - a.position, c.position - a.position);
+      EXPECT_GT(glm::dot(face, a.normal + b.normal + c.normal), 0.0f) << "triangle " << i / 3;
+      // Convex shapes: every face points away from the inside (a ring has a hole).
+      if (shape == Shape::Torus) continue;
+      EXPECT_GT(glm::dot(face, (a.position + b.position + c.position) / 3.0f - engine::Vec3(0.0f, -0.2f, 0.0f)), 0.0f)
+          << "triangle " << i / 3;
+    }
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(RoundShapes, CoarseShapeMesh, ::testing::Values(Shape::Sphere, Shape::RoundBox, Shape::Dome),
+INSTANTIATE_TEST_SUITE_P(RoundShapes, CoarseShapeMesh,
+                         ::testing::Values(Shape::Sphere, Shape::RoundBox, Shape::Dome, Shape::Cylinder, Shape::Cone,
+                                           Shape::Torus),
                          [](const auto& info) {
                            switch (info.param) {
                              case Shape::Sphere: return std::string("Sphere");
                              case Shape::RoundBox: return std::string("RoundBox");
-                             default: return std::string("Dome");
+                             case Shape::Dome: return std::string("Dome");
+                             case Shape::Cylinder: return std::string("Cylinder");
+                             case Shape::Cone: return std::string("Cone");
+                             default: return std::string("Torus");
                            }
                          });
 
-TEST(ShapeMesh, OtherShapesAreTheSameAtBothDetails) {
-  for (Shape shape : {Shape::Box, Shape::Cylinder, Shape::Cone, Shape::Torus, Shape::Wedge, Shape::Slice, Shape::Disc}) {
+TEST(ShapeMesh, OtherShapesAreTheSameAtEveryDetail) {
+  for (Shape shape : {Shape::Box, Shape::Wedge, Shape::Slice, Shape::Disc}) {
     EXPECT_FALSE(engine::render::HasCoarseMesh(shape)) << static_cast<int>(shape);
-    EXPECT_EQ(engine::render::BuildShapeMesh(shape, engine::render::MeshDetail::Coarse).indices,
-              engine::render::BuildShapeMesh(shape).indices)
-        << static_cast<int>(shape);
+    for (engine::render::MeshDetail detail : engine::render::kMeshDetails) {
+      EXPECT_EQ(engine::render::BuildShapeMesh(shape, detail).indices, engine::render::BuildShapeMesh(shape).indices)
+          << static_cast<int>(shape) << " at " << static_cast<int>(detail);
+    }
+  }
+}
+
+// The detail for a size on screen: the coarsest whose outline falls short of the
+// round one by no more than the error, r (1 - cos(pi / n)) for n sides.
+TEST(ShapeMesh, DetailForSizeKeepsTheOutlineWithinTheError) {
+  using engine::render::MeshDetail;
+  struct Case {
+    float radiusPixels;
+    float error;
+    MeshDetail want;
+  };
+  const Case cases[] = {
+      {1.0f, 0.75f, MeshDetail::Speck},    {2.5f, 0.75f, MeshDetail::Speck},   {3.0f, 0.75f, MeshDetail::Tiny},
+      {5.5f, 0.75f, MeshDetail::Tiny},     {6.0f, 0.75f, MeshDetail::Coarse},  {9.8f, 0.75f, MeshDetail::Coarse},
+      {10.0f, 0.75f, MeshDetail::Medium},  {15.0f, 0.75f, MeshDetail::Medium}, {16.0f, 0.75f, MeshDetail::Full},
+      {400.0f, 0.75f, MeshDetail::Full},   {1.0f, 0.0f, MeshDetail::Full},     {1.0f, -1.0f, MeshDetail::Full},
+      {NAN, 0.75f, MeshDetail::Full},      {1.0f, NAN, MeshDetail::Full},      {0.0f, 0.75f, MeshDetail::Speck},
+      {19.0f, 1.5f, MeshDetail::Coarse},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(engine::render::DetailForSize(c.radiusPixels, c.error), c.want) << c.radiusPixels << " px, " << c.error;
+  }
+  for (MeshDetail d : engine::render::kMeshDetails) {
+    if (d == MeshDetail::Full) continue;
+    const float n = static_cast<float>(engine::render::DetailSegments(d));
+    const float largest = 0.75f / (1.0f - std::cos(engine::kPi / n));
+    EXPECT_EQ(engine::render::DetailForSize(largest * 0.999f, 0.75f) <= d, true) << static_cast<int>(d);
   }
 }
 

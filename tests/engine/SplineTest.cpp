@@ -310,6 +310,22 @@ TEST_F(SplineTest, FollowersWithAGapQueueAtTheEndInsteadOfPassingThrough) {
   back.followSpeed = 3.0f;
   Seconds(2.0);
   EXPECT_NEAR(back.Distance(), 6.5, 1e-3) << "no gap: it passes through";
+
+  // One that leaves the path with its object still standing there (it stepped
+  // off): the next keeps its gap to the object until the object has moved on.
+  SplinePath& r = MakePath({{0, 0, 20}, {4, 0, 20}}, false, SplineMode::Straight);
+  SplineFollower& first = MakeFollower(r, 2.0f);
+  first.minimumGap = 0.9f;
+  Seconds(2.5);
+  SplineFollower& second = MakeFollower(r, 2.0f);
+  second.minimumGap = 0.9f;
+  GameObject& stepped = first.Owner();
+  Destroy(first);
+  Seconds(3.0);
+  EXPECT_NEAR(second.Distance(), 4.0 - 0.9, 0.04) << "held short of the object that left";
+  stepped.GetTransform().SetPosition({6, 0, 23});
+  Seconds(1.0);
+  EXPECT_EQ(second.Percent(), 1.0) << "free once it has moved on";
 }
 
 TEST_F(SplineTest, FollowerLoopsRound) {

@@ -79,7 +79,7 @@ TEST_F(AssetsTest, ShippedAssetsLoadWithFixedNumbersAndLinks) {
 
 TEST_F(AssetsTest, LevelTableFollowsTheDifficultyCurve) {
   const auto& levels = Assets::LevelData()->Levels;
-  ASSERT_GE(levels.size(), 30u);
+  ASSERT_GE(levels.size(), 100u);
   auto customers = [](const Level& l) {
     int n = 0;
     for (const auto& g : l.LevelStickmanProperty) n += g.StickManCount;
@@ -92,14 +92,22 @@ TEST_F(AssetsTest, LevelTableFollowsTheDifficultyCurve) {
     }
     return k.size();
   };
+  // The gentle first level.
   EXPECT_GE(customers(levels[0]), 2);
   EXPECT_LE(customers(levels[0]), 3);
   EXPECT_LE(kinds(levels[0]), 2u);
-  EXPECT_GE(customers(levels[29]), 12);
-  EXPECT_GE(kinds(levels[29]), 6u);
   for (size_t i = 1; i < levels.size(); ++i) {
-    EXPECT_GE(customers(levels[i]), customers(levels[i - 1]) - 1) << "level " << i + 1;
+    const int level = static_cast<int>(i) + 1;
     for (const auto& g : levels[i].LevelStickmanProperty) EXPECT_TRUE(IsItemKind(g.StickManType));
+    // From level 5 a level is long enough to be worth its reward.
+    if (level >= 5) {
+      EXPECT_GE(customers(levels[i]), 13) << "level " << level;
+    }
+    // A sawtooth, not a cliff: every fifth level from 10 brings more kinds than its neighbours.
+    if (level >= 10 && level % 5 == 0 && i + 1 < levels.size()) {
+      EXPECT_GT(kinds(levels[i]), kinds(levels[i - 1])) << "level " << level;
+      EXPECT_GT(kinds(levels[i]), kinds(levels[i + 1])) << "level " << level;
+    }
   }
 }
 

@@ -116,7 +116,8 @@ class LevelPlayTest : public SceneFixture {
 
 // The ramp runs beside the belt and its items queue: no ramp item overlaps
 // another (but for one just created at the start, as the spawn rate allows)
-// or an item riding the belt, and every one still steps onto the belt.
+// or an item riding the belt (the one that has just stepped off included),
+// and every one still steps onto the belt.
 TEST_F(LevelPlayTest, RampItemsQueueBesideTheBeltWithoutPassingThroughAnything) {
   Start(1);
   const engine::Vec3 rampStart = belt->rampSpline->EvaluatePosition(0.0);
@@ -131,11 +132,9 @@ TEST_F(LevelPlayTest, RampItemsQueueBesideTheBeltWithoutPassingThroughAnything) 
         if (std::find(seen.begin(), seen.end(), item) == seen.end()) seen.push_back(item);
       }
     }
-    // Riders settled on their segment (one that has just stepped off the ramp is still sliding on).
     std::vector<engine::Vec3> riders;
     for (const Baggage* rider : Riding()) {
-      const engine::Transform& t = rider->GetTransform();
-      if (t.Parent() && engine::Distance(t.Position(), t.Parent()->Position()) < 0.45f) riders.push_back(t.Position());
+      riders.push_back(rider->GetTransform().Position());
       const engine::GameObject* o = &rider->Owner();
       if (std::find(seen.begin(), seen.end(), o) != seen.end() && std::find(joined.begin(), joined.end(), o) == joined.end()) {
         joined.push_back(o);

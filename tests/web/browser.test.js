@@ -49,6 +49,16 @@ test('the web page plays, signs in, saves and continues after a reload', { timeo
     }
   });
 
+  await t.test('a second tab on the same save is turned away', async () => {
+    const second = await context.newPage();
+    const secondLog = consoleOf(second);
+    await second.goto(server.url + 'index.html');
+    await secondLog.wait(/already open in another tab/, 10000);
+    await second.waitForTimeout(500);
+    assert.equal(await second.evaluate(() => typeof window.Module._brindle_probe), 'undefined', 'no game started');
+    await second.close();
+  });
+
   await t.test('the sign-in dialog signs the player in', async () => {
     await log.wait(/当前未登录，接下来开始登录/);
     const probe = await page.evaluate(() => window.brindleProbe());

@@ -140,8 +140,26 @@
     if (e.key === ' ' || e.key.indexOf('Arrow') === 0) e.preventDefault();
   });
 
-  var script = document.createElement('script');
-  script.src = 'brindle.js';
-  script.onerror = function () { fail('The game could not be downloaded. Check the connection and reload.'); };
-  document.body.appendChild(script);
+  function start() {
+    var script = document.createElement('script');
+    script.src = 'brindle.js';
+    script.onerror = function () { fail('The game could not be downloaded. Check the connection and reload.'); };
+    document.body.appendChild(script);
+  }
+
+  // One game per save folder, as on the desktop: a second tab on the same save
+  // would write its stale record over the first one's. The browser frees the
+  // lock when the tab holding it closes.
+  if (ownDataDir && navigator.locks) {
+    navigator.locks.request('brindle-save', { ifAvailable: true }, function (lock) {
+      if (!lock) {
+        fail('Brindle is already open in another tab of this browser. Close this tab or that one, then reload.');
+        return undefined;
+      }
+      start();
+      return new Promise(function () {});  // held for the tab's life
+    });
+  } else {
+    start();
+  }
 })();
