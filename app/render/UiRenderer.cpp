@@ -175,6 +175,7 @@ bool UiRenderer::Init(const std::vector<std::filesystem::path>& fontFiles, std::
 }
 
 void UiRenderer::PreloadLanguage() {
+  preloadedStrings_ = engine::strings::Version();
   if (!font_.IsLoaded()) return;
   // Every character of the current language's table, for the same reason as ASCII.
   std::u32string all;
@@ -297,6 +298,8 @@ void UiRenderer::UploadAtlas() {
 void UiRenderer::Render(const engine::ui::UiDrawList& list, int width, int height) {
   drawCalls_ = 0;
   if (!ready_ || width <= 0 || height <= 0 || list.empty()) return;
+  // A language switch (the settings panel, F1): its characters all at once, before they show.
+  if (preloadedStrings_ != engine::strings::Version()) PreloadLanguage();
   vertices_.clear();
   // Each item's quads, their kind and screen bounds, for the batcher.
   std::vector<BatchItem> items;

@@ -12,6 +12,7 @@
 // Init needs a current GL context; without a font, text is skipped (one
 // warning in the log) and rects still draw.
 #include <array>
+#include <cstdint>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -35,7 +36,8 @@ class UiRenderer {
   /// Builds the shader; loads the font chain `fontFiles` (see Font::Load): a
   /// missing fallback font only costs its glyphs, a missing main font disables text.
   bool Init(const std::vector<std::filesystem::path>& fontFiles, std::string* error);
-  /// Renders the glyphs of the current language's texts now (start-up, language switch).
+  /// Renders the glyphs of the current language's texts now (start-up; Render
+  /// calls it by itself after a language switch).
   void PreloadLanguage();
   bool HasFont() const { return font_.IsLoaded(); }
   Font& GetFont() { return font_; }
@@ -64,6 +66,7 @@ class UiRenderer {
   static constexpr size_t kInitialVertices = 4096;  // a busy screen's quads, six vertices each
   size_t capacity_ = 0;
   int uploadedGeneration_ = -1;
+  uint32_t preloadedStrings_ = 0;  // the string tables' version PreloadLanguage last saw
   Font font_;
   std::vector<Vertex> vertices_, ordered_;
   int drawCalls_ = 0;
