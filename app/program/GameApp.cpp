@@ -328,7 +328,7 @@ std::vector<std::pair<std::string, std::function<void()>>> GameApp::DebugCommand
   commands.emplace_back("Reset conveyor", [] {
     if (Brindle::ConveyorBelt* belt = Brindle::ConveyorBelt::Instance()) belt->ResetConveyor();
   });
-  // Until the settings panel has its switch: English <-> Chinese, kept in the settings file.
+  // English <-> Chinese, kept in the settings file (the settings panel's language row does the same).
   commands.emplace_back("Switch language (English / Chinese)", [] {
     const auto other = engine::strings::Current() == engine::strings::Language::Chinese
                            ? engine::strings::Language::English
