@@ -106,6 +106,7 @@ engine::Json StateDump::Game() {
                                  : advice == Advice::Restart ? "restart"
                                                              : "none"},
                       {"prompt", guide->PromptLine()},
+                      {"promptKey", guide->PromptKey()},
                       {"pointing", guide->IsPointing()}};
     if (const engine::GameObject* target = guide->PointedObject()) {
       g["target"] = target->Name();
