@@ -12,6 +12,7 @@
 #include "app/program/GameApp.h"
 #include "app/program/HeadlessRunner.h"
 #include "engine/core/FileIO.h"
+#include "engine/core/StringTable.h"
 
 #if defined(BRINDLE_HAS_WINDOW) && __has_include("app/render/WindowRunner.h")
 #include "app/render/BenchFloor.h"
@@ -79,7 +80,7 @@ int main(int argc, char** argv) {
     if (!app.LockedOut()) return 2;
 #ifdef BRINDLE_WINDOW_AVAILABLE
     // A player who opened the game twice sees why the second window goes.
-    if (!options.headless) brindle::ShowNotice("Brindle is already running with this data folder.", 4.0);
+    if (!options.headless) brindle::ShowNotice(engine::strings::Get("notice.alreadyRunning"), 4.0);
 #endif
     return 1;
   }

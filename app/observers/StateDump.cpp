@@ -107,6 +107,7 @@ engine::Json StateDump::Game(const Brindle::GameView& view) {
                                  : advice == Advice::Restart ? "restart"
                                                              : "none"},
                       {"prompt", guide->PromptLine()},
+                      {"promptKey", guide->PromptKey()},
                       {"pointing", guide->IsPointing()}};
     if (const engine::GameObject* target = guide->PointedObject()) {
       g["target"] = target->Name();

@@ -92,6 +92,18 @@ bool GameApp::SetUpProcess(std::string* error) {
     if (error) *error = problem;
     return false;
   }
+  // The texts and the player's language come first (they only read), so even a
+  // second copy that must go tells the player why in their language.
+  if (engine::Paths::AssetsDir() == std::filesystem::path("assets")) engine::Paths::SetAssetsDir(BRINDLE_ASSETS_DIR);
+  std::string assetError;
+  if (!engine::strings::Load(engine::Paths::AssetsDir() / "strings", &assetError)) {
+    if (error) *error = assetError;
+    return false;
+  }
+  ChooseLanguage(engine::strings::ParseCode(options_.lang), dataDir / kSettingsFileName);
+  // The platform's word on the user's language: the browser's in a web page (the
+  // desktop's is the environment the choice above has read already).
+  UseBrowserLocale(platform::UserLocale());
   // Before anything is written, the log included: a second copy leaves the folder as it found it.
   if (!ClaimDataDir(dataDir, error)) return false;
   engine::Log::OpenFile(dataDir / kLogFileName);
@@ -105,23 +117,16 @@ bool GameApp::SetUpProcess(std::string* error) {
     noteShown = true;
     engine::Log::Warning("brindle: " + note);
   }
-  if (engine::Paths::AssetsDir() == std::filesystem::path("assets")) engine::Paths::SetAssetsDir(BRINDLE_ASSETS_DIR);
 
   seed_ = options_.seed ? *options_.seed
                         : static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count()) ^
                               static_cast<uint64_t>(std::chrono::system_clock::now().time_since_epoch().count());
   engine::Random::Seed(seed_);
 
-  std::string assetError;
-  if (!Brindle::Assets::Load(engine::Paths::AssetsDir(), &assetError) ||
-      !engine::strings::Load(engine::Paths::AssetsDir() / "strings", &assetError)) {
+  if (!Brindle::Assets::Load(engine::Paths::AssetsDir(), &assetError)) {
     if (error) *error = assetError;
     return false;
   }
-  ChooseLanguage(engine::strings::ParseCode(options_.lang), dataDir / kSettingsFileName);
-  // The platform's word on the user's language: the browser's in a web page (the
-  // desktop's is the environment the choice above has read already).
-  UseBrowserLocale(platform::UserLocale());
   if (options_.level) {
     const int levels = static_cast<int>(Brindle::Assets::LevelData()->Levels.size());
     if (*options_.level > levels) {
@@ -328,7 +333,7 @@ std::vector<std::pair<std::string, std::function<void()>>> GameApp::DebugCommand
   commands.emplace_back("Reset conveyor", [] {
     if (Brindle::ConveyorBelt* belt = Brindle::ConveyorBelt::Instance()) belt->ResetConveyor();
   });
-  // Until the settings panel has its switch: English <-> Chinese, kept in the settings file.
+  // English <-> Chinese, kept in the settings file (the settings panel's language row does the same).
   commands.emplace_back("Switch language (English / Chinese)", [] {
     const auto other = engine::strings::Current() == engine::strings::Language::Chinese
                            ? engine::strings::Language::English

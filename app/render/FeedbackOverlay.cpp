@@ -3,8 +3,11 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <string>
+#include <string_view>
 
 #include "app/render/ScreenTexts.h"
+#include "engine/core/StringTable.h"
 
 namespace brindle::render {
 namespace {
@@ -75,23 +78,21 @@ void AddText(engine::ui::UiDrawList& list, UiRect r, const std::string& text, fl
 
 UiRect Inset(UiRect r, float d) { return {r.min + Vec2(d), r.max - Vec2(d)}; }
 
-std::string Format(const char* pattern, int a, int b) {
-  char buffer[64];
-  std::snprintf(buffer, sizeof buffer, pattern, a, b);
+// Coins credited, "+12": a number, the same in every language.
+std::string CoinGain(int n) {
+  char buffer[32];
+  std::snprintf(buffer, sizeof buffer, "+%d", n);
   return buffer;
 }
 
-std::string FormatCount(const char* pattern, int n) {
-  char buffer[64];
-  std::snprintf(buffer, sizeof buffer, pattern, n);
+// Seconds with one decimal, for the freeze's countdown ("2.4").
+std::string Tenths(double seconds) {
+  char buffer[32];
+  std::snprintf(buffer, sizeof buffer, "%.1f", std::isfinite(seconds) ? seconds : 0.0);
   return buffer;
 }
 
-std::string Format(const char* pattern, double v) {
-  char buffer[64];
-  std::snprintf(buffer, sizeof buffer, pattern, v);
-  return buffer;
-}
+const std::string& Word(std::string_view key) { return engine::strings::Get(key); }
 
 // A round button with a glyph; `crossed` draws a slash over it (the mute icon).
 void AddRoundButton(engine::ui::UiDrawList& list, UiRect r, const char* glyph, float scale, bool crossed, Vec4 slash) {
@@ -114,6 +115,8 @@ UiRect FeedbackOverlay::SwitchRect(int row, int width, int height) {
   const float top = 470.0f + 88.0f * static_cast<float>(row);
   return FrameOf(width, height).Rect(100, top, 620, top + 72);
 }
+
+UiRect FeedbackOverlay::LanguageRect(int width, int height) { return SwitchRect(kSwitchRows, width, height); }
 
 UiRect FeedbackOverlay::DoneRect(int width, int height) { return FrameOf(width, height).Rect(230, 930, 490, 1010); }
 
@@ -162,7 +165,8 @@ void FeedbackOverlay::AddTo(engine::ui::UiDrawList& list, const OverlayState& st
     UiRect fill = Inset(bar, 5.0f * s);
     fill.max.x = fill.min.x + std::max(fill.Size().y, (fill.max.x - fill.min.x) * done);
     if (done > 0.0f) AddRect(list, fill, palette.good);
-    AddText(list, bar, Format(text::kServedOf, std::min(state.served, state.customers), state.customers), 28.0f * s,
+    AddText(list, bar, engine::strings::Format("hud.served", {std::to_string(std::min(state.served, state.customers)),
+                                                     std::to_string(state.customers)}), 28.0f * s,
             kCream);
   }
 
@@ -176,7 +180,7 @@ void FeedbackOverlay::AddTo(engine::ui::UiDrawList& list, const OverlayState& st
     const Vec2 c = state.beltOnScreen;
     const UiRect pill{c - Vec2(110.0f, 34.0f) * s, c + Vec2(110.0f, 34.0f) * s};
     AddRect(list, pill, {0.10f, 0.22f, 0.36f, 0.88f});
-    AddText(list, {pill.min + Vec2(0.0f, 10.0f * s), pill.max}, Format(text::kFreezeSeconds, state.freezeLeft),
+    AddText(list, {pill.min + Vec2(0.0f, 10.0f * s), pill.max}, engine::strings::Format("hud.freeze", {Tenths(state.freezeLeft)}),
             34.0f * s, {0.88f, 0.97f, 1.0f, 1.0f});
     const float left = state.freezeLength > 0.0f ? std::clamp(state.freezeLeft / state.freezeLength, 0.0f, 1.0f) : 0.0f;
     UiRect run{pill.min + Vec2(22.0f, 10.0f) * s, {pill.max.x - 22.0f * s, pill.min.y + 18.0f * s}};
@@ -191,8 +195,8 @@ void FeedbackOverlay::AddTo(engine::ui::UiDrawList& list, const OverlayState& st
     const float alpha = 1.0f - t * t;
     const UiRect at = frame.Rect(150, 150 - 40 * t, 260, 190 - 40 * t);
     AddText(list, {at.min + Vec2(2.0f * s, -2.0f * s), at.max + Vec2(2.0f * s, -2.0f * s)},
-            FormatCount(text::kCoinsGained, static_cast<int>(std::lround(gain_))), 34.0f * s, {0.2f, 0.12f, 0.0f, 0.6f * alpha});
-    AddText(list, at, FormatCount(text::kCoinsGained, static_cast<int>(std::lround(gain_))), 34.0f * s,
+            CoinGain(static_cast<int>(std::lround(gain_))), 34.0f * s, {0.2f, 0.12f, 0.0f, 0.6f * alpha});
+    AddText(list, at, CoinGain(static_cast<int>(std::lround(gain_))), 34.0f * s,
             {1.0f, 0.84f, 0.25f, alpha});
   }
 
@@ -201,7 +205,7 @@ void FeedbackOverlay::AddTo(engine::ui::UiDrawList& list, const OverlayState& st
     const float fade = static_cast<float>(std::clamp((toastUntil_ - clock_) / 0.3, 0.0, 1.0));
     const UiRect toast = frame.Rect(230, 290, 490, 350);
     AddRect(list, toast, {kPanelDark.x, kPanelDark.y, kPanelDark.z, kPanelDark.w * fade});
-    AddText(list, toast, toastMuted_ ? text::kSoundOff : text::kSoundOn, 30.0f * s,
+    AddText(list, toast, Word(toastMuted_ ? "hud.soundOff" : "hud.soundOn"), 30.0f * s,
             {kCream.x, kCream.y, kCream.z, fade});
   }
 
@@ -218,7 +222,7 @@ void FeedbackOverlay::AddTo(engine::ui::UiDrawList& list, const OverlayState& st
       const float alpha = behind == 0 ? 1.0f : std::max(0.2f, 0.8f - 0.15f * static_cast<float>(behind));
       AddRect(list, {at - Vec2(5.5f * s), at + Vec2(5.5f * s)}, {kCream.x, kCream.y, kCream.z, alpha}, "circle");
     }
-    AddText(list, {{box.min.x + 84.0f * s, box.min.y}, box.max}, text::kAdvertLoading, 28.0f * s, kCream,
+    AddText(list, {{box.min.x + 84.0f * s, box.min.y}, box.max}, Word("hud.advertLoading"), 28.0f * s, kCream,
             engine::ui::TextAlign::Left);
   }
 
@@ -226,12 +230,13 @@ void FeedbackOverlay::AddTo(engine::ui::UiDrawList& list, const OverlayState& st
     AddRect(list, {{0.0f, 0.0f}, {static_cast<float>(width), static_cast<float>(height)}}, {0.0f, 0.0f, 0.0f, 0.5f}, "");
     const UiRect panel = frame.Rect(70, 330, 650, 1050);
     AddRect(list, panel, kCream);
-    AddText(list, frame.Rect(70, 360, 650, 440), text::kSettings, 48.0f * s, kInk);
-    const char* labels[kSwitchRows] = {text::kSound, text::kMusic, text::kHaptics, text::kColourBlind};
+    AddText(list, frame.Rect(70, 360, 650, 440), Word("settings.title"), 48.0f * s, kInk);
+    const char* labels[kSwitchRows] = {"settings.sound", "settings.music", "settings.vibration",
+                                       "settings.colourBlind"};
     const bool values[kSwitchRows] = {settings.sound, settings.music, settings.haptics, settings.colourBlind};
     for (int row = 0; row < kSwitchRows; ++row) {
       const UiRect r = SwitchRect(row, width, height);
-      AddText(list, {r.min, {r.max.x - 150.0f * s, r.max.y}}, labels[row], 32.0f * s, kInk, engine::ui::TextAlign::Left);
+      AddText(list, {r.min, {r.max.x - 150.0f * s, r.max.y}}, Word(labels[row]), 32.0f * s, kInk, engine::ui::TextAlign::Left);
       const UiRect track{{r.max.x - 120.0f * s, r.min.y + 12.0f * s}, {r.max.x, r.max.y - 12.0f * s}};
       AddRect(list, track, values[row] ? palette.good : Vec4(0.70f, 0.70f, 0.74f, 1.0f));
       const float knob = track.Size().y - 8.0f * s;
@@ -239,27 +244,27 @@ void FeedbackOverlay::AddTo(engine::ui::UiDrawList& list, const OverlayState& st
       AddRect(list, {{x, track.min.y + 4.0f * s}, {x + knob, track.max.y - 4.0f * s}}, {1.0f, 1.0f, 1.0f, 1.0f},
               "circle");
       AddText(list, {{track.min.x - 70.0f * s, r.min.y}, {track.min.x - 10.0f * s, r.max.y}},
-              values[row] ? text::kOn : text::kOff, 24.0f * s, {0.40f, 0.40f, 0.46f, 1.0f},
+              Word(values[row] ? "settings.on" : "settings.off"), 24.0f * s, {0.40f, 0.40f, 0.46f, 1.0f},
               engine::ui::TextAlign::Right);
     }
-    // The language row: where the language switch goes once there is more than one.
-    const UiRect lang = frame.Rect(100, 470 + 88 * kSwitchRows, 620, 470 + 88 * kSwitchRows + 72);
-    AddText(list, {lang.min, {lang.max.x - 200.0f * s, lang.max.y}}, text::kLanguage, 32.0f * s, kInk,
+    // The language row: the current language by its own name; a tap switches to the other.
+    const UiRect lang = LanguageRect(width, height);
+    AddText(list, {lang.min, {lang.max.x - 200.0f * s, lang.max.y}}, Word("settings.language"), 32.0f * s, kInk,
             engine::ui::TextAlign::Left);
     const UiRect langBox{{lang.max.x - 190.0f * s, lang.min.y + 10.0f * s}, {lang.max.x, lang.max.y - 10.0f * s}};
     AddRect(list, langBox, {0.88f, 0.86f, 0.82f, 1.0f});
-    AddText(list, langBox, text::kLanguageName, 26.0f * s, {0.40f, 0.40f, 0.46f, 1.0f});
+    AddText(list, langBox, Word("settings.languageName"), 26.0f * s, {0.40f, 0.40f, 0.46f, 1.0f});
     const UiRect done = DoneRect(width, height);
     AddRect(list, done, palette.good);
-    AddText(list, done, text::kDone, 34.0f * s, {1.0f, 1.0f, 1.0f, 1.0f});
+    AddText(list, done, Word("settings.done"), 34.0f * s, {1.0f, 1.0f, 1.0f, 1.0f});
   }
 
   // Paused: everything dimmed, one line to say so and one to say how to go on.
   if (state.paused) {
     AddRect(list, {{0.0f, 0.0f}, {static_cast<float>(width), static_cast<float>(height)}}, {0.05f, 0.05f, 0.09f, 0.62f},
             "");
-    AddText(list, frame.Rect(0, 560, 720, 650), text::kPaused, 72.0f * s, kCream);
-    AddText(list, frame.Rect(60, 660, 660, 710), text::kPausedHint, 28.0f * s, {0.85f, 0.85f, 0.9f, 1.0f});
+    AddText(list, frame.Rect(0, 560, 720, 650), Word("hud.paused"), 72.0f * s, kCream);
+    AddText(list, frame.Rect(60, 660, 660, 710), Word("hud.pausedHint"), 28.0f * s, {0.85f, 0.85f, 0.9f, 1.0f});
   }
 }
 
@@ -287,6 +292,10 @@ bool FeedbackOverlay::HandlePointer(const engine::PointerEvent& e, AudioSettings
         change = changes[row];
         return take();
       }
+    }
+    if (LanguageRect(width, height).Contains(e.position)) {
+      change = Change::Language;  // the window switches it: the choice is kept beside the settings
+      return take();
     }
     if (DoneRect(width, height).Contains(e.position) || GearRect(width, height).Contains(e.position)) panelOpen_ = false;
     return take();  // the panel is modal: a press beside it touches nothing of the game

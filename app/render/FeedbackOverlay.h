@@ -9,7 +9,9 @@
 // open, never reaches the game, so a recording holds only the game's input.
 //
 // Layout is the game's portrait frame (720 × 1280 units) scaled to fit the
-// window and anchored to its top centre. All texts come from ScreenTexts.h.
+// window and anchored to its top centre. Its words come from the string tables
+// (engine::strings), looked up as it draws, so a language switch shows at once;
+// its two icons are the symbols of ScreenTexts.h.
 // Main thread only; no GL here (UiRenderer draws the list).
 #include <string>
 #include <vector>
@@ -42,7 +44,7 @@ struct OverlayState {
 class FeedbackOverlay {
  public:
   /// What a pointer event did to the settings.
-  enum class Change { None, Mute, Sound, Music, Haptics, ColourBlind };
+  enum class Change { None, Mute, Sound, Music, Haptics, ColourBlind, Language };
 
   /// Advances the overlay's own animations (spinner, toast, coin gain) by real time;
   /// `coinsGained` adds to the "+N" over the coin counter.
@@ -52,7 +54,8 @@ class FeedbackOverlay {
              int height) const;
   /// Gives the overlay the first look at a pointer event. True when it took it
   /// (the game must not see it); `change` says which setting it switched, if any,
-  /// already applied to `settings`.
+  /// already applied to `settings`; Change::Language asks the caller to switch
+  /// the language (the overlay keeps no language of its own).
   bool HandlePointer(const engine::PointerEvent& e, AudioSettings& settings, int width, int height, Change& change);
   /// Shows the "Sound on/off" toast (the M key and the mute button call it).
   void ShowMuteToast(bool muted);
@@ -72,6 +75,8 @@ class FeedbackOverlay {
   static engine::ui::UiRect ProgressRect(int width, int height);
   /// The settings panel's switch rows, top to bottom: sound, music, haptics, colour-blind.
   static engine::ui::UiRect SwitchRect(int row, int width, int height);
+  /// The language row, under the switches: a tap switches between the languages.
+  static engine::ui::UiRect LanguageRect(int width, int height);
   static engine::ui::UiRect DoneRect(int width, int height);
 
  private:

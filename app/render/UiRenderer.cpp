@@ -180,6 +180,7 @@ bool UiRenderer::Init(const std::vector<std::filesystem::path>& fontFiles, std::
         engine::Log::Warning("brindle: glyph cache not written: " + cacheError);
       }
     }
+    preloadedStrings_ = engine::strings::Version();
   }
   ready_ = true;
   return true;
@@ -194,6 +195,7 @@ std::u32string UiRenderer::LanguageCharacters() {
 }
 
 void UiRenderer::PreloadLanguage() {
+  preloadedStrings_ = engine::strings::Version();
   if (!font_.IsLoaded()) return;
   // Every character of the current language's table, for the same reason as ASCII.
   font_.Preload(LanguageCharacters());
@@ -361,6 +363,8 @@ void UiRenderer::Render(const engine::ui::UiDrawList& list, int width, int heigh
   drawCalls_ = 0;
   triangles_ = 0;
   if (!ready_ || width <= 0 || height <= 0 || list.empty()) return;
+  // A language switch (the settings panel, F1): its characters all at once, before they show.
+  if (preloadedStrings_ != engine::strings::Version()) PreloadLanguage();
   vertices_.clear();
   // Each item's quads, their kind and screen bounds, for the batcher.
   std::vector<BatchItem> items;

@@ -12,6 +12,7 @@
 // Init needs a current GL context; without a font, text is skipped (one
 // warning in the log) and rects still draw.
 #include <array>
+#include <cstdint>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -39,7 +40,8 @@ class UiRenderer {
   /// are written there when not.
   bool Init(const std::vector<std::filesystem::path>& fontFiles, std::string* error,
             const std::filesystem::path& glyphCache = {});
-  /// Renders the glyphs of the current language's texts now (start-up, language switch).
+  /// Renders the glyphs of the current language's texts now (start-up; Render
+  /// calls it by itself after a language switch).
   void PreloadLanguage();
   bool HasFont() const { return font_.IsLoaded(); }
   Font& GetFont() { return font_; }
@@ -76,6 +78,7 @@ class UiRenderer {
   static constexpr float kSplitHalfPixels = 6.0f;
   size_t capacity_ = 0;
   int uploadedGeneration_ = -1;
+  uint32_t preloadedStrings_ = 0;  // the string tables' version PreloadLanguage last saw
   Font font_;
   std::vector<Vertex> vertices_, ordered_;
   std::vector<Vertex> inside_;  // the current item's flat inside, if it has one

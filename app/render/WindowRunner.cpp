@@ -4,6 +4,8 @@
 #include <chrono>
 #include <cstdio>
 #include <memory>
+#include <string>
+#include <string_view>
 
 #include <SDL2/SDL.h>
 
@@ -29,6 +31,7 @@
 
 #if __has_include("app/program/GameApp.h")
 #include "app/program/GameApp.h"
+#include "app/program/Language.h"
 #include "app/observers/PlayFeedback.h"
 #include "app/observers/StateDump.h"
 #include "game/Manager/SaveManager.h"
@@ -82,27 +85,81 @@ void AddDebugOverlay(const FrameSource& source, int width, int height, engine::u
   text(engine::strings::Get("debug.keys"), static_cast<int>(shown + 1), {0.75f, 0.75f, 0.8f, 1.0f});
 }
 
-// Lines of about `width` characters, broken between words.
-std::string Wrap(const std::string& text, size_t width) {
+std::string EncodeUtf8(const std::u32string& chars) {
   std::string out;
-  size_t lineLength = 0;
-  size_t start = 0;
-  while (start < text.size()) {
-    size_t end = text.find(' ', start);
-    if (end == std::string::npos) end = text.size();
-    const size_t word = end - start;
-    if (lineLength > 0 && lineLength + 1 + word > width) {
-      out += '\n';
-      lineLength = 0;
-    } else if (lineLength > 0) {
-      out += ' ';
-      ++lineLength;
+  for (char32_t c : chars) {
+    if (c < 0x80) {
+      out += static_cast<char>(c);
+    } else if (c < 0x800) {
+      out += static_cast<char>(0xC0 | (c >> 6));
+      out += static_cast<char>(0x80 | (c & 0x3F));
+    } else if (c < 0x10000) {
+      out += static_cast<char>(0xE0 | (c >> 12));
+      out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+      out += static_cast<char>(0x80 | (c & 0x3F));
+    } else {
+      out += static_cast<char>(0xF0 | (c >> 18));
+      out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+      out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+      out += static_cast<char>(0x80 | (c & 0x3F));
     }
-    out.append(text, start, word);
-    lineLength += word;
-    start = end + 1;
   }
   return out;
+}
+
+// Lines of about `width` columns, broken between words, or between any two
+// Chinese characters (they take no spaces; each is about two columns wide).
+std::string Wrap(const std::string& text, size_t width) {
+  const std::u32string chars = DecodeUtf8(text);
+  auto wide = [](char32_t c) { return c >= 0x2E80 && c < 0xFFEF; };  // CJK ideographs, kana, full-width marks
+  // The chunks lines are made of: a word with its space before it, or one wide character.
+  std::u32string out, line;
+  size_t columns = 0;
+  auto flush = [&] {
+    if (!out.empty()) out += U'\n';
+    out += line;
+    line.clear();
+    columns = 0;
+  };
+  size_t i = 0;
+  while (i < chars.size()) {
+    if (chars[i] == U'\n') {
+      flush();
+      ++i;
+      continue;
+    }
+    if (chars[i] == U' ') {
+      ++i;
+      continue;
+    }
+    size_t end = i;
+    size_t cost = 0;
+    if (wide(chars[i])) {
+      // One wide character, with the punctuation after it (a line never starts with "，").
+      end = i + 1;
+      cost = 2;
+      while (end < chars.size() && wide(chars[end]) && std::u32string_view(U"，。：；！？）、…").find(chars[end]) !=
+                                                         std::u32string_view::npos) {
+        ++end;
+        cost += 2;
+      }
+    } else {
+      while (end < chars.size() && chars[end] != U' ' && chars[end] != U'\n' && !wide(chars[end])) ++end;
+      cost = end - i;
+    }
+    const bool spaced = i > 0 && chars[i - 1] == U' ' && !line.empty();
+    if (!line.empty() && columns + (spaced ? 1 : 0) + cost > width) {
+      flush();
+    } else if (spaced) {
+      line += U' ';
+      ++columns;
+    }
+    line.append(chars, i, end - i);
+    columns += cost;
+    i = end;
+  }
+  if (!line.empty() || out.empty()) flush();
+  return EncodeUtf8(out);
 }
 
 // A message to the player (the save cannot be written, was restored, ...): a
@@ -239,7 +296,11 @@ class WindowLoop {
         if (overlay_.HandlePointer(e.pointer, audioSettings_, window_.DrawableWidth(), window_.DrawableHeight(),
                                    change)) {
           if (e.pointer.action == engine::PointerAction::Down) engine::audio::PlayClip("button", 1.0f);
-          if (change != FeedbackOverlay::Change::None) KeepSettings();
+          if (change == FeedbackOverlay::Change::Language) {
+            SwitchToOtherLanguage();
+          } else if (change != FeedbackOverlay::Change::None) {
+            KeepSettings();
+          }
           if (change == FeedbackOverlay::Change::Haptics && audioSettings_.haptics) haptics_.Open();
           continue;
         }
@@ -300,6 +361,8 @@ class WindowLoop {
         noticeShown_ = number;
         noticeText_ = message;
         noticeUntil_ = Clock::now() + std::chrono::milliseconds(static_cast<int>(kNoticeSeconds * 1000));
+      } else if (number == noticeShown_ && !message.empty() && message != noticeText_) {
+        noticeText_ = message;  // the same message, in the language now chosen
       }
       if (!noticeText_.empty() && Clock::now() < noticeUntil_) AddNoticeBanner(noticeText_, w, h, false, uiList_);
     }
@@ -374,6 +437,19 @@ class WindowLoop {
     scene_.Settings().colourBlind = audioSettings_.colourBlind;
     ui_.SetColourBlind(audioSettings_.colourBlind);
   }
+  // The settings panel's language row: English <-> Chinese, kept in the settings file.
+  static void SwitchToOtherLanguage() {
+    const auto other = engine::strings::Current() == engine::strings::Language::Chinese
+                           ? engine::strings::Language::English
+                           : engine::strings::Language::Chinese;
+#ifdef BRINDLE_HAS_GAME_APP
+    std::string why;
+    if (!SwitchLanguage(other, &why)) engine::Log::Warning("brindle: language not kept: " + why);
+#else
+    engine::strings::SetLanguage(other);
+#endif
+  }
+
   void KeepSettings() {
     ApplySettings();
     std::string why;
@@ -414,6 +490,8 @@ class WindowLoop {
 };
 
 }  // namespace
+
+std::string WrapNotice(const std::string& message, size_t columns) { return Wrap(message, columns); }
 
 int RunWindowLoop(const FrameSource& source, const WindowOptions& opts) {
   auto loop = std::make_shared<WindowLoop>(source, opts);

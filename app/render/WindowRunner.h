@@ -68,6 +68,10 @@ int RunGallery(const WindowOptions& opts);
 
 namespace render {
 
+/// A message to the player in lines of about `columns` columns, broken between
+/// words or between Chinese characters (two columns each); its own line breaks stay.
+std::string WrapNotice(const std::string& message, size_t columns);
+
 /// What the window loop drives: a game, or the gallery.
 struct FrameSource {
   std::function<void(double realSeconds)> frame;

@@ -12,10 +12,10 @@ engine::Ref<LoginNotice>& Live() {
 }
 }  // namespace
 
-void LoginNotice::Show(std::string_view text) {
+void LoginNotice::Show(std::string_view key) {
   LoginNotice* notice = Live().Get();
-  if (text.empty() || !notice || !notice->Owner().ActiveInHierarchy()) return;
-  notice->Display(text);
+  if (key.empty() || !notice || !notice->Owner().ActiveInHierarchy()) return;
+  notice->Display(key);
 }
 
 std::string LoginNotice::Showing() {
@@ -50,8 +50,9 @@ void LoginNotice::ShowChildren(bool show) {
   }
 }
 
-void LoginNotice::Display(std::string_view text) {
-  if (engine::ui::Text* label = Label()) label->text = std::string(text);
+void LoginNotice::Display(std::string_view key) {
+  // By key, so a language switch while it shows rewords it.
+  if (engine::ui::Text* label = Label()) label->SetKey(std::string(key));
   remaining_ = kSeconds;
   ShowChildren(true);
 }

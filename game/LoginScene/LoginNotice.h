@@ -19,9 +19,9 @@ class LoginNotice : public engine::Component {
  public:
   static constexpr float kSeconds = 2.5f;
 
-  /// Shows `text` on the live notice for kSeconds; an empty text does nothing.
-  static void Show(std::string_view text);
-  /// The text showing now, or empty (tests).
+  /// Shows the string-table text of `key` on the live notice for kSeconds; an empty key does nothing.
+  static void Show(std::string_view key);
+  /// The text showing now (in the current language), or empty (tests).
   static std::string Showing();
 
   void Awake() override;
@@ -29,7 +29,7 @@ class LoginNotice : public engine::Component {
   void OnDestroy() override;
 
  private:
-  void Display(std::string_view text);
+  void Display(std::string_view key);
   void ShowChildren(bool show);
   engine::ui::Text* Label();
   float remaining_ = 0.0f;

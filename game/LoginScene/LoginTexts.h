@@ -1,6 +1,7 @@
 #pragma once
-// LoginTexts: every text the login screen shows the player, in one place (the
-// log lines are the login component's own and stay as they are).
+// LoginTexts: the string-table keys of every text the login screen shows the
+// player, in one place (the log lines are the login component's own and stay
+// as they are, in every language).
 #include <string_view>
 
 namespace LoginTexts {
@@ -12,23 +13,23 @@ inline constexpr std::string_view kLogOut = "log out";
 inline constexpr std::string_view kPlay = "play";
 
 // What each outcome shows for a moment.
-inline constexpr std::string_view kAlreadySignedIn = "Signed in";
-inline constexpr std::string_view kSigningIn = "Signing in...";
-inline constexpr std::string_view kSignedIn = "Signed in";
-inline constexpr std::string_view kSignInCancelled = "Sign-in cancelled";
-inline constexpr std::string_view kSignInFailed = "Sign-in failed";
-inline constexpr std::string_view kAgeCheckStarted = "Age check started";
-inline constexpr std::string_view kAgeCheckNeedsSignIn = "Age check: sign in first";
-inline constexpr std::string_view kSignedOut = "Signed out";
+inline constexpr std::string_view kAlreadySignedIn = "login.notice.alreadySignedIn";
+inline constexpr std::string_view kSigningIn = "login.notice.signingIn";
+inline constexpr std::string_view kSignedIn = "login.notice.signedIn";
+inline constexpr std::string_view kSignInCancelled = "login.notice.cancelled";
+inline constexpr std::string_view kSignInFailed = "login.notice.failed";
+inline constexpr std::string_view kAgeCheckStarted = "login.notice.ageCheckStarted";
+inline constexpr std::string_view kAgeCheckNeedsSignIn = "login.notice.ageCheckNeedsSignIn";
+inline constexpr std::string_view kSignedOut = "login.notice.signedOut";
 // Age check results, by the compliance service's code.
-inline constexpr std::string_view kAgeCheckPassed = "Age check passed";
-inline constexpr std::string_view kAgeCheckSignInAgain = "Age check: please sign in again";
-inline constexpr std::string_view kAgeCheckNoPlayNow = "Age check: no play time now";
-inline constexpr std::string_view kAgeCheckAgeLimit = "Age check: this game has an age limit";
-inline constexpr std::string_view kAgeCheckNoService = "Age check: the service cannot be reached";
-inline constexpr std::string_view kAgeCheckClosed = "Age check closed; it can be started again";
+inline constexpr std::string_view kAgeCheckPassed = "login.notice.ageCheckPassed";
+inline constexpr std::string_view kAgeCheckSignInAgain = "login.notice.ageCheckSignInAgain";
+inline constexpr std::string_view kAgeCheckNoPlayNow = "login.notice.ageCheckNoPlayNow";
+inline constexpr std::string_view kAgeCheckAgeLimit = "login.notice.ageCheckAgeLimit";
+inline constexpr std::string_view kAgeCheckNoService = "login.notice.ageCheckNoService";
+inline constexpr std::string_view kAgeCheckClosed = "login.notice.ageCheckClosed";
 
-/// The notice for a compliance result code, or empty for a code the game ignores.
+/// The notice's key for a compliance result code, or empty for a code the game ignores.
 constexpr std::string_view ForComplianceCode(int code) {
   switch (code) {
     case 500: return kAgeCheckPassed;

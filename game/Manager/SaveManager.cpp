@@ -5,6 +5,7 @@
 #include "engine/core/StdCompat.h"
 #include <nlohmann/detail/conversions/to_chars.hpp>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <limits>
 #include <optional>
@@ -15,6 +16,7 @@
 #include "engine/core/FileIO.h"
 #include "engine/core/Log.h"
 #include "engine/core/Paths.h"
+#include "engine/core/StringTable.h"
 #include "game/Data/Assets.h"
 #include "game/Data/GameData.h"
 #include "game/SO/AISO.h"
@@ -407,7 +409,12 @@ struct SaveSession {
 };
 
 SaveSession g_session;
+// The latest message for the player: its string-table key and arguments, and
+// its text in the language it was last read in.
+std::string g_noticeKey;
+std::vector<std::string> g_noticeArgs;
 std::string g_notice;
+uint32_t g_noticeStrings = 0;
 unsigned g_noticeNumber = 0;
 
 // Written ten times a second: the text goes into one buffer kept between
@@ -430,8 +437,11 @@ SaveSession& Session() {
   return g_session;
 }
 
-void Tell(std::string text) {
-  g_notice = std::move(text);
+void Tell(std::string key, std::vector<std::string> args = {}) {
+  g_noticeKey = std::move(key);
+  g_noticeArgs = std::move(args);
+  g_notice = engine::strings::Format(g_noticeKey, g_noticeArgs);
+  g_noticeStrings = engine::strings::Version();
   ++g_noticeNumber;
 }
 
@@ -515,7 +525,7 @@ std::optional<std::filesystem::path> KeepAside(const std::filesystem::path& path
   auto aside = engine::MoveAside(path, "damaged", error);
   if (!aside) {
     Session().blocked = true;
-    Tell("Your save file could not be read and is left untouched: progress is not saved this session.");
+    Tell("notice.saveUntouched");
   }
   return aside;
 }
@@ -524,7 +534,14 @@ std::optional<std::filesystem::path> KeepAside(const std::filesystem::path& path
 
 std::filesystem::path SaveManager::LastGoodPath() { return engine::Paths::DataDir() / kLastGoodFileName; }
 
-const std::string& SaveManager::Notice() { return g_notice; }
+const std::string& SaveManager::Notice() {
+  // In the player's language as it is now: a switch while the message shows reaches it too.
+  if (!g_noticeKey.empty() && g_noticeStrings != engine::strings::Version()) {
+    g_notice = engine::strings::Format(g_noticeKey, g_noticeArgs);
+    g_noticeStrings = engine::strings::Version();
+  }
+  return g_notice;
+}
 
 void SaveManager::ResetForTests() {
   g_session = SaveSession{};
@@ -610,8 +627,7 @@ void SaveManager::LoadFile(GameData& gameData) {
     engine::Log::Warning(std::string("Save file ") + kFileName + ": " + why + "; " + kept +
                          "went back to the last good copy " + kLastGoodFileName + " (" + RecordSummary(gameData) + ")");
     if (!s.blocked) {
-      Tell("Your save file was damaged: progress was restored from the last good copy (level " +
-           std::to_string(gameData.levelCount) + ").");
+      Tell("notice.saveRestored", {std::to_string(gameData.levelCount)});
     }
     return;
   }
@@ -628,8 +644,7 @@ void SaveManager::LoadFile(GameData& gameData) {
     std::string asideError;
     if (auto aside = KeepAside(path, &asideError)) {
       kept = ", kept the file as " + aside->filename().string();
-      Tell("Your save file could not be read: it was kept as " + aside->filename().string() +
-           " and a new one was started.");
+      Tell("notice.saveKeptAside", {aside->filename().string()});
     } else {
       kept = ", the file is left untouched and not saved over (" + asideError + ")";
     }
@@ -683,7 +698,7 @@ void SaveManager::SaveFailed(const std::string& error, const std::filesystem::pa
   s.lastWriteFailed = true;
   if (!s.failureNoticed) {
     s.failureNoticed = true;
-    Tell("Progress cannot be saved (" + Reason(error) + "). You can play on: this session's progress is kept.");
+    Tell("notice.saveFailed", {Reason(error)});
   }
 }
 

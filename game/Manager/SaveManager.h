@@ -23,7 +23,8 @@
 // good copy, or written from the record. A folder, pipe or link in the file's
 // place is never read or replaced.
 // Once a save has failed, later loads keep the record in memory: it is the
-// session's truth. Notice() is what the window tells the player about all this
+// session's truth. Notice() is what the window tells the player about all this,
+// in the player's language
 // (a new NoticeNumber() for each new message).
 // KeepInMemory: runs by script (--replay, --monkey) never write; they read the
 // file at most once, and only when `readFile`.

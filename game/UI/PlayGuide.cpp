@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "engine/core/Scene.h"
+#include "engine/core/StringTable.h"
 #include "engine/core/Time.h"
 #include "engine/input/Camera.h"
 #include "engine/input/Input.h"
@@ -24,7 +25,6 @@
 #include "game/Manager/RaySelectionManager.h"
 #include "game/Manager/UIManager.h"
 #include "game/Slot/SlotManager.h"
-#include "game/UI/GuideTexts.h"
 
 namespace Brindle {
 namespace {
@@ -108,7 +108,7 @@ void PlayGuide::OnDisable() {
 }
 
 void PlayGuide::Start() {
-  if (engine::ui::Text* label = restartLabel.Get()) label->text = GuideTexts::kRestartLabel;
+  if (engine::ui::Text* label = restartLabel.Get()) label->SetKey("guide.restart");
   Apply();
 }
 
@@ -197,9 +197,9 @@ void PlayGuide::CheckStuck() {
   engine::GameObject* target = advice_ == Advice::Shuffle ? shuffleJoker.Get()
                                : advice_ == Advice::Hint  ? hintJoker.Get()
                                                           : restartButton.Get();
-  const char* line = advice_ == Advice::Shuffle ? GuideTexts::kStuckUseShuffle
-                     : advice_ == Advice::Hint  ? GuideTexts::kStuckUseHint
-                                                : GuideTexts::kStuckRestart;
+  const char* line = advice_ == Advice::Shuffle ? "guide.stuckShuffle"
+                     : advice_ == Advice::Hint  ? "guide.stuckHint"
+                                                : "guide.stuckRestart";
   // The restart button is laid out while hidden, so its place is known before it shows.
   Show(line, target, target ? ScreenCentreOf(*target) : Vec2(0.0f));
 }
@@ -223,7 +223,7 @@ void PlayGuide::Teach() {
   const int have = inSlots[Index(kind)];
   mode_ = Mode::Teach;
   teachStep_ = std::min(have, kThree - 1);
-  const char* lines[] = {GuideTexts::kTapWantedFood, GuideTexts::kTapSecondOfKind, GuideTexts::kTapThirdOfKind};
+  const char* lines[] = {"guide.tapWanted", "guide.tapSecond", "guide.tapThird"};
   Vec2 at{0.0f};
   // Three in the slots merge at the next check: the prompt stays, the hand has nothing left to show.
   Baggage* target = have < kThree ? TeachTarget(kind, at) : nullptr;
@@ -278,8 +278,10 @@ Baggage* PlayGuide::TeachTarget(BaggageType kind, Vec2& screenPoint) const {
   return best;
 }
 
-void PlayGuide::Show(const char* line, engine::GameObject* target, Vec2 screenPoint) {
-  line_ = line;
+std::string PlayGuide::PromptLine() const { return line_.empty() ? std::string() : engine::strings::Get(line_); }
+
+void PlayGuide::Show(const char* lineKey, engine::GameObject* target, Vec2 screenPoint) {
+  line_ = lineKey;
   pointed_.Reset(target);
   if (target) pointedAt_ = screenPoint;
 }
@@ -287,7 +289,7 @@ void PlayGuide::Show(const char* line, engine::GameObject* target, Vec2 screenPo
 void PlayGuide::Apply() {
   const bool showPrompt = !line_.empty();
   if (engine::GameObject* p = prompt.Get(); p && p->ActiveSelf() != showPrompt) p->SetActive(showPrompt);
-  if (engine::ui::Text* text = promptText.Get(); text && text->text != line_ && showPrompt) text->text = line_;
+  if (engine::ui::Text* text = promptText.Get(); text && text->Key() != line_ && showPrompt) text->SetKey(line_);
   const bool showRestart = advice_ == Advice::Restart;
   if (engine::GameObject* r = restartButton.Get(); r && r->ActiveSelf() != showRestart) r->SetActive(showRestart);
 

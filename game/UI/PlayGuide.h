@@ -4,7 +4,8 @@
 // prompt and its restart button); it changes no rule of the level, draws no
 // random number and catches no touch except on its restart button. The hand
 // is an Image with the sprite "hand" (the renderer draws it, fingertip at the
-// top of its rect); the texts come from GuideTexts.
+// top of its rect); its words are string-table keys ("guide.*"), so the
+// prompt follows a language switch.
 //
 // Teaching: while the save is on level 1 (never won) and the level has had no
 // merge yet, it points at a belt item of the kind a front customer wants, then
@@ -73,8 +74,10 @@ class PlayGuide : public engine::Component {
   engine::GameObject* PointedObject() const { return pointed_.Get(); }
   /// The screen pixel under the fingertip (before the hand's bob).
   engine::Vec2 PointedScreenPoint() const { return pointedAt_; }
-  /// The prompt's line ("" while hidden).
-  const std::string& PromptLine() const { return line_; }
+  /// The string-table key of the prompt's line ("" while hidden).
+  const std::string& PromptKey() const { return line_; }
+  /// The prompt's line in the player's language ("" while hidden).
+  std::string PromptLine() const;
   /// True once the level has served a customer (the teaching is then over).
   bool HasServed() const { return served_; }
   float SecondsSinceServed() const { return sinceServed_; }
@@ -88,7 +91,8 @@ class PlayGuide : public engine::Component {
   void CheckStuck();
   /// A tappable belt item of `kind` on screen, keeping the current one while it stays so.
   Baggage* TeachTarget(BaggageType kind, engine::Vec2& screenPoint) const;
-  void Show(const char* line, engine::GameObject* target, engine::Vec2 screenPoint);
+  /// Shows the prompt whose string-table key is `lineKey`, the hand on `target` (none: nullptr).
+  void Show(const char* lineKey, engine::GameObject* target, engine::Vec2 screenPoint);
   void Apply();
 
   Mode mode_ = Mode::None;
@@ -96,7 +100,7 @@ class PlayGuide : public engine::Component {
   int teachStep_ = 0;
   bool served_ = false;
   float sinceServed_ = 0.0f;
-  std::string line_;
+  std::string line_;  // the prompt's string-table key
   engine::Ref<engine::GameObject> pointed_;
   /// What the hand showed last frame: a belt item keeps the hand while it stays within reach.
   engine::Ref<engine::GameObject> shown_;

@@ -10,6 +10,7 @@
 #include "engine/core/Json.h"
 #include "engine/core/Log.h"
 #include "engine/core/Paths.h"
+#include "engine/core/StringTable.h"
 #include "engine/core/Time.h"
 #include "game/Data/Assets.h"
 #include "game/Data/GameData.h"
@@ -120,6 +121,22 @@ TEST_F(GameAppTest, DebugCommandsChangeAndSaveTheRecord) {
   }
   app->Frame(1.0 / 60.0);
   EXPECT_NE(Brindle::GameManager::Instance(), nullptr);
+}
+
+TEST_F(GameAppTest, ASecondCopyTurnedAwayHasItsWordsInThePlayersLanguage) {
+  std::string error;
+  options.lang = "en";
+  ASSERT_TRUE(app->Boot(options, &error)) << error;
+  GameApp second;
+  AppOptions secondOptions = options;
+  secondOptions.lang = "zh";
+  EXPECT_FALSE(second.Boot(secondOptions, &error));
+  ASSERT_TRUE(second.LockedOut()) << error;
+  // The tables are read and the language chosen before the folder is claimed: the window's notice can say why.
+  ASSERT_TRUE(engine::strings::IsLoaded());
+  EXPECT_EQ(engine::strings::Current(), engine::strings::Language::Chinese);
+  EXPECT_EQ(engine::strings::Get("notice.alreadyRunning"), "Brindle 已在用这个数据文件夹运行。");
+  engine::strings::SetLanguage(engine::strings::Language::English);
 }
 
 }  // namespace

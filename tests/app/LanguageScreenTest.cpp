@@ -180,3 +180,41 @@ TEST_F(LanguageScreenTest, EveryWordedLabelHasInkAndFitsInBothLanguages) {
   }
   engine::strings::SetLanguage(Language::English);
 }
+
+TEST_F(LanguageScreenTest, ThePlayGuidesLinesAndItsRestartFitInBothLanguages) {
+  // Each line the guide can show, put on its banner, and its restart button's word.
+  struct Label {
+    const char* box;   // shown for the check
+    const char* text;  // the label
+    std::vector<std::string> keys;
+  };
+  const Label labels[] = {
+      {"GuidePrompt", "GuidePrompt/GuidePromptText",
+       {"guide.tapWanted", "guide.tapSecond", "guide.tapThird", "guide.stuckHint", "guide.stuckShuffle",
+        "guide.stuckRestart"}},
+      {"GuideRestart", "GuideRestart/GuideRestartLabel", {"guide.restart"}},
+  };
+  StartLevelAfterWarmUp(2);
+  for (Language language : engine::strings::kLanguages) {
+    engine::strings::SetLanguage(language);
+    for (const Label& label : labels) {
+      Obj(label.box).SetActive(true);
+      for (const std::string& key : label.keys) {
+        SCOPED_TRACE(std::string(engine::strings::Code(language)) + " " + key);
+        Get<engine::ui::Text>(label.text).SetKey(key);
+        engine::ui::UpdateLayout(Scene());
+        engine::ui::UiDrawList list;
+        engine::ui::CollectDrawList(Scene(), list);
+        const auto item = std::find_if(list.begin(), list.end(), [&](const engine::ui::UiDrawItem& i) {
+          return i.kind == engine::ui::UiDrawKind::Text && i.text == engine::strings::Get(key);
+        });
+        ASSERT_NE(item, list.end());
+        const InkBox box = LayOut(ui_.GetFont(), *item);
+        EXPECT_GE(box.shrink, 0.9f) << "one line on the banner, at about its own size";
+        EXPECT_LE(box.blockHeight, (item->max.y - item->min.y) * 1.1f);
+      }
+      Obj(label.box).SetActive(false);
+    }
+  }
+  engine::strings::SetLanguage(Language::English);
+}

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "SceneFixture.h"
+#include "engine/core/StringTable.h"
 #include "engine/core/Time.h"
 #include "engine/sdk/SignInPrompt.h"
 #include "engine/input/Input.h"
@@ -25,7 +26,6 @@
 #include "game/Manager/UIManager.h"
 #include "game/SO/JokerData/JokerDataSO.h"
 #include "game/Slot/SlotManager.h"
-#include "game/UI/GuideTexts.h"
 #include "support/ScenePointer.h"
 
 namespace Brindle::testing {
@@ -52,7 +52,7 @@ class PlayGuideTest : public SceneFixture {
   engine::GameObject* Hand() const { return guide->hand.Get(); }
   bool HandShown() const { return Hand() && Hand()->ActiveInHierarchy(); }
   bool PromptShown() const { return guide->prompt && guide->prompt->ActiveInHierarchy(); }
-  std::string PromptOnScreen() const { return guide->promptText ? guide->promptText->text : std::string(); }
+  std::string PromptOnScreen() const { return guide->promptText ? guide->promptText->Current() : std::string(); }
 
   /// The front kind of the first open row.
   BaggageType FrontKind() const { return AIManager::Instance()->FrontAITypes().front(); }
@@ -150,7 +150,7 @@ TEST_F(PlayGuideTest, FirstLevelPointsAtThreeWantedItemsInTurnUntilTheFirstMerge
   Start(1);
   const BaggageType wanted = FrontKind();
   ASSERT_TRUE(IsItemKind(wanted));
-  const char* lines[] = {GuideTexts::kTapWantedFood, GuideTexts::kTapSecondOfKind, GuideTexts::kTapThirdOfKind};
+  const char* lines[] = {"guide.tapWanted", "guide.tapSecond", "guide.tapThird"};
   engine::Ref<Baggage> previous;
   for (int step = 0; step < 3; ++step) {
     Baggage* item = WaitForPointedItem();
@@ -160,9 +160,18 @@ TEST_F(PlayGuideTest, FirstLevelPointsAtThreeWantedItemsInTurnUntilTheFirstMerge
     EXPECT_EQ(item->baggageType, wanted) << "it points at what the front customer wants";
     EXPECT_NE(item, previous.Get()) << "each step shows another item";
     EXPECT_TRUE(item->IsMoveBand() && !item->isHaveSlot);
-    EXPECT_EQ(guide->PromptLine(), lines[step]);
+    EXPECT_EQ(guide->PromptKey(), lines[step]);
+    EXPECT_EQ(guide->PromptLine(), engine::strings::Get(lines[step]));
     EXPECT_TRUE(PromptShown());
-    EXPECT_EQ(PromptOnScreen(), lines[step]);
+    EXPECT_EQ(PromptOnScreen(), engine::strings::Get(lines[step]));
+    if (step == 0) {
+      // A language switch reaches the prompt on screen at once, the guide's state unchanged.
+      engine::strings::SetLanguage(engine::strings::Language::Chinese);
+      EXPECT_EQ(PromptOnScreen(), "点击顾客想要的食物");
+      EXPECT_EQ(guide->PromptKey(), lines[step]);
+      engine::strings::SetLanguage(engine::strings::Language::English);
+      EXPECT_EQ(PromptOnScreen(), "Tap the food the customer wants");
+    }
     EXPECT_TRUE(HandShown());
     // The fingertip is on the item, and the hand does not catch the touch meant for it.
     const auto at = testsupport::ScreenPoint(item->GetTransform().Position(), 0.0f);
@@ -229,7 +238,7 @@ TEST_F(PlayGuideTest, TappingAnotherWantedItemMovesTheGuideOnToTheNextStep) {
   Frames(2);
   ASSERT_TRUE(other->isHaveSlot);
   EXPECT_EQ(guide->TeachStep(), 1);
-  EXPECT_EQ(guide->PromptLine(), GuideTexts::kTapSecondOfKind);
+  EXPECT_EQ(guide->PromptKey(), "guide.tapSecond");
 }
 
 TEST_F(PlayGuideTest, NoTeachingPastTheFirstLevel) {
@@ -295,7 +304,7 @@ TEST_F(PlayGuideTest, AStuckBoardPointsAtTheJokerThatHelpsAfterFifteenQuietSecon
   ASSERT_EQ(guide->CurrentMode(), Mode::Stuck);
   EXPECT_EQ(guide->CurrentAdvice(), Advice::Shuffle);
   EXPECT_EQ(guide->PointedObject(), guide->shuffleJoker.Get());
-  EXPECT_EQ(guide->PromptLine(), GuideTexts::kStuckUseShuffle);
+  EXPECT_EQ(guide->PromptKey(), "guide.stuckShuffle");
   EXPECT_TRUE(HandShown());
   EXPECT_TRUE(PromptShown());
   const engine::ui::UiRect r = engine::ui::ScreenRectOf(*guide->shuffleJoker);
@@ -308,7 +317,7 @@ TEST_F(PlayGuideTest, AStuckBoardPointsAtTheJokerThatHelpsAfterFifteenQuietSecon
   Frames(1);
   EXPECT_EQ(guide->CurrentAdvice(), Advice::Hint);
   EXPECT_EQ(guide->PointedObject(), guide->hintJoker.Get());
-  EXPECT_EQ(guide->PromptLine(), GuideTexts::kStuckUseHint);
+  EXPECT_EQ(guide->PromptKey(), "guide.stuckHint");
 
   // No hint left, but the coins buy one: still the hint (its button opens the purchase).
   JokerDataSO& hint = *Assets::Joker("HintJokerDataSO");
@@ -321,7 +330,7 @@ TEST_F(PlayGuideTest, AStuckBoardPointsAtTheJokerThatHelpsAfterFifteenQuietSecon
   Data().totalMoney = static_cast<float>(hint.CurrentPrice()) - 1.0f;
   Frames(1);
   EXPECT_EQ(guide->CurrentAdvice(), Advice::Restart);
-  EXPECT_EQ(guide->PromptLine(), GuideTexts::kStuckRestart);
+  EXPECT_EQ(guide->PromptKey(), "guide.stuckRestart");
   ASSERT_NE(guide->restartButton.Get(), nullptr);
   EXPECT_EQ(guide->PointedObject(), guide->restartButton.Get());
   Frames(1);
@@ -329,7 +338,7 @@ TEST_F(PlayGuideTest, AStuckBoardPointsAtTheJokerThatHelpsAfterFifteenQuietSecon
   engine::ui::Button* button = engine::ui::ButtonAt(Scene(), guide->PointedScreenPoint());
   ASSERT_NE(button, nullptr) << "the hand points at a button a finger can press";
   EXPECT_EQ(&button->Owner(), guide->restartButton.Get());
-  EXPECT_EQ(guide->restartLabel->text, GuideTexts::kRestartLabel);
+  EXPECT_EQ(guide->restartLabel->Key(), "guide.restart");
   // It sits off the belt: every item a finger could take is still reachable.
   const std::vector<Baggage*> riding = testsupport::Riding();
   ASSERT_FALSE(riding.empty());

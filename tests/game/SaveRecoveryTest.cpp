@@ -18,6 +18,7 @@
 #include "engine/core/FileIO.h"
 #include "engine/core/Json.h"
 #include "engine/core/Log.h"
+#include "engine/core/StringTable.h"
 #include "game/Manager/SaveManager.h"
 #include "support/FullDisk.h"
 
@@ -223,6 +224,12 @@ TEST_F(SaveRecoveryTest, WhenSavingFailsPlayGoesOnFromTheRecordInMemoryAndTheWin
     EXPECT_EQ(Data().levelCount, 7);
   }
   EXPECT_EQ(SaveManager::NoticeNumber(), before + 1);
+  EXPECT_NE(SaveManager::Notice().find("cannot be saved"), std::string::npos) << SaveManager::Notice();
+  // The message on screen follows a language switch; the log line stays as it was.
+  engine::strings::SetLanguage(engine::strings::Language::Chinese);
+  EXPECT_NE(SaveManager::Notice().find("无法保存进度"), std::string::npos) << SaveManager::Notice();
+  EXPECT_EQ(SaveManager::NoticeNumber(), before + 1) << "the same message, not a new one";
+  engine::strings::SetLanguage(engine::strings::Language::English);
   EXPECT_NE(SaveManager::Notice().find("cannot be saved"), std::string::npos) << SaveManager::Notice();
   EXPECT_EQ(engine::Log::Lines().size(), 1u);
   // Space again: the next save catches the file up.
