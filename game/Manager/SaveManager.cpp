@@ -545,7 +545,10 @@ const std::string& SaveManager::Notice() {
 
 void SaveManager::ResetForTests() {
   g_session = SaveSession{};
+  g_noticeKey.clear();
+  g_noticeArgs.clear();
   g_notice.clear();
+  g_noticeStrings = 0;
   g_noticeNumber = 0;
   g_buffer.file.Close();
   g_buffer.text.clear();
