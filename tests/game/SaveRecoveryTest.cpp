@@ -237,6 +237,23 @@ TEST_F(SaveRecoveryTest, WhenSavingFailsPlayGoesOnFromTheRecordInMemoryAndTheWin
   EXPECT_NE(engine::ReadFile(SaveFile()).value_or("").find("\"levelCount\":7"), std::string::npos);
 }
 
+TEST_F(SaveRecoveryTest, AResetForgetsTheMessageInEveryLanguage) {
+  EarnProgress();
+  {
+    testsupport::FullDisk full;
+    EXPECT_FALSE(SaveManager::SaveData(&Data(), true));
+  }
+  ASSERT_FALSE(SaveManager::Notice().empty());
+  SaveManager::ResetForTests();
+  EXPECT_TRUE(SaveManager::Notice().empty());
+  EXPECT_EQ(SaveManager::NoticeNumber(), 0u);
+  // A language switch after the reset must not bring the old message back.
+  engine::strings::SetLanguage(engine::strings::Language::Chinese);
+  EXPECT_TRUE(SaveManager::Notice().empty()) << SaveManager::Notice();
+  engine::strings::SetLanguage(engine::strings::Language::English);
+  EXPECT_TRUE(SaveManager::Notice().empty()) << SaveManager::Notice();
+}
+
 TEST_F(SaveRecoveryTest, AnUnchangedRecordIsNotWrittenAgainButADeletedOrDamagedFileIs) {
   ASSERT_TRUE(SaveManager::SaveData(&Data()));
   const std::string text = engine::ReadFile(SaveFile()).value_or("");
