@@ -2,10 +2,12 @@
 """Writes assets/data/LevelDataSO.json: the level table on its designed curve.
 
 The curve (docs/LEVELS.md tells why): level 1 is the authored first level; from level 2
-the kinds, the customers and the size of the customer groups grow slowly, every fifth
-level from 10 on is a harder one (more kinds, bigger groups) and the one after it an
-easier one. The groups of a level cycle through its kinds, so the items of every kind
-come round early and often on the belt. Re-run the level analyser after any change:
+the kinds and the customers grow slowly, every fifth level from 10 on is a harder one
+(many more kinds at once) and the one after it an easier one. Every group is one
+customer: groups of two or more of a kind, other orders of the groups and other mixes of
+kinds were measured and deal unwinnable games before they make the bot lose
+(docs/LEVELS.md). The groups of a level cycle through its kinds, so the items of every
+kind come round early and often on the belt. Re-run the level analyser after any change:
     build/release/app/brindle --analyse-levels --seeds 100
 """
 import json

@@ -104,6 +104,22 @@ bool GameApp::SetUpProcess(std::string* error) {
   // The platform's word on the user's language: the browser's in a web page (the
   // desktop's is the environment the choice above has read already).
   UseBrowserLocale(platform::UserLocale());
+  // The assets and what the flags ask of them are checked before the folder is
+  // claimed too (reading only): a bad flag is a bad flag, whoever holds the folder.
+  if (!Brindle::Assets::Load(engine::Paths::AssetsDir(), &assetError)) {
+    if (error) *error = assetError;
+    return false;
+  }
+  if (options_.level) {
+    const int levels = static_cast<int>(Brindle::Assets::LevelData()->Levels.size());
+    if (*options_.level > levels) {
+      if (error) {
+        *error = "--level " + std::to_string(*options_.level) + " is beyond the " + std::to_string(levels) +
+                 " levels of the level table (use 1 to " + std::to_string(levels) + ")";
+      }
+      return false;
+    }
+  }
   // Before anything is written, the log included: a second copy leaves the folder as it found it.
   if (!ClaimDataDir(dataDir, error)) return false;
   engine::Log::OpenFile(dataDir / kLogFileName);
@@ -123,20 +139,6 @@ bool GameApp::SetUpProcess(std::string* error) {
                               static_cast<uint64_t>(std::chrono::system_clock::now().time_since_epoch().count());
   engine::Random::Seed(seed_);
 
-  if (!Brindle::Assets::Load(engine::Paths::AssetsDir(), &assetError)) {
-    if (error) *error = assetError;
-    return false;
-  }
-  if (options_.level) {
-    const int levels = static_cast<int>(Brindle::Assets::LevelData()->Levels.size());
-    if (*options_.level > levels) {
-      if (error) {
-        *error = "--level " + std::to_string(*options_.level) + " is beyond the " + std::to_string(levels) +
-                 " levels of the level table (use 1 to " + std::to_string(levels) + ")";
-      }
-      return false;
-    }
-  }
   return true;
 }
 
