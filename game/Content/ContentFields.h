@@ -44,6 +44,9 @@ class Fields {
     std::string link;
     if (!LinkString(key, link)) return false;
     if (link.empty()) return true;
+    ctx_.NoteLinkField(&out, key, [](const void* field, std::vector<const engine::Object*>& targets) {
+      if (const T* t = static_cast<const engine::Ref<T>*>(field)->Get()) targets.push_back(t);
+    });
     engine::Ref<T>* target = &out;
     std::string field = key;
     ctx_.Defer([target, link, field](LoadContext& ctx) {
@@ -61,6 +64,11 @@ class Fields {
     const engine::Json& arr = j_.at(key);
     if (!arr.is_array()) return Fail(key, "expected a list of links");
     out.assign(arr.size(), engine::Ref<T>());
+    ctx_.NoteLinkField(&out, key, [](const void* field, std::vector<const engine::Object*>& targets) {
+      for (const auto& ref : *static_cast<const std::vector<engine::Ref<T>>*>(field)) {
+        if (const T* t = ref.Get()) targets.push_back(t);
+      }
+    });
     for (size_t i = 0; i < arr.size(); ++i) {
       if (!arr[i].is_string()) return Fail(key, "entry " + std::to_string(i) + " is not a link string");
       std::string link = arr[i].get<std::string>();

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 #include <map>
 
@@ -39,6 +40,37 @@ std::string LoadContext::Where() const {
 }
 
 void LoadContext::Defer(std::function<void(LoadContext&)> fn) { deferred_.push_back({path_, std::move(fn)}); }
+
+void LoadContext::NoteLinkField(const void* address, std::string field,
+                                std::function<void(const void*, std::vector<const engine::Object*>&)> read) {
+  if (recordLinks_) noted_.push_back({address, std::move(field), std::move(read)});
+}
+
+void LoadContext::AttributeLinks(const engine::GameObject& object, size_t first) {
+  const auto& components = object.Components();
+  for (NotedLink& n : noted_) {
+    // A field lies inside its own component: the added component nearest below it.
+    const engine::Component* owner = nullptr;
+    for (size_t i = first; i < components.size(); ++i) {
+      const engine::Component* c = components[i].get();
+      const auto at = reinterpret_cast<std::uintptr_t>(c);
+      if (at <= reinterpret_cast<std::uintptr_t>(n.address) &&
+          (!owner || reinterpret_cast<std::uintptr_t>(owner) < at)) {
+        owner = c;
+      }
+    }
+    if (!owner) continue;
+    const engine::Component& component = *owner;
+    // The field's place inside its component, the same in every copy of it.
+    const std::ptrdiff_t offset = static_cast<const char*>(n.address) - reinterpret_cast<const char*>(owner);
+    auto read = std::move(n.read);
+    links_.push_back({&component, std::move(n.field),
+                      [offset, read](const engine::Component& c, std::vector<const engine::Object*>& out) {
+                        read(reinterpret_cast<const char*>(&c) + offset, out);
+                      }});
+  }
+  noted_.clear();
+}
 
 void LoadContext::RunDeferred() {
   // Links resolved late still report the field they came from.
@@ -304,7 +336,9 @@ engine::GameObject* ContentLoader::LoadObject(engine::Scene& scene, const Json& 
         ctx.Fail("unknown component type \"" + type + "\"");
         return nullptr;
       }
+      const size_t first = o.Components().size();
       if (!it->second(o, c, ctx) || ctx.Failed()) return nullptr;
+      if (ctx.RecordsLinks()) ctx.AttributeLinks(o, first);
       ctx.Pop();
     }
   }

@@ -49,6 +49,24 @@ class LoadContext {
   void NoteObject(engine::GameObject& object);
   engine::GameObject* ResolveObject(const std::string& link);
 
+  /// A link field a component read (Fields::Link, LinkList), kept when RecordLinks is
+  /// on: the check that a copy of a template leaves no link pointing into it reads the
+  /// same field of the copy's component through `targets`.
+  struct LinkRecord {
+    const engine::Component* component = nullptr;
+    std::string field;
+    std::function<void(const engine::Component&, std::vector<const engine::Object*>&)> targets;
+  };
+  void RecordLinks(bool on) { recordLinks_ = on; }
+  bool RecordsLinks() const { return recordLinks_; }
+  /// Fields: a link field at `address`, read back by `read`; belongs to the component being loaded.
+  void NoteLinkField(const void* address, std::string field,
+                     std::function<void(const void*, std::vector<const engine::Object*>&)> read);
+  /// The loader: the link fields noted since the last call belong to the components of
+  /// `object` from index `first` on (those its last component loader added).
+  void AttributeLinks(const engine::GameObject& object, size_t first);
+  const std::vector<LinkRecord>& Links() const { return links_; }
+
  private:
   std::string file_;
   std::vector<std::string> path_;
@@ -60,6 +78,14 @@ class LoadContext {
   std::vector<Pending> deferred_;
   std::map<std::string, engine::GameObject*> byName_;
   std::map<std::string, int> nameCount_;
+  bool recordLinks_ = false;
+  struct NotedLink {
+    const void* address;
+    std::string field;
+    std::function<void(const void*, std::vector<const engine::Object*>&)> read;
+  };
+  std::vector<NotedLink> noted_;
+  std::vector<LinkRecord> links_;
 };
 
 using ComponentLoader = std::function<bool(engine::GameObject&, const engine::Json&, LoadContext&)>;
