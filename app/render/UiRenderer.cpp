@@ -8,6 +8,7 @@
 #include "app/render/HandSprite.h"
 #include "app/render/SceneRenderer.h"
 #include "app/render/UiBatcher.h"
+#include "app/render/UiCover.h"
 #include "engine/core/Log.h"
 #include "engine/core/StringTable.h"
 
@@ -232,6 +233,10 @@ void UiRenderer::AddRect(const engine::ui::UiDrawItem& item, std::vector<Vertex>
   // it covers: a large round shape that is not turned is drawn as its rim with
   // that shader and its inside, where the shape is fully opaque, as flat quads.
   // The pieces tile the rect exactly, so the picture is the same.
+  if (mode == 0.0f && item.rotationDegrees == 0.0f) {
+    AddFlat(centre - half, centre + half, item.color, vertices_);
+    return;
+  }
   if (!inside || mode == 0.0f || item.rotationDegrees != 0.0f || shortSide < kSplitHalfPixels) {
     AddQuad(centre, half + margin, item.rotationDegrees * engine::kDeg2Rad, kNoUv, -half - margin, half + margin, half,
             mode, item.color);
@@ -245,9 +250,9 @@ void UiRenderer::AddRect(const engine::ui::UiDrawItem& item, std::vector<Vertex>
   };
   auto fill = [&](Vec2 lo, Vec2 hi) {
     if (!(hi.x > lo.x) || !(hi.y > lo.y)) return;
-    std::swap(*inside, vertices_);
-    AddQuad(centre + 0.5f * (lo + hi), 0.5f * (hi - lo), 0.0f, kNoUv, lo, hi, half, 0.0f, item.color);
-    std::swap(*inside, vertices_);
+    // The corners exactly where a quad about this centre would put them, so the rim meets them.
+    const Vec2 at = centre + 0.5f * (lo + hi), size = 0.5f * (hi - lo);
+    AddFlat(at - size, at + size, item.color, *inside);
   };
   const Vec2 outer = half + margin;
   if (mode == 2.0f) {
@@ -275,6 +280,19 @@ void UiRenderer::AddRect(const engine::ui::UiDrawItem& item, std::vector<Vertex>
     rim(-outer, Vec2(outer.x, -in.y));
     rim(Vec2(-outer.x, -in.y), Vec2(-in.x, in.y));
     rim(Vec2(in.x, -in.y), Vec2(outer.x, in.y));
+  }
+}
+
+void UiRenderer::AddFlat(Vec2 min, Vec2 max, Vec4 color, std::vector<Vertex>& out) {
+  // Only what no later opaque item paints over; each piece a quad with these exact corners.
+  pieces_.clear();
+  UncoveredPieces(covers_, item_, {min, max}, pieces_);
+  const uint8_t r = Byte(color.x), g = Byte(color.y), b = Byte(color.z), a = Byte(color.w);
+  for (const CoverRect& p : pieces_) {
+    const Vec2 corners[4] = {p.min, {p.max.x, p.min.y}, p.max, {p.min.x, p.max.y}};
+    Vertex v[4];
+    for (int i = 0; i < 4; ++i) v[i] = {corners[i].x, corners[i].y, 0, 0, 0, 0, 1, 1, 0, r, g, b, a};
+    out.insert(out.end(), {v[0], v[1], v[2], v[0], v[2], v[3]});
   }
 }
 
@@ -365,7 +383,9 @@ void UiRenderer::Render(const engine::ui::UiDrawList& list, int width, int heigh
   // Each item's quads, their kind and screen bounds, for the batcher.
   std::vector<BatchItem> items;
   std::vector<std::pair<size_t, size_t>> ranges;
-  for (const engine::ui::UiDrawItem& item : list) {
+  covers_ = FindCovers(list, kSplitHalfPixels);
+  for (item_ = 0; item_ < list.size(); ++item_) {
+    const engine::ui::UiDrawItem& item = list[item_];
     if (!Finite(item.min) || !Finite(item.max) || !std::isfinite(item.rotationDegrees) || item.color.w <= 0.0f) continue;
     size_t first = vertices_.size();
     inside_.clear();
@@ -382,6 +402,20 @@ void UiRenderer::Render(const engine::ui::UiDrawList& list, int width, int heigh
       }
       return b;
     };
+    // An item wholly under a later opaque one is not drawn at all.
+    if (vertices_.size() > first || !inside_.empty()) {
+      Vec2 lo(1e30f), hi(-1e30f);
+      for (const std::vector<Vertex>* part : {&vertices_, &inside_}) {
+        for (size_t v = part == &vertices_ ? first : 0; v < part->size(); ++v) {
+          lo = glm::min(lo, Vec2((*part)[v].x, (*part)[v].y));
+          hi = glm::max(hi, Vec2((*part)[v].x, (*part)[v].y));
+        }
+      }
+      if (HiddenLater(covers_, item_, lo, hi)) {
+        vertices_.resize(first);
+        continue;
+      }
+    }
     const size_t rimEnd = vertices_.size();
     vertices_.insert(vertices_.end(), inside_.begin(), inside_.end());
     // A round shape's flat inside goes first: it shares no pixel with its rim, and so

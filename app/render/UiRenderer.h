@@ -21,6 +21,7 @@
 #include "app/render/Font.h"
 #include "app/render/HandSprite.h"
 #include "app/render/GlProgram.h"
+#include "app/render/UiCover.h"
 #include "engine/ui/UiDraw.h"
 
 namespace brindle::render {
@@ -62,6 +63,8 @@ class UiRenderer {
   /// The rect's quads; for a large unturned round shape only its rim, with the
   /// fully covered inside appended to `inside` (drawn by the flat shader).
   void AddRect(const engine::ui::UiDrawItem& item, std::vector<Vertex>* inside = nullptr);
+  /// A flat rect with these corners, less what later opaque items cover, onto `out`.
+  void AddFlat(engine::Vec2 min, engine::Vec2 max, engine::Vec4 color, std::vector<Vertex>& out);
   template <size_t N>
   void AddShapes(const std::array<SpriteShape, N>& shapes);
   void AddText(const engine::ui::UiDrawItem& item);
@@ -79,6 +82,9 @@ class UiRenderer {
   Font font_;
   std::vector<Vertex> vertices_, ordered_;
   std::vector<Vertex> inside_;  // the current item's flat inside, if it has one
+  std::vector<Cover> covers_;   // this list's opaque areas (UiCover)
+  size_t item_ = 0;             // the item being laid out
+  std::vector<CoverRect> pieces_;
   int drawCalls_ = 0;
   long long triangles_ = 0;
   bool ready_ = false;
