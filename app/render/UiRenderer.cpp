@@ -283,6 +283,12 @@ void UiRenderer::AddRect(const engine::ui::UiDrawItem& item, std::vector<Vertex>
   }
 }
 
+std::vector<CoverRect> UiRenderer::OpaqueAreas(const engine::ui::UiDrawList& list) {
+  std::vector<CoverRect> out;
+  for (const Cover& c : FindCovers(list, kSplitHalfPixels)) out.push_back(c.rect);
+  return out;
+}
+
 void UiRenderer::AddFlat(Vec2 min, Vec2 max, Vec4 color, std::vector<Vertex>& out) {
   // Only what no later opaque item paints over; each piece a quad with these exact corners.
   pieces_.clear();

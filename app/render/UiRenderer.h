@@ -48,6 +48,9 @@ class UiRenderer {
   /// Draws `list` over a `width` × `height` pixel framebuffer.
   void Render(const engine::ui::UiDrawList& list, int width, int height);
   int DrawCalls() const { return drawCalls_; }
+  /// The screen areas that drawing `list` paints fully opaque, each a pixel in
+  /// from its edges (UiCover): nothing drawn before the list shows there.
+  static std::vector<CoverRect> OpaqueAreas(const engine::ui::UiDrawList& list);
   /// Draws with the colour-blind-safe colour matrix (ColourBlindMatrix) or without.
   void SetColourBlind(bool on) { colourBlind_ = on; }
   /// Triangles drawn by the last Render.
