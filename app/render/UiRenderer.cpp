@@ -30,13 +30,27 @@ uniform mat3 uColorMatrix;
 out vec2 vUv;
 out vec2 vLocal;
 out vec2 vHalf;
-out float vMode;
+out float vRadius;
 out vec4 vColor;
 void main() {
   vUv = aUv;
-  vLocal = aLocal;
-  vHalf = aHalf;
-  vMode = aMode;
+  // Both round shapes as one rounded rect for the shape shader: mode 2 with corners
+  // of 0.4 of its short half; an ellipse (mode 1) in coordinates scaled to its short
+  // half, where it is a circle, a square that is all corner. Anything else is filled.
+  float m = min(aHalf.x, aHalf.y);
+  if (aMode > 1.5) {
+    vLocal = aLocal;
+    vHalf = aHalf;
+    vRadius = m * 0.4;
+  } else if (aMode > 0.5) {
+    vLocal = aLocal * (m / max(aHalf, vec2(0.5)));
+    vHalf = vec2(m);
+    vRadius = m;
+  } else {
+    vLocal = vec2(0.0);
+    vHalf = vec2(1.0);
+    vRadius = 0.0;
+  }
   vColor = vec4(uColorMatrix * aColor.rgb, aColor.a);
   gl_Position = vec4(aPosition / uScreen * 2.0 - 1.0, 0.0, 1.0);
 }
@@ -44,28 +58,19 @@ void main() {
 
 // Separate programs over the same vertices, because a software rasteriser runs
 // every branch of a shader: shapes (modes 1 ellipse, 2 rounded rectangle)
-// never pay for the atlas lookup that text (mode 3) needs.
+// never pay for the atlas lookup that text (mode 3) needs, and the shape shader
+// has no branch at all (the vertex shader puts both shapes in one form).
 constexpr const char* kShapeFragment = R"(#version 300 es
 precision mediump float;
-in vec2 vUv;
 in vec2 vLocal;
 in vec2 vHalf;
-in float vMode;
+in float vRadius;
 in vec4 vColor;
 out vec4 outColor;
 void main() {
-  float alpha = 1.0;
-  if (vMode > 1.5) {
-    float r = min(vHalf.x, vHalf.y) * 0.4;
-    vec2 q = abs(vLocal) - vHalf + r;
-    float d = length(max(q, 0.0)) + min(max(q.x, q.y), 0.0) - r;
-    alpha = clamp(0.5 - d, 0.0, 1.0);
-  } else if (vMode > 0.5) {
-    vec2 p = vLocal / max(vHalf, vec2(0.5));
-    float d = (length(p) - 1.0) * min(vHalf.x, vHalf.y);
-    alpha = clamp(0.5 - d, 0.0, 1.0);
-  }
-  outColor = vec4(vColor.rgb, vColor.a * alpha);
+  vec2 q = abs(vLocal) - vHalf + vRadius;
+  float d = length(max(q, 0.0)) + min(max(q.x, q.y), 0.0) - vRadius;
+  outColor = vec4(vColor.rgb, vColor.a * clamp(0.5 - d, 0.0, 1.0));
 }
 )";
 
