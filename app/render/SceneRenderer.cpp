@@ -186,6 +186,9 @@ glm::mat3 ColourBlindMatrix() {
 }
 
 SceneRenderer::~SceneRenderer() {
+  if (coverMesh_.vao) glDeleteVertexArrays(1, &coverMesh_.vao);
+  GLuint coverBuffers[] = {coverMesh_.vertexBuffer, coverMesh_.indexBuffer, coverMesh_.instanceBuffer};
+  glDeleteBuffers(3, coverBuffers);
   std::vector<std::vector<MeshGpu>*> lists{&meshes_};
   for (std::vector<MeshGpu>& l : lodMeshes_) lists.push_back(&l);
   for (std::vector<MeshGpu>* list : lists) {
@@ -235,6 +238,12 @@ bool SceneRenderer::Init(std::string* error) {
                  GL_STREAM_DRAW);
     glBindVertexArray(0);
     gpu.indexCount = static_cast<GLsizei>(data.indices.size());
+    gpu.boundsMin = Vec3(1e30f);
+    gpu.boundsMax = Vec3(-1e30f);
+    for (const engine::render::MeshVertex& v : data.vertices) {
+      gpu.boundsMin = glm::min(gpu.boundsMin, v.position);
+      gpu.boundsMax = glm::max(gpu.boundsMax, v.position);
+    }
   };
   for (Shape s : engine::render::kMeshShapes) {
     upload(Mesh(s), engine::render::BuildShapeMesh(s));
@@ -244,6 +253,7 @@ bool SceneRenderer::Init(std::string* error) {
     }
   }
   upload(meshes_.back(), engine::render::BuildShapeMesh(Shape::Disc));
+  upload(coverMesh_, engine::render::BuildShapeMesh(Shape::Box));
   glGenVertexArrays(1, &backgroundVao_);
   ready_ = true;
   WarmUp();
@@ -287,6 +297,9 @@ void SceneRenderer::WarmUp() {
   SetOpaqueState();
   glDepthMask(GL_TRUE);
   litProgram_.Use();
+  covers_.assign(1, CoverRect{});
+  DrawCoverDepth(1, 1);  // the covers' depth, with a collapsed cover
+  covers_.clear();
   draw(box);  // opaque
   glDepthMask(GL_FALSE);
   backgroundProgram_.Use();
@@ -353,6 +366,55 @@ engine::render::MeshDetail SceneRenderer::DetailOnScreen(Shape shape, const Mat4
   return engine::render::DetailForSize(radius * lodPixelsPerUnit_ / depth, settings_.lodPixelError);
 }
 
+bool SceneRenderer::UnderCover(const Mat4& m, const MeshGpu& mesh) const {
+  const Mat4 clip = coverViewProjection_ * m;
+  engine::Vec2 lo(1e30f), hi(-1e30f);
+  for (int i = 0; i < 8; ++i) {
+    const Vec3 corner((i & 1) ? mesh.boundsMax.x : mesh.boundsMin.x, (i & 2) ? mesh.boundsMax.y : mesh.boundsMin.y,
+                      (i & 4) ? mesh.boundsMax.z : mesh.boundsMin.z);
+    const Vec4 p = clip * Vec4(corner, 1.0f);
+    if (!(p.w > 1e-4f)) return false;  // reaches behind the eye: its screen bounds are unknown
+    const engine::Vec2 s((p.x / p.w * 0.5f + 0.5f) * coverViewport_.x, (p.y / p.w * 0.5f + 0.5f) * coverViewport_.y);
+    lo = glm::min(lo, s);
+    hi = glm::max(hi, s);
+  }
+  for (const CoverRect& c : covers_) {
+    if (lo.x >= c.min.x && lo.y >= c.min.y && hi.x <= c.max.x && hi.y <= c.max.y) return true;
+  }
+  return false;
+}
+
+void SceneRenderer::DrawCoverDepth(int width, int height) {
+  // Each cover as a box spanning it in clip space, written at the near plane
+  // (a depth range of 0 to 0) with colour off: the scene's pixels there then
+  // fail the depth test before they are shaded. Only covers big enough to matter.
+  std::vector<Instance> boxes;
+  const float screen = static_cast<float>(width) * static_cast<float>(height);
+  for (const CoverRect& c : covers_) {
+    const engine::Vec2 size = c.max - c.min;
+    if (screen > 1.0f && size.x * size.y < 0.01f * screen) continue;
+    const engine::Vec2 centre = 0.5f * (c.min + c.max);
+    const Mat4 m = glm::scale(glm::translate(Mat4(1.0f), Vec3(centre.x / static_cast<float>(width) * 2.0f - 1.0f,
+                                                               centre.y / static_cast<float>(height) * 2.0f - 1.0f, 0.0f)),
+                              Vec3(size.x / static_cast<float>(width) * 2.0f, size.y / static_cast<float>(height) * 2.0f, 1.0f));
+    Instance inst{};
+    std::memcpy(inst.model, glm::value_ptr(m), sizeof inst.model);
+    boxes.push_back(inst);
+  }
+  if (boxes.empty()) return;
+  const Mat4 identity(1.0f);
+  glUniformMatrix4fv(litProgram_.Uniform("uViewProjection"), 1, GL_FALSE, glm::value_ptr(identity));
+  glDisable(GL_CULL_FACE);
+  glDepthFunc(GL_ALWAYS);
+  glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
+  glDepthRangef(0.0f, 0.0f);
+  DrawInstances(coverMesh_, boxes);
+  glDepthRangef(0.0f, 1.0f);
+  glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+  glDepthFunc(GL_LEQUAL);
+  glEnable(GL_CULL_FACE);
+}
+
 void SceneRenderer::AddPrimitive(Shape shape, const Mat4& m, Vec4 color) {
   Instance inst;
   std::memcpy(inst.model, glm::value_ptr(m), sizeof inst.model);
@@ -363,6 +425,10 @@ void SceneRenderer::AddPrimitive(Shape shape, const Mat4& m, Vec4 color) {
       engine::render::HasCoarseMesh(shape) ? DetailOnScreen(shape, m) : engine::render::MeshDetail::Full;
   if (detail != engine::render::MeshDetail::Full) ++lowDetailPrimitives_;
   MeshGpu& mesh = DetailMesh(shape, detail);
+  if (!covers_.empty() && UnderCover(m, mesh)) {
+    ++hiddenPrimitives_;
+    return;
+  }
   (color.w < 0.995f ? mesh.transparent : mesh.opaque).push_back(inst);
 }
 
@@ -561,7 +627,10 @@ void SceneRenderer::Render(const engine::Scene& scene, int width, int height, fl
                            const ModelLibrary* library) {
   drawCalls_ = 0;
   partsDrawn_ = 0;
-  if (!ready_ || width <= 0 || height <= 0) return;
+  if (!ready_ || width <= 0 || height <= 0) {
+    covers_.clear();
+    return;
+  }
   ++frame_;
   const CameraView camera = ComputeCamera(scene, width, height);
   const Mat4 viewProjection = camera.projection * camera.view;
@@ -577,7 +646,10 @@ void SceneRenderer::Render(const engine::Scene& scene, int width, int height, fl
     }
   }
   lowDetailPrimitives_ = 0;
+  hiddenPrimitives_ = 0;
   triangles_ = 0;
+  coverViewProjection_ = viewProjection;
+  coverViewport_ = engine::Vec2(static_cast<float>(width), static_cast<float>(height));
   lodView_ = camera.view;
   lodPixelsPerUnit_ = settings_.lodPixelError > 0.0f ? camera.projection[1][1] * 0.5f * static_cast<float>(height) : 0.0f;
   shadows_.clear();
@@ -656,6 +728,8 @@ void SceneRenderer::Render(const engine::Scene& scene, int width, int height, fl
   SetOpaqueState();
 
   litProgram_.Use();
+  DrawCoverDepth(width, height);
+  covers_.clear();
   glUniformMatrix4fv(litProgram_.Uniform("uViewProjection"), 1, GL_FALSE, glm::value_ptr(viewProjection));
   Vec3 light = engine::NormalizedOrZero(settings_.lightDirection);
   glUniform3fv(litProgram_.Uniform("uLightDirection"), 1, glm::value_ptr(light));

@@ -28,6 +28,7 @@
 #include <GLES3/gl3.h>
 
 #include "app/render/GlProgram.h"
+#include "app/render/UiCover.h"
 #include "engine/core/Math.h"
 #include "engine/core/Scene.h"
 #include "engine/render/Model.h"
@@ -93,6 +94,13 @@ class SceneRenderer {
   void Render(const engine::Scene& scene, int width, int height, float realDt,
               const ModelLibrary* library = nullptr);
 
+  /// Screen areas (pixels from the bottom left) that the interface paints fully
+  /// opaque over the next Render, which draws nothing that lies wholly under one
+  /// and shades no pixel inside one; they hold for that Render only.
+  void SetScreenCovers(std::vector<CoverRect> covers) { covers_ = std::move(covers); }
+  /// Primitives the last Render left out as wholly under a cover.
+  int HiddenPrimitives() const { return hiddenPrimitives_; }
+
   /// Draw calls issued by the last Render.
   int DrawCalls() const { return drawCalls_; }
   /// Model parts drawn by the last Render.
@@ -112,6 +120,7 @@ class SceneRenderer {
     GLsizei indexCount = 0;
     size_t instanceCapacity = 0;
     std::vector<Instance> opaque, transparent;
+    engine::Vec3 boundsMin{0.0f}, boundsMax{0.0f};  // of the mesh's vertices
   };
   struct ObjectAnim {
     float walkWeight = 0.0f;
@@ -143,6 +152,10 @@ class SceneRenderer {
   void WarmUp();
   void SetOpaqueState();
   void DrawInstances(MeshGpu& mesh, const std::vector<Instance>& list);
+  /// True when `mesh` placed by `m` falls wholly inside one of this frame's covers on screen.
+  bool UnderCover(const engine::Mat4& m, const MeshGpu& mesh) const;
+  /// Fills the depth buffer at the near plane inside this frame's covers, so no scene pixel there is shaded.
+  void DrawCoverDepth(int width, int height);
   MeshGpu& Mesh(engine::render::Shape shape) { return meshes_[static_cast<size_t>(shape)]; }
   MeshGpu& DetailMesh(engine::render::Shape shape, engine::render::MeshDetail detail) {
     return detail == engine::render::MeshDetail::Full ? Mesh(shape)
@@ -154,6 +167,11 @@ class SceneRenderer {
   static constexpr size_t kInitialInstances = 160;  // per mesh; a busy level draws ~110 of one shape
 
   std::string error_;
+  std::vector<CoverRect> covers_;
+  engine::Mat4 coverViewProjection_{1.0f};
+  engine::Vec2 coverViewport_{0.0f};
+  int hiddenPrimitives_ = 0;
+  MeshGpu coverMesh_;  // boxes of its own, so filling the covers never waits on the scene's box batch
   bool ready_ = false;
   RenderSettings settings_;
   GlProgram litProgram_, shadowProgram_, backgroundProgram_;

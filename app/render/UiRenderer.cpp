@@ -8,6 +8,7 @@
 #include "app/render/HandSprite.h"
 #include "app/render/SceneRenderer.h"
 #include "app/render/UiBatcher.h"
+#include "app/render/UiCover.h"
 #include "engine/core/Log.h"
 #include "engine/core/StringTable.h"
 
@@ -29,13 +30,27 @@ uniform mat3 uColorMatrix;
 out vec2 vUv;
 out vec2 vLocal;
 out vec2 vHalf;
-out float vMode;
+out float vRadius;
 out vec4 vColor;
 void main() {
   vUv = aUv;
-  vLocal = aLocal;
-  vHalf = aHalf;
-  vMode = aMode;
+  // Both round shapes as one rounded rect for the shape shader: mode 2 with corners
+  // of 0.4 of its short half; an ellipse (mode 1) in coordinates scaled to its short
+  // half, where it is a circle, a square that is all corner. Anything else is filled.
+  float m = min(aHalf.x, aHalf.y);
+  if (aMode > 1.5) {
+    vLocal = aLocal;
+    vHalf = aHalf;
+    vRadius = m * 0.4;
+  } else if (aMode > 0.5) {
+    vLocal = aLocal * (m / max(aHalf, vec2(0.5)));
+    vHalf = vec2(m);
+    vRadius = m;
+  } else {
+    vLocal = vec2(0.0);
+    vHalf = vec2(1.0);
+    vRadius = 0.0;
+  }
   vColor = vec4(uColorMatrix * aColor.rgb, aColor.a);
   gl_Position = vec4(aPosition / uScreen * 2.0 - 1.0, 0.0, 1.0);
 }
@@ -43,28 +58,19 @@ void main() {
 
 // Separate programs over the same vertices, because a software rasteriser runs
 // every branch of a shader: shapes (modes 1 ellipse, 2 rounded rectangle)
-// never pay for the atlas lookup that text (mode 3) needs.
+// never pay for the atlas lookup that text (mode 3) needs, and the shape shader
+// has no branch at all (the vertex shader puts both shapes in one form).
 constexpr const char* kShapeFragment = R"(#version 300 es
 precision mediump float;
-in vec2 vUv;
 in vec2 vLocal;
 in vec2 vHalf;
-in float vMode;
+in float vRadius;
 in vec4 vColor;
 out vec4 outColor;
 void main() {
-  float alpha = 1.0;
-  if (vMode > 1.5) {
-    float r = min(vHalf.x, vHalf.y) * 0.4;
-    vec2 q = abs(vLocal) - vHalf + r;
-    float d = length(max(q, 0.0)) + min(max(q.x, q.y), 0.0) - r;
-    alpha = clamp(0.5 - d, 0.0, 1.0);
-  } else if (vMode > 0.5) {
-    vec2 p = vLocal / max(vHalf, vec2(0.5));
-    float d = (length(p) - 1.0) * min(vHalf.x, vHalf.y);
-    alpha = clamp(0.5 - d, 0.0, 1.0);
-  }
-  outColor = vec4(vColor.rgb, vColor.a * alpha);
+  vec2 q = abs(vLocal) - vHalf + vRadius;
+  float d = length(max(q, 0.0)) + min(max(q.x, q.y), 0.0) - vRadius;
+  outColor = vec4(vColor.rgb, vColor.a * clamp(0.5 - d, 0.0, 1.0));
 }
 )";
 
@@ -234,6 +240,10 @@ void UiRenderer::AddRect(const engine::ui::UiDrawItem& item, std::vector<Vertex>
   // it covers: a large round shape that is not turned is drawn as its rim with
   // that shader and its inside, where the shape is fully opaque, as flat quads.
   // The pieces tile the rect exactly, so the picture is the same.
+  if (mode == 0.0f && item.rotationDegrees == 0.0f) {
+    AddFlat(centre - half, centre + half, item.color, vertices_);
+    return;
+  }
   if (!inside || mode == 0.0f || item.rotationDegrees != 0.0f || shortSide < kSplitHalfPixels) {
     AddQuad(centre, half + margin, item.rotationDegrees * engine::kDeg2Rad, kNoUv, -half - margin, half + margin, half,
             mode, item.color);
@@ -247,9 +257,9 @@ void UiRenderer::AddRect(const engine::ui::UiDrawItem& item, std::vector<Vertex>
   };
   auto fill = [&](Vec2 lo, Vec2 hi) {
     if (!(hi.x > lo.x) || !(hi.y > lo.y)) return;
-    std::swap(*inside, vertices_);
-    AddQuad(centre + 0.5f * (lo + hi), 0.5f * (hi - lo), 0.0f, kNoUv, lo, hi, half, 0.0f, item.color);
-    std::swap(*inside, vertices_);
+    // The corners exactly where a quad about this centre would put them, so the rim meets them.
+    const Vec2 at = centre + 0.5f * (lo + hi), size = 0.5f * (hi - lo);
+    AddFlat(at - size, at + size, item.color, *inside);
   };
   const Vec2 outer = half + margin;
   if (mode == 2.0f) {
@@ -277,6 +287,25 @@ void UiRenderer::AddRect(const engine::ui::UiDrawItem& item, std::vector<Vertex>
     rim(-outer, Vec2(outer.x, -in.y));
     rim(Vec2(-outer.x, -in.y), Vec2(-in.x, in.y));
     rim(Vec2(in.x, -in.y), Vec2(outer.x, in.y));
+  }
+}
+
+std::vector<CoverRect> UiRenderer::OpaqueAreas(const engine::ui::UiDrawList& list) {
+  std::vector<CoverRect> out;
+  for (const Cover& c : FindCovers(list, kSplitHalfPixels)) out.push_back(c.rect);
+  return out;
+}
+
+void UiRenderer::AddFlat(Vec2 min, Vec2 max, Vec4 color, std::vector<Vertex>& out) {
+  // Only what no later opaque item paints over; each piece a quad with these exact corners.
+  pieces_.clear();
+  UncoveredPieces(covers_, item_, {min, max}, pieces_);
+  const uint8_t r = Byte(color.x), g = Byte(color.y), b = Byte(color.z), a = Byte(color.w);
+  for (const CoverRect& p : pieces_) {
+    const Vec2 corners[4] = {p.min, {p.max.x, p.min.y}, p.max, {p.min.x, p.max.y}};
+    Vertex v[4];
+    for (int i = 0; i < 4; ++i) v[i] = {corners[i].x, corners[i].y, 0, 0, 0, 0, 1, 1, 0, r, g, b, a};
+    out.insert(out.end(), {v[0], v[1], v[2], v[0], v[2], v[3]});
   }
 }
 
@@ -369,7 +398,9 @@ void UiRenderer::Render(const engine::ui::UiDrawList& list, int width, int heigh
   // Each item's quads, their kind and screen bounds, for the batcher.
   std::vector<BatchItem> items;
   std::vector<std::pair<size_t, size_t>> ranges;
-  for (const engine::ui::UiDrawItem& item : list) {
+  covers_ = FindCovers(list, kSplitHalfPixels);
+  for (item_ = 0; item_ < list.size(); ++item_) {
+    const engine::ui::UiDrawItem& item = list[item_];
     if (!Finite(item.min) || !Finite(item.max) || !std::isfinite(item.rotationDegrees) || item.color.w <= 0.0f) continue;
     size_t first = vertices_.size();
     inside_.clear();
@@ -386,6 +417,20 @@ void UiRenderer::Render(const engine::ui::UiDrawList& list, int width, int heigh
       }
       return b;
     };
+    // An item wholly under a later opaque one is not drawn at all.
+    if (vertices_.size() > first || !inside_.empty()) {
+      Vec2 lo(1e30f), hi(-1e30f);
+      for (const std::vector<Vertex>* part : {&vertices_, &inside_}) {
+        for (size_t v = part == &vertices_ ? first : 0; v < part->size(); ++v) {
+          lo = glm::min(lo, Vec2((*part)[v].x, (*part)[v].y));
+          hi = glm::max(hi, Vec2((*part)[v].x, (*part)[v].y));
+        }
+      }
+      if (HiddenLater(covers_, item_, lo, hi)) {
+        vertices_.resize(first);
+        continue;
+      }
+    }
     const size_t rimEnd = vertices_.size();
     vertices_.insert(vertices_.end(), inside_.begin(), inside_.end());
     // A round shape's flat inside goes first: it shares no pixel with its rim, and so

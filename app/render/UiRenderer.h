@@ -22,6 +22,7 @@
 #include "app/render/Font.h"
 #include "app/render/HandSprite.h"
 #include "app/render/GlProgram.h"
+#include "app/render/UiCover.h"
 #include "engine/ui/UiDraw.h"
 
 namespace brindle::render {
@@ -49,6 +50,9 @@ class UiRenderer {
   /// Draws `list` over a `width` × `height` pixel framebuffer.
   void Render(const engine::ui::UiDrawList& list, int width, int height);
   int DrawCalls() const { return drawCalls_; }
+  /// The screen areas that drawing `list` paints fully opaque, each a pixel in
+  /// from its edges (UiCover): nothing drawn before the list shows there.
+  static std::vector<CoverRect> OpaqueAreas(const engine::ui::UiDrawList& list);
   /// Draws with the colour-blind-safe colour matrix (ColourBlindMatrix) or without.
   void SetColourBlind(bool on) { colourBlind_ = on; }
   /// Triangles drawn by the last Render.
@@ -64,6 +68,8 @@ class UiRenderer {
   /// The rect's quads; for a large unturned round shape only its rim, with the
   /// fully covered inside appended to `inside` (drawn by the flat shader).
   void AddRect(const engine::ui::UiDrawItem& item, std::vector<Vertex>* inside = nullptr);
+  /// A flat rect with these corners, less what later opaque items cover, onto `out`.
+  void AddFlat(engine::Vec2 min, engine::Vec2 max, engine::Vec4 color, std::vector<Vertex>& out);
   template <size_t N>
   void AddShapes(const std::array<SpriteShape, N>& shapes);
   void AddText(const engine::ui::UiDrawItem& item);
@@ -82,6 +88,9 @@ class UiRenderer {
   Font font_;
   std::vector<Vertex> vertices_, ordered_;
   std::vector<Vertex> inside_;  // the current item's flat inside, if it has one
+  std::vector<Cover> covers_;   // this list's opaque areas (UiCover)
+  size_t item_ = 0;             // the item being laid out
+  std::vector<CoverRect> pieces_;
   int drawCalls_ = 0;
   long long triangles_ = 0;
   bool ready_ = false;

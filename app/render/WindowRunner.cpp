@@ -335,8 +335,6 @@ class WindowLoop {
     uiList_.clear();
     if (eng.HasActiveScene()) {
       const engine::Scene& active = eng.ActiveScene();
-      scene_.Settings().conveyorFrost = source_.observe && overlayState_.frozen ? 1.0f : 0.0f;
-      scene_.Render(active, w, h, static_cast<float>(dt), &library_);
       engine::ui::CollectDrawList(active, uiList_);
       if (source_.observe) {
         if (overlayState_.hasPressed) FeedbackOverlay::PressIn(uiList_, overlayState_.pressed, 0, uiList_.size());
@@ -367,6 +365,13 @@ class WindowLoop {
       if (!noticeText_.empty() && Clock::now() < noticeUntil_) AddNoticeBanner(noticeText_, w, h, false, uiList_);
     }
     if (controls_.DebugShown()) AddDebugOverlay(source_, w, h, uiList_);
+    if (eng.HasActiveScene()) {
+      // The scene last, once the interface over it is known: nothing is drawn
+      // where an opaque panel will paint over it.
+      scene_.Settings().conveyorFrost = source_.observe && overlayState_.frozen ? 1.0f : 0.0f;
+      scene_.SetScreenCovers(UiRenderer::OpaqueAreas(uiList_));
+      scene_.Render(eng.ActiveScene(), w, h, static_cast<float>(dt), &library_);
+    }
     ui_.Render(uiList_, w, h);
 
     const bool lastFrame = frameLimit_ > 0 && frame_ + 1 >= frameLimit_;

@@ -475,3 +475,58 @@ TEST_F(RendererTest, LargeRoundShapesDrawnAsRimAndInsideLookTheSame) {
   EXPECT_GT(at(split, 130, 95).g, 150) << "the ball's inside is drawn";
   EXPECT_LT(at(split, 32, 202).r, 120) << "the panel's corner stays round";
 }
+
+// Under an opaque panel the scene is neither drawn nor shaded, and the picture
+// (panel, the dimmed scene around it, a part half under the panel) is the same.
+TEST_F(RendererTest, TheSceneUnderAnOpaquePanelIsLeftOutWithTheSamePicture) {
+  engine_.RegisterScene(0, "Covered", [](engine::Scene& s) {
+    engine::GameObject& camera = s.CreateObject("Main Camera");
+    camera.SetTag("MainCamera");
+    camera.GetTransform().SetPosition({0.0f, 0.0f, -10.0f});
+    auto& lens = camera.AddComponent<engine::Camera>();
+    lens.backgroundColor = {0.1f, 0.2f, 0.5f, 1.0f};
+    auto add = [&s](const char* name, engine::Vec3 at, engine::render::Shape shape) {
+      engine::GameObject& o = s.CreateObject(name);
+      o.GetTransform().SetPosition(at);
+      auto& model = o.AddComponent<engine::render::Model>();
+      engine::render::ModelPart part;
+      part.shape = shape;
+      part.color = {1.0f, 0.3f, 0.1f, 1.0f};
+      model.parts.push_back(part);
+      model.castShadow = false;
+    };
+    add("Hidden", {0.0f, 0.0f, 0.0f}, engine::render::Shape::Sphere);  // the middle of the screen
+    add("HalfHidden", {1.6f, 0.0f, 0.0f}, engine::render::Shape::Box);
+  });
+  engine_.LoadSceneNow(0);
+  const engine::Scene& s = engine_.ActiveScene();
+  engine::ui::UiDrawList list;
+  engine::ui::UiDrawItem dim;
+  dim.min = {0, 0};
+  dim.max = {static_cast<float>(kWidth), static_cast<float>(kHeight)};
+  dim.color = {0.0f, 0.0f, 0.0f, 0.5f};
+  list.push_back(dim);
+  engine::ui::UiDrawItem panel;
+  panel.sprite = "rounded";
+  panel.min = {60, 200};
+  panel.max = {240, 440};
+  panel.color = {1.0f, 0.95f, 0.85f, 1.0f};
+  list.push_back(panel);
+  auto draw = [&](bool covers) {
+    if (covers) scene_.SetScreenCovers(UiRenderer::OpaqueAreas(list));
+    scene_.Render(s, kWidth, kHeight, 1.0f / 60.0f);
+    const int hidden = scene_.HiddenPrimitives();
+    ui_.Render(list, kWidth, kHeight);
+    return std::make_pair(ReadFramebuffer(kWidth, kHeight), hidden);
+  };
+  const auto [plain, noneHidden] = draw(false);
+  const auto [covered, hidden] = draw(true);
+  EXPECT_EQ(noneHidden, 0);
+  EXPECT_EQ(hidden, 1) << "the ball wholly under the panel; the box reaching past its edge is drawn";
+  EXPECT_TRUE(plain == covered) << "the same picture to the bit";
+  const auto [again, hiddenAgain] = draw(false);
+  EXPECT_EQ(hiddenAgain, 0) << "covers hold for one frame only";
+  EXPECT_TRUE(again == plain);
+  auto at = [&](const std::vector<uint8_t>& px, int x, int y) { return At(px, x, kHeight - 1 - y); };
+  EXPECT_GT(at(covered, 150, 320).r, 240) << "the panel is drawn";
+}
