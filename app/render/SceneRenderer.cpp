@@ -49,6 +49,7 @@ uniform vec3 uSky;
 uniform vec3 uGround;
 uniform vec3 uCameraPosition;
 uniform mat3 uColorMatrix;
+uniform vec4 uDim;
 out vec4 vColor;
 void main() {
   vec4 world = mat4(aModel0, aModel1, aModel2, aModel3) * vec4(aPosition, 1.0);
@@ -63,7 +64,10 @@ void main() {
   float h2 = h * h;
   float h8 = h2 * h2 * h2 * h2;
   float shine = h8 * h8 * h8 * 0.12;
-  vColor = vec4(uColorMatrix * (aColor.rgb * (ambient + uLightColor * diffuse) + vec3(rim + shine)), aColor.a);
+  vec3 lit = uColorMatrix * (aColor.rgb * (ambient + uLightColor * diffuse) + vec3(rim + shine));
+  // A dimmer over the whole screen, folded in: what it would do to the pixel
+  // written, which the framebuffer holds clamped.
+  vColor = vec4(clamp(lit, 0.0, 1.0) * uDim.w + uDim.rgb, aColor.a);
   gl_Position = uViewProjection * world;
 }
 )";
@@ -97,11 +101,12 @@ constexpr const char* kShadowFragment = R"(#version 300 es
 precision mediump float;
 in vec2 vLocal;
 in float vStrength;
+uniform vec4 uDim;
 out vec4 outColor;
 void main() {
   float r = length(vLocal);
   float a = (1.0 - smoothstep(0.25, 1.0, r)) * vStrength;
-  outColor = vec4(0.18, 0.10, 0.08, a);
+  outColor = vec4(vec3(0.18, 0.10, 0.08) * uDim.w + uDim.rgb, a);
 }
 )";
 
@@ -720,8 +725,10 @@ void SceneRenderer::Render(const engine::Scene& scene, int width, int height, fl
 
   glViewport(0, 0, width, height);
   glDepthMask(GL_TRUE);
-  const Vec4 bottom = camera.hasBackground ? camera.background : settings_.backgroundBottom;
-  const Vec4 top = settings_.backgroundTop;
+  // The screen's dimmer, if any, folded into every colour the scene writes.
+  auto dimmed = [this](Vec4 c) { return Vec4(Vec3(c) * dim_.w + Vec3(dim_), c.w); };
+  const Vec4 bottom = dimmed(camera.hasBackground ? camera.background : settings_.backgroundBottom);
+  const Vec4 top = dimmed(settings_.backgroundTop);
   glClearColor(bottom.x, bottom.y, bottom.z, 1.0f);
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 
@@ -739,6 +746,7 @@ void SceneRenderer::Render(const engine::Scene& scene, int width, int height, fl
   glUniform3fv(litProgram_.Uniform("uCameraPosition"), 1, glm::value_ptr(camera.position));
   const glm::mat3 colorMatrix = settings_.colourBlind ? ColourBlindMatrix() : glm::mat3(1.0f);
   glUniformMatrix3fv(litProgram_.Uniform("uColorMatrix"), 1, GL_FALSE, glm::value_ptr(colorMatrix));
+  glUniform4fv(litProgram_.Uniform("uDim"), 1, glm::value_ptr(dim_));
   DrawBatches(false, camera);
 
   // A camera's own colour is a plain clear. Without one, a soft gradient, drawn
@@ -761,6 +769,7 @@ void SceneRenderer::Render(const engine::Scene& scene, int width, int height, fl
     MeshGpu& disc = meshes_.back();
     shadowProgram_.Use();
     glUniformMatrix4fv(shadowProgram_.Uniform("uViewProjection"), 1, GL_FALSE, glm::value_ptr(viewProjection));
+    glUniform4fv(shadowProgram_.Uniform("uDim"), 1, glm::value_ptr(dim_));
     glEnable(GL_POLYGON_OFFSET_FILL);
     glPolygonOffset(-1.0f, -4.0f);
     DrawInstances(disc, shadows_);

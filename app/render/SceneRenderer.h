@@ -98,6 +98,10 @@ class SceneRenderer {
   /// opaque over the next Render, which draws nothing that lies wholly under one
   /// and shades no pixel inside one; they hold for that Render only.
   void SetScreenCovers(std::vector<CoverRect> covers) { covers_ = std::move(covers); }
+  /// A translucent rect over the whole screen that the interface leaves to the
+  /// scene: every colour written becomes rgb * dim.w + dim.rgb, as if the rect
+  /// were blended over it. (0, 0, 0, 1): none.
+  void SetScreenDim(engine::Vec4 dim) { dim_ = dim; }
   /// Primitives the last Render left out as wholly under a cover.
   int HiddenPrimitives() const { return hiddenPrimitives_; }
 
@@ -175,6 +179,7 @@ class SceneRenderer {
   bool ready_ = false;
   RenderSettings settings_;
   GlProgram litProgram_, shadowProgram_, backgroundProgram_;
+  engine::Vec4 dim_{0.0f, 0.0f, 0.0f, 1.0f};
   GLuint backgroundVao_ = 0;
   std::vector<MeshGpu> meshes_;
   // By detail (the full meshes are meshes_), then by shape; only the round shapes have buffers.

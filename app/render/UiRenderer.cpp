@@ -388,7 +388,29 @@ void UiRenderer::UploadAtlas() {
   uploadedGeneration_ = font_.Generation();
 }
 
-void UiRenderer::Render(const engine::ui::UiDrawList& list, int width, int height) {
+int UiRenderer::ScreenDimItem(const engine::ui::UiDrawList& list, int width, int height) {
+  for (size_t i = list.size(); i-- > 0;) {
+    const engine::ui::UiDrawItem& item = list[i];
+    if (item.kind == engine::ui::UiDrawKind::Rect && item.sprite.empty() && item.rotationDegrees == 0.0f &&
+        item.color.w > 0.0f && item.color.w < 1.0f && item.min.x <= 0.0f && item.min.y <= 0.0f &&
+        item.max.x >= static_cast<float>(width) && item.max.y >= static_cast<float>(height) &&
+        std::isfinite(item.max.x) && std::isfinite(item.max.y) && std::isfinite(item.min.x) &&
+        std::isfinite(item.min.y)) {
+      return static_cast<int>(i);
+    }
+  }
+  return -1;
+}
+
+engine::Vec4 UiRenderer::DimColour(const engine::ui::UiDrawItem& dim) const {
+  const glm::mat3 colorMatrix = colourBlind_ ? ColourBlindMatrix() : glm::mat3(1.0f);
+  // The rect's colour as its vertex carries it, in bytes.
+  const engine::Vec3 rgb(Byte(dim.color.x) / 255.0f, Byte(dim.color.y) / 255.0f, Byte(dim.color.z) / 255.0f);
+  const float a = Byte(dim.color.w) / 255.0f;
+  return engine::Vec4(colorMatrix * rgb * a, 1.0f - a);
+}
+
+void UiRenderer::Render(const engine::ui::UiDrawList& list, int width, int height, int foldedDim) {
   drawCalls_ = 0;
   triangles_ = 0;
   if (!ready_ || width <= 0 || height <= 0 || list.empty()) return;
@@ -404,8 +426,27 @@ void UiRenderer::Render(const engine::ui::UiDrawList& list, int width, int heigh
     if (!Finite(item.min) || !Finite(item.max) || !std::isfinite(item.rotationDegrees) || item.color.w <= 0.0f) continue;
     size_t first = vertices_.size();
     inside_.clear();
+    if (static_cast<int>(item_) == foldedDim) continue;
     if (item.kind == engine::ui::UiDrawKind::Rect) AddRect(item, &inside_);
     else AddText(item);
+    if (static_cast<int>(item_) < foldedDim) {
+      // Under the folded dimmer: each colour as the dimmer would leave it (the
+      // colour matrix is linear, so it may come after).
+      const engine::ui::UiDrawItem& dim = list[static_cast<size_t>(foldedDim)];
+      const float a = Byte(dim.color.w) / 255.0f;
+      const float dr = Byte(dim.color.x) * a, dg = Byte(dim.color.y) * a, db = Byte(dim.color.z) * a;
+      auto fold = [a](uint8_t c, float add) {
+        return static_cast<uint8_t>(std::clamp(std::lround(static_cast<float>(c) * (1.0f - a) + add), 0L, 255L));
+      };
+      for (std::vector<Vertex>* part : {&vertices_, &inside_}) {
+        for (size_t v = part == &vertices_ ? first : 0; v < part->size(); ++v) {
+          Vertex& x = (*part)[v];
+          x.r = fold(x.r, dr);
+          x.g = fold(x.g, dg);
+          x.b = fold(x.b, db);
+        }
+      }
+    }
     auto makeItem = [&](size_t from, size_t to, int kind) {
       BatchItem b;
       b.kind = kind;

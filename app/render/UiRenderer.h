@@ -47,8 +47,18 @@ class UiRenderer {
   bool HasFont() const { return font_.IsLoaded(); }
   Font& GetFont() { return font_; }
 
-  /// Draws `list` over a `width` × `height` pixel framebuffer.
-  void Render(const engine::ui::UiDrawList& list, int width, int height);
+  /// Draws `list` over a `width` × `height` pixel framebuffer. `foldedDim`: the
+  /// index of a ScreenDimItem the scene has already folded in (SceneRenderer::
+  /// SetScreenDim with DimColour): it is not drawn, and the items before it
+  /// are drawn as it would have left them; -1: none.
+  void Render(const engine::ui::UiDrawList& list, int width, int height, int foldedDim = -1);
+  /// The last flat, unturned, translucent rect that covers the whole screen (a
+  /// dimmer behind a dialog), or -1. Blending is linear, so rather than a pass
+  /// over every pixel it can be folded into the colours drawn under it.
+  static int ScreenDimItem(const engine::ui::UiDrawList& list, int width, int height);
+  /// What `dim` does to a colour drawn under it, after the colour matrix:
+  /// rgb * w + rgb of the result (SceneRenderer::SetScreenDim).
+  engine::Vec4 DimColour(const engine::ui::UiDrawItem& dim) const;
   int DrawCalls() const { return drawCalls_; }
   /// The screen areas that drawing `list` paints fully opaque, each a pixel in
   /// from its edges (UiCover): nothing drawn before the list shows there.

@@ -365,14 +365,20 @@ class WindowLoop {
       if (!noticeText_.empty() && Clock::now() < noticeUntil_) AddNoticeBanner(noticeText_, w, h, false, uiList_);
     }
     if (controls_.DebugShown()) AddDebugOverlay(source_, w, h, uiList_);
+    int dimItem = -1;
     if (eng.HasActiveScene()) {
       // The scene last, once the interface over it is known: nothing is drawn
       // where an opaque panel will paint over it.
       scene_.Settings().conveyorFrost = source_.observe && overlayState_.frozen ? 1.0f : 0.0f;
       scene_.SetScreenCovers(UiRenderer::OpaqueAreas(uiList_));
+      // A dimmer over the whole screen costs a blended pass over every pixel;
+      // folded into the colours under it, it costs nothing.
+      dimItem = UiRenderer::ScreenDimItem(uiList_, w, h);
+      scene_.SetScreenDim(dimItem >= 0 ? ui_.DimColour(uiList_[static_cast<size_t>(dimItem)])
+                                       : engine::Vec4(0.0f, 0.0f, 0.0f, 1.0f));
       scene_.Render(eng.ActiveScene(), w, h, static_cast<float>(dt), &library_);
     }
-    ui_.Render(uiList_, w, h);
+    ui_.Render(uiList_, w, h, dimItem);
 
     const bool lastFrame = frameLimit_ > 0 && frame_ + 1 >= frameLimit_;
     if (capture_ && lastFrame) {
