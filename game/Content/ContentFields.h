@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/Describe.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Json.h"
 #include "engine/core/Math.h"
@@ -110,5 +111,63 @@ class Fields {
   LoadContext& ctx_;
   std::set<std::string> used_;
 };
+
+/// The visitor that reads a described component's fields (engine/core/Describe.h)
+/// through Fields, in the order they are described, stopping at the first problem.
+class FieldReader {
+ public:
+  explicit FieldReader(Fields& f) : f_(f) {}
+  bool Ok() const { return ok_; }
+
+  void operator()(const char* key, float& out, std::optional<float> min = {}, std::optional<float> max = {}) {
+    if (ok_) ok_ = f_.Float(key, out, min, max);
+  }
+  void operator()(const char* key, int& out, std::optional<int> min = {}, std::optional<int> max = {}) {
+    if (ok_) ok_ = f_.Int(key, out, min, max);
+  }
+  void operator()(const char* key, bool& out) {
+    if (ok_) ok_ = f_.Bool(key, out);
+  }
+  void operator()(const char* key, std::string& out) {
+    if (ok_) ok_ = f_.String(key, out);
+  }
+  void operator()(const char* key, engine::Vec2& out) {
+    if (ok_) ok_ = f_.Vec2(key, out);
+  }
+  void operator()(const char* key, engine::Vec3& out) {
+    if (ok_) ok_ = f_.Vec3(key, out);
+  }
+  void operator()(const char* key, engine::Vec4& out) {
+    if (ok_) ok_ = f_.Color(key, out);
+  }
+  void operator()(const char* key, BaggageType& out) {
+    if (ok_) ok_ = f_.Kind(key, out);
+  }
+  void operator()(const char* key, std::vector<engine::Vec3>& out) {
+    if (ok_) ok_ = f_.Vec3List(key, out);
+  }
+  template <class T>
+  void operator()(const char* key, engine::Ref<T>& out) {
+    if (ok_) ok_ = f_.Link(key, out);
+  }
+  template <class T>
+  void operator()(const char* key, std::vector<engine::Ref<T>>& out) {
+    if (ok_) ok_ = f_.LinkList(key, out);
+  }
+  template <class T>
+  void operator()(const char*, T&, engine::NotContent) {}
+
+ private:
+  Fields& f_;
+  bool ok_ = true;
+};
+
+/// Reads every described field of `c`, then refuses members nobody read.
+template <class C>
+bool ReadDescribed(C& c, Fields& f) {
+  FieldReader reader(f);
+  c.Describe(reader);
+  return reader.Ok() && f.Done();
+}
 
 }  // namespace Brindle

@@ -81,8 +81,7 @@ bool LoadSphereCollider(GameObject& o, const Json& j, LoadContext& ctx) {
 bool LoadRigidbody(GameObject& o, const Json& j, LoadContext& ctx) {
   auto& c = o.AddComponent<engine::Rigidbody>();
   Fields f(j, ctx);
-  return f.Bool("isKinematic", c.isKinematic) && f.Bool("useGravity", c.useGravity) && f.Float("drag", c.drag, 0.0f) &&
-         f.Done();
+  return ReadDescribed(c, f);
 }
 
 bool LoadAnimator(GameObject& o, const Json& j, LoadContext& ctx) {
@@ -102,14 +101,13 @@ bool LoadAnimator(GameObject& o, const Json& j, LoadContext& ctx) {
 bool LoadAudioSource(GameObject& o, const Json& j, LoadContext& ctx) {
   auto& c = o.AddComponent<engine::AudioSource>();
   Fields f(j, ctx);
-  return f.String("clip", c.clip) && f.Float("volume", c.volume, 0.0f, 1.0f) && f.Done();
+  return ReadDescribed(c, f);
 }
 
 bool LoadCamera(GameObject& o, const Json& j, LoadContext& ctx) {
   auto& c = o.AddComponent<engine::Camera>();
   Fields f(j, ctx);
-  return f.Float("fieldOfView", c.fieldOfView, 1.0f, 179.0f) && f.Float("nearClipPlane", c.nearClipPlane, 0.001f) &&
-         f.Float("farClipPlane", c.farClipPlane, 0.01f) && f.Color("backgroundColor", c.backgroundColor) && f.Done();
+  return ReadDescribed(c, f);
 }
 
 bool LoadSplinePath(GameObject& o, const Json& j, LoadContext& ctx) {
@@ -141,9 +139,7 @@ bool LoadSplineFollower(GameObject& o, const Json& j, LoadContext& ctx) {
 bool LoadNavMeshAgent(GameObject& o, const Json& j, LoadContext& ctx) {
   auto& c = o.AddComponent<engine::nav::NavMeshAgent>();
   Fields f(j, ctx);
-  return f.Float("speed", c.speed, 0.0f) && f.Float("acceleration", c.acceleration, 0.0f) &&
-         f.Float("angularSpeed", c.angularSpeed, 0.0f) && f.Float("stoppingDistance", c.stoppingDistance, 0.0f) &&
-         f.Done();
+  return ReadDescribed(c, f);
 }
 
 bool LoadModel(GameObject& o, const Json& j, LoadContext& ctx) {
