@@ -14,6 +14,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Json.h"
 #include "engine/core/Math.h"
+#include "engine/spline/SplineFollower.h"
 #include "game/Content/ContentLoader.h"
 #include "game/Data/BaggageType.h"
 
@@ -139,6 +140,12 @@ class FieldReader {
   }
   void operator()(const char* key, engine::Vec4& out) {
     if (ok_) ok_ = f_.Color(key, out);
+  }
+  /// "loop": true or false.
+  void operator()(const char* key, engine::spline::EndBehavior& out) {
+    bool loop = out == engine::spline::EndBehavior::Loop;
+    if (ok_) ok_ = f_.Bool(key, loop);
+    out = loop ? engine::spline::EndBehavior::Loop : engine::spline::EndBehavior::Stop;
   }
   void operator()(const char* key, BaggageType& out) {
     if (ok_) ok_ = f_.Kind(key, out);

@@ -129,11 +129,9 @@ bool LoadSplinePath(GameObject& o, const Json& j, LoadContext& ctx) {
 bool LoadSplineFollower(GameObject& o, const Json& j, LoadContext& ctx) {
   auto& c = o.AddComponent<engine::spline::SplineFollower>();
   Fields f(j, ctx);
-  bool loop = false;
-  bool ok = f.Float("followSpeed", c.followSpeed) && f.Bool("loop", loop) && f.Bool("applyRotation", c.applyRotation) &&
-            f.Float("minimumGap", c.minimumGap, 0.0f, 100.0f) && f.Done();
-  c.endBehavior = loop ? engine::spline::EndBehavior::Loop : engine::spline::EndBehavior::Stop;
-  return ok;
+  // A follower that is not told to loop stops at the end.
+  c.endBehavior = engine::spline::EndBehavior::Stop;
+  return ReadDescribed(c, f);
 }
 
 bool LoadNavMeshAgent(GameObject& o, const Json& j, LoadContext& ctx) {
@@ -281,7 +279,7 @@ bool LoadAIStateManager(GameObject& o, const Json& j, LoadContext& ctx) {
   auto& c = o.AddComponent<AIStateManager>();
   Fields f(j, ctx);
   if (!f.Has("AIType")) return ctx.Fail("AIType: a customer needs the food kind it wants");
-  return f.Kind("AIType", c.AIType) && f.Link("baggageSlot", c.baggageSlot) && f.Done();
+  return ReadDescribed(c, f);
 }
 
 bool LoadRaySelectionManager(GameObject& o, const Json& j, LoadContext& ctx) {
