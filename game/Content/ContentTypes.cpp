@@ -179,14 +179,13 @@ bool LoadModel(GameObject& o, const Json& j, LoadContext& ctx) {
 bool LoadBubble(GameObject& o, const Json& j, LoadContext& ctx) {
   auto& c = o.AddComponent<engine::render::Bubble>();
   Fields f(j, ctx);
-  return f.Vec3("offset", c.offset) && f.Done();
+  return ReadDescribed(c, f);
 }
 
 bool LoadParticlePuff(GameObject& o, const Json& j, LoadContext& ctx) {
   auto& c = o.AddComponent<engine::render::ParticlePuff>();
   Fields f(j, ctx);
-  return f.Float("duration", c.duration, 0.0f) && f.Int("count", c.count, 0, 200) && f.Float("radius", c.radius, 0.0f) &&
-         f.Color("color", c.color) && f.Done();
+  return ReadDescribed(c, f);
 }
 
 // -------------------------------------------------------------- game types
