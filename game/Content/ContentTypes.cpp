@@ -205,18 +205,17 @@ bool LoadLevelManager(GameObject& o, const Json& j, LoadContext& ctx) {
   auto& c = o.AddComponent<LevelManager>();
   c.gameData = Assets::Data();
   Fields f(j, ctx);
-  return f.Int("mainBaggageRatio", c.mainBaggageRatio, 1, 100) && f.Done();
+  return ReadDescribed(c, f);
 }
 
 bool LoadConveyorBelt(GameObject& o, const Json& j, LoadContext& ctx) {
   auto& c = o.AddComponent<ConveyorBelt>();
   Fields f(j, ctx);
   bool regenerate = false;
-  if (!f.Int("totalConveyorCount", c.totalConveyorCount, 1, 200) || !f.Link("conveyorPrefab", c.conveyorPrefab) ||
-      !f.Link("conveyorParent", c.conveyorParent) || !f.Link("rampSpline", c.rampSpline) ||
-      !f.Link("conveyorSpline", c.conveyorSpline) || !f.Bool("regenerate", regenerate) || !f.Done()) {
-    return false;
-  }
+  // "regenerate" is an instruction to the loader, not a field: read after the fields.
+  FieldReader reader(f);
+  c.Describe(reader);
+  if (!reader.Ok() || !f.Bool("regenerate", regenerate) || !f.Done()) return false;
   if (regenerate) {
     // The designer's build of the segments, done as the layout is laid out.
     ConveyorBelt* belt = &c;
@@ -234,39 +233,38 @@ bool LoadConveyorBelt(GameObject& o, const Json& j, LoadContext& ctx) {
 bool LoadBaggageRay(GameObject& o, const Json& j, LoadContext& ctx) {
   auto& c = o.AddComponent<BaggageRay>();
   Fields f(j, ctx);
-  return f.Float("speed", c.speed, 0.0f) && f.Done();
+  return ReadDescribed(c, f);
 }
 
 bool LoadBaggage(GameObject& o, const Json& j, LoadContext& ctx) {
   auto& c = o.AddComponent<Baggage>();
   Fields f(j, ctx);
   if (!f.Has("baggageType")) return ctx.Fail("baggageType: an item needs its food kind");
-  return f.Kind("baggageType", c.baggageType) && f.Done();
+  return ReadDescribed(c, f);
 }
 
 bool LoadSlot(GameObject& o, const Json& j, LoadContext& ctx) {
   auto& c = o.AddComponent<Slot>();
   Fields f(j, ctx);
-  return f.Bool("isLock", c.isLock) && f.Float("lockOpenLevel", c.lockOpenLevel, 0.0f) && f.Link("point", c.point) &&
-         f.Link("lockArea", c.lockArea) && f.Done();
+  return ReadDescribed(c, f);
 }
 
 bool LoadSlotManager(GameObject& o, const Json& j, LoadContext& ctx) {
   auto& c = o.AddComponent<SlotManager>();
   Fields f(j, ctx);
-  return f.LinkList("allSlot", c.allSlot) && f.Done();
+  return ReadDescribed(c, f);
 }
 
 bool LoadAIManager(GameObject& o, const Json& j, LoadContext& ctx) {
   auto& c = o.AddComponent<AIManager>();
   Fields f(j, ctx);
-  return f.LinkList("allRowObj", c.allRowObj) && f.Done();
+  return ReadDescribed(c, f);
 }
 
 bool LoadAIRowControl(GameObject& o, const Json& j, LoadContext& ctx) {
   auto& c = o.AddComponent<AIRowControl>();
   Fields f(j, ctx);
-  return f.LinkList("AIRowSlots", c.AIRowSlots) && f.Link("lockArea", c.lockArea) && f.Done();
+  return ReadDescribed(c, f);
 }
 
 bool LoadAIRowSlot(GameObject& o, const Json& j, LoadContext& ctx) {
