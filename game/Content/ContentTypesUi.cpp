@@ -152,17 +152,13 @@ bool LoadUIManager(GameObject& o, const Json& j, LoadContext& ctx) {
   auto& c = o.AddComponent<UIManager>();
   c.data = Assets::Data();
   Fields f(j, ctx);
-  return f.Link("MoneyIcon", c.MoneyIcon) && f.Link("totalMoney", c.totalMoney) &&
-         f.Link("levelCount", c.levelCount) && f.Link("winPanel", c.winPanel) && f.Link("losePanel", c.losePanel) &&
-         f.Done();
+  return ReadDescribed(c, f);
 }
 
 bool LoadPlayGuide(GameObject& o, const Json& j, LoadContext& ctx) {
   auto& c = o.AddComponent<PlayGuide>();
   Fields f(j, ctx);
-  return f.Link("hand", c.hand) && f.Link("prompt", c.prompt) && f.Link("promptText", c.promptText) &&
-         f.Link("restartButton", c.restartButton) && f.Link("restartLabel", c.restartLabel) &&
-         f.Link("hintJoker", c.hintJoker) && f.Link("shuffleJoker", c.shuffleJoker) && f.Done();
+  return ReadDescribed(c, f);
 }
 
 bool LoadWinPanel(GameObject& o, const Json& j, LoadContext& ctx) {
@@ -173,15 +169,14 @@ bool LoadWinPanel(GameObject& o, const Json& j, LoadContext& ctx) {
 bool LoadUICoinEffect(GameObject& o, const Json& j, LoadContext& ctx) {
   auto& c = o.AddComponent<UICoinEffect>();
   Fields f(j, ctx);
-  return f.Link("CoinImage", c.CoinImage) && f.Link("coinBg", c.coinBg) &&
-         f.Int("coinsAmount", c.coinsAmount, 0, 1000) && f.Done();
+  return ReadDescribed(c, f);
 }
 
 template <class T>
 bool LoadNextButton(GameObject& o, const Json& j, LoadContext& ctx) {
   auto& c = o.AddComponent<T>();
   Fields f(j, ctx);
-  return f.Link("coinText", c.coinText) && f.Done();
+  return ReadDescribed(c, f);
 }
 
 bool LoadRestartButton(GameObject& o, const Json& j, LoadContext& ctx) {
@@ -192,13 +187,13 @@ bool LoadRestartButton(GameObject& o, const Json& j, LoadContext& ctx) {
 bool LoadGuanKan(GameObject& o, const Json& j, LoadContext& ctx) {
   auto& c = o.AddComponent<GuanKan>();
   Fields f(j, ctx);
-  return f.Link("slot", c.slot) && f.Done();
+  return ReadDescribed(c, f);
 }
 
 bool LoadSlotLockControl(GameObject& o, const Json& j, LoadContext& ctx) {
   auto& c = o.AddComponent<SlotLockControl>();
   Fields f(j, ctx);
-  return f.Link("slot", c.slot) && f.Done();
+  return ReadDescribed(c, f);
 }
 
 bool LoadCameraFrame(GameObject& o, const Json& j, LoadContext& ctx) {
