@@ -45,9 +45,7 @@ namespace {
 bool LoadCanvas(GameObject& o, const Json& j, LoadContext& ctx) {
   auto& c = o.AddComponent<engine::ui::Canvas>();
   Fields f(j, ctx);
-  return f.Vec2("referenceResolution", c.referenceResolution) &&
-         f.Float("matchWidthOrHeight", c.matchWidthOrHeight, 0.0f, 1.0f) && f.Int("sortingOrder", c.sortingOrder) &&
-         f.Done();
+  return ReadDescribed(c, f);
 }
 
 bool LoadEventSystem(GameObject& o, const Json& j, LoadContext& ctx) {
@@ -69,8 +67,7 @@ bool LoadRectTransform(GameObject& o, const Json& j, LoadContext& ctx) {
 bool LoadImage(GameObject& o, const Json& j, LoadContext& ctx) {
   auto& c = o.AddComponent<engine::ui::Image>();
   Fields f(j, ctx);
-  return f.Color("color", c.color) && f.String("sprite", c.sprite) && f.Bool("raycastTarget", c.raycastTarget) &&
-         f.Done();
+  return ReadDescribed(c, f);
 }
 
 bool LoadText(GameObject& o, const Json& j, LoadContext& ctx) {
@@ -114,8 +111,7 @@ bool LoadText(GameObject& o, const Json& j, LoadContext& ctx) {
 bool LoadButton(GameObject& o, const Json& j, LoadContext& ctx) {
   auto& c = o.AddComponent<engine::ui::Button>();
   Fields f(j, ctx);
-  return f.Bool("interactable", c.interactable) && f.Color("normalColor", c.normalColor) &&
-         f.Color("pressedColor", c.pressedColor) && f.Color("disabledColor", c.disabledColor) && f.Done();
+  return ReadDescribed(c, f);
 }
 
 // ------------------------------------------------------- game screens
@@ -199,15 +195,13 @@ bool LoadSlotLockControl(GameObject& o, const Json& j, LoadContext& ctx) {
 bool LoadCameraFrame(GameObject& o, const Json& j, LoadContext& ctx) {
   auto& c = o.AddComponent<engine::ui::CameraFrame>();
   Fields f(j, ctx);
-  return f.Vec3List("keepInView", c.keepInView) && f.Link("canvas", c.canvas) &&
-         f.Float("topInset", c.topInset, 0.0f, 10000.0f) && f.Float("bottomInset", c.bottomInset, 0.0f, 10000.0f) &&
-         f.Float("sideInset", c.sideInset, 0.0f, 10000.0f) && f.Done();
+  return ReadDescribed(c, f);
 }
 
 bool LoadWorldAnchor(GameObject& o, const Json& j, LoadContext& ctx) {
   auto& c = o.AddComponent<engine::ui::WorldAnchor>();
   Fields f(j, ctx);
-  return f.Link("target", c.target) && f.Vec3("worldOffset", c.worldOffset) && f.Vec2("offset", c.offset) && f.Done();
+  return ReadDescribed(c, f);
 }
 
 /// Reads an enumeration value by its name from `names` (index = value).
