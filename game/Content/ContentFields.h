@@ -20,6 +20,8 @@
 
 namespace Brindle {
 
+class JokerDataSO;
+
 class Fields {
  public:
   Fields(const engine::Json& j, LoadContext& ctx) : j_(j), ctx_(ctx) { used_.insert("type"); }
@@ -88,6 +90,8 @@ class Fields {
   /// Fails on members nobody read.
   bool Done();
 
+  LoadContext& Context() { return ctx_; }
+
   template <class T>
   static T* Resolve(LoadContext& ctx, const std::string& link) {
     engine::GameObject* object = ResolveObject(ctx, link);
@@ -150,6 +154,8 @@ class FieldReader {
   void operator()(const char* key, BaggageType& out) {
     if (ok_) ok_ = f_.Kind(key, out);
   }
+  /// A joker record named by its asset name (ContentTypesUi.cpp).
+  void operator()(const char* key, JokerDataSO*& out);
   void operator()(const char* key, std::vector<engine::Vec3>& out) {
     if (ok_) ok_ = f_.Vec3List(key, out);
   }

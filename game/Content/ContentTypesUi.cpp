@@ -134,14 +134,13 @@ template <class T>
 bool LoadJokerButton(GameObject& o, const Json& j, LoadContext& ctx) {
   auto& c = o.AddComponent<T>();
   Fields f(j, ctx);
-  return JokerLink(f, "JokerDataSO", c.JokerDataSO, ctx) && f.Link("buyJokerPanel", c.buyJokerPanel) &&
-         f.Link("Corner_Count_Add", c.Corner_Count_Add) && f.Link("Corner_Count", c.Corner_Count) && f.Done();
+  return ReadDescribed(c, f);
 }
 
 bool LoadJokerBuyButton(GameObject& o, const Json& j, LoadContext& ctx) {
   auto& c = o.AddComponent<JokerBuyButton>();
   Fields f(j, ctx);
-  return JokerLink(f, "JokerDataSO", c.JokerDataSO, ctx) && f.Link("moneyText", c.moneyText) && f.Done();
+  return ReadDescribed(c, f);
 }
 
 bool LoadUIManager(GameObject& o, const Json& j, LoadContext& ctx) {
@@ -331,6 +330,10 @@ bool LoadButtonActions(GameObject& o, const Json& j, LoadContext& ctx) {
 }
 
 }  // namespace
+
+void FieldReader::operator()(const char* key, JokerDataSO*& out) {
+  if (ok_) ok_ = JokerLink(f_, key, out, f_.Context());
+}
 
 void AddUiContentTypes(std::map<std::string, ComponentLoader>& types) {
   types["Canvas"] = LoadCanvas;
