@@ -95,7 +95,7 @@ bool LoadAnimator(GameObject& o, const Json& j, LoadContext& ctx) {
       c.SetBool(name.get<std::string>(), false);
     }
   }
-  return f.Float("speed", c.speed, 0.0f) && f.Done();
+  return ReadDescribed(c, f);
 }
 
 bool LoadAudioSource(GameObject& o, const Json& j, LoadContext& ctx) {
@@ -293,7 +293,7 @@ bool LoadRaySelectionManager(GameObject& o, const Json& j, LoadContext& ctx) {
       c.layerMask |= 1u << n.get<int>();
     }
   }
-  return f.Bool("canSelect", c.canSelect) && f.Done();
+  return ReadDescribed(c, f);
 }
 
 }  // namespace
