@@ -4,6 +4,7 @@
 // first problem. Done() refuses members nobody read, so a misspelt field is an
 // error rather than a silent default. Members that are absent keep the field's
 // default.
+#include <array>
 #include <cmath>
 #include <optional>
 #include <set>
@@ -15,6 +16,7 @@
 #include "engine/core/Json.h"
 #include "engine/core/Math.h"
 #include "engine/spline/SplineFollower.h"
+#include "engine/tween/Ease.h"
 #include "game/Content/ContentLoader.h"
 #include "game/Data/BaggageType.h"
 
@@ -117,6 +119,33 @@ class Fields {
   std::set<std::string> used_;
 };
 
+/// Reads an enumeration value by its name from `names` (index = value).
+template <class E, size_t N>
+inline bool EnumByName(Fields& f, const char* key, E& out, const std::array<const char*, N>& names, LoadContext& ctx) {
+  if (!f.Has(key)) return true;
+  std::string name;
+  if (!f.String(key, name)) return false;
+  std::string expected;
+  for (size_t i = 0; i < N; ++i) {
+    if (name == names[i]) {
+      out = static_cast<E>(i);
+      return true;
+    }
+    expected += std::string(i ? ", " : "") + "\"" + names[i] + "\"";
+  }
+  return ctx.Fail(std::string(key) + ": expected one of " + expected);
+}
+
+inline bool EaseByName(Fields& f, const char* key, engine::tween::Ease& out, LoadContext& ctx) {
+  if (!f.Has(key)) return true;
+  std::string name;
+  if (!f.String(key, name)) return false;
+  if (!engine::tween::EaseFromName(name, out)) {
+    return ctx.Fail(std::string(key) + ": expected an easing name such as \"Linear\" or \"OutQuad\"");
+  }
+  return true;
+}
+
 /// The visitor that reads a described component's fields (engine/core/Describe.h)
 /// through Fields, in the order they are described, stopping at the first problem.
 class FieldReader {
@@ -153,6 +182,16 @@ class FieldReader {
   }
   void operator()(const char* key, BaggageType& out) {
     if (ok_) ok_ = f_.Kind(key, out);
+  }
+  /// An easing by its name ("Linear", "OutQuad"...).
+  void operator()(const char* key, engine::tween::Ease& out) {
+    if (ok_) ok_ = EaseByName(f_, key, out, f_.Context());
+  }
+  /// An enumeration value by its name in `names` (index = value).
+  template <class E, size_t N>
+    requires std::is_enum_v<E>
+  void operator()(const char* key, E& out, const std::array<const char*, N>& names) {
+    if (ok_) ok_ = EnumByName(f_, key, out, names, f_.Context());
   }
   /// A joker record named by its asset name (ContentTypesUi.cpp).
   void operator()(const char* key, JokerDataSO*& out);

@@ -203,61 +203,22 @@ bool LoadWorldAnchor(GameObject& o, const Json& j, LoadContext& ctx) {
   return ReadDescribed(c, f);
 }
 
-/// Reads an enumeration value by its name from `names` (index = value).
-template <class E, size_t N>
-bool EnumByName(Fields& f, const char* key, E& out, const std::array<const char*, N>& names, LoadContext& ctx) {
-  if (!f.Has(key)) return true;
-  std::string name;
-  if (!f.String(key, name)) return false;
-  std::string expected;
-  for (size_t i = 0; i < N; ++i) {
-    if (name == names[i]) {
-      out = static_cast<E>(i);
-      return true;
-    }
-    expected += std::string(i ? ", " : "") + "\"" + names[i] + "\"";
-  }
-  return ctx.Fail(std::string(key) + ": expected one of " + expected);
-}
-
-bool EaseByName(Fields& f, const char* key, engine::tween::Ease& out, LoadContext& ctx) {
-  if (!f.Has(key)) return true;
-  std::string name;
-  if (!f.String(key, name)) return false;
-  if (!engine::tween::EaseFromName(name, out)) {
-    return ctx.Fail(std::string(key) + ": expected an easing name such as \"Linear\" or \"OutQuad\"");
-  }
-  return true;
-}
-
 bool LoadHoverAnimation(GameObject& o, const Json& j, LoadContext& ctx) {
   auto& c = o.AddComponent<HoverAnimation>();
   Fields f(j, ctx);
-  static constexpr std::array<const char*, 3> kDirections = {"Vertical", "Horizontal", "Forward"};
-  return EnumByName(f, "HoverDirection", c.HoverDirection, kDirections, ctx) && EaseByName(f, "Ease", c.Ease, ctx) &&
-         f.Float("Duration", c.Duration, 0.0f) && f.Float("HoverDistance", c.HoverDistance) &&
-         f.Float("Delay", c.Delay, 0.0f) && f.Done();
+  return ReadDescribed(c, f);
 }
 
 bool LoadRotationAnimation(GameObject& o, const Json& j, LoadContext& ctx) {
   auto& c = o.AddComponent<RotationAnimation>();
   Fields f(j, ctx);
-  static constexpr std::array<const char*, 3> kAxes = {"X", "Y", "Z"};
-  static constexpr std::array<const char*, 4> kModes = {"Fast", "FastBeyond360", "WorldAxisAdd", "LocalAxisAdd"};
-  static constexpr std::array<const char*, 3> kLoops = {"Restart", "Yoyo", "Incremental"};
-  return EnumByName(f, "RotationDirection", c.RotationDirection, kAxes, ctx) &&
-         EnumByName(f, "RotateMode", c.RotateMode, kModes, ctx) && EaseByName(f, "Ease", c.Ease, ctx) &&
-         EnumByName(f, "LoopType", c.LoopType, kLoops, ctx) && f.Float("Distance", c.Distance) &&
-         f.Float("Duration", c.Duration, 0.0f) && f.Float("Delay", c.Delay, 0.0f) && f.Done();
+  return ReadDescribed(c, f);
 }
 
 bool LoadScaleAnimation(GameObject& o, const Json& j, LoadContext& ctx) {
   auto& c = o.AddComponent<ScaleAnimation>();
   Fields f(j, ctx);
-  static constexpr std::array<const char*, 2> kDirections = {"ScaleUp", "ScaleDown"};
-  return EnumByName(f, "ScaleDirection", c.ScaleDirection, kDirections, ctx) && EaseByName(f, "Ease", c.Ease, ctx) &&
-         f.Float("Duration", c.Duration, 0.0f) && f.Float("ScaleFactor", c.ScaleFactor, 0.001f) &&
-         f.Float("Delay", c.Delay, 0.0f) && f.Int("LoopCount", c.LoopCount) && f.Done();
+  return ReadDescribed(c, f);
 }
 
 // Click actions of a Button, as a designer wires them in an editor:
