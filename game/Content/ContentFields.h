@@ -15,6 +15,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Json.h"
 #include "engine/core/Math.h"
+#include "engine/physics/Collider.h"
 #include "engine/spline/SplineFollower.h"
 #include "engine/tween/Ease.h"
 #include "game/Content/ContentLoader.h"
@@ -182,6 +183,13 @@ class FieldReader {
   }
   void operator()(const char* key, BaggageType& out) {
     if (ok_) ok_ = f_.Kind(key, out);
+  }
+  /// A collider's shape setting: read as its value and set once, read or not.
+  template <class T, class... Extra>
+  void operator()(const char* key, engine::ShapeSetting<T>& out, const Extra&... extra) {
+    T value = out;
+    (*this)(key, value, extra...);
+    out = value;
   }
   /// An easing by its name ("Linear", "OutQuad"...).
   void operator()(const char* key, engine::tween::Ease& out) {

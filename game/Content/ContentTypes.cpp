@@ -44,11 +44,10 @@ bool LoadBoxCollider(GameObject& o, const Json& j, LoadContext& ctx) {
   auto& c = o.AddComponent<engine::BoxCollider>();
   Fields f(j, ctx);
   bool enabled = true;
-  engine::Vec3 center = c.center, size = c.size;
-  bool ok = f.Bool("isTrigger", c.isTrigger) && f.Vec3("center", center) && f.Vec3("size", size) &&
-            f.Bool("enabled", enabled) && f.Done();
-  c.center = center;
-  c.size = size;
+  FieldReader reader(f);
+  c.Describe(reader);
+  bool ok = reader.Ok() && f.Bool("enabled", enabled) && f.Done();
+  const engine::Vec3 size = c.size;
   // A box with a flat or inside-out side never hits a ray nor overlaps a trigger.
   if (ok && !(size.x > 0.0f && size.y > 0.0f && size.z > 0.0f)) {
     ctx.Push("size");
@@ -63,12 +62,10 @@ bool LoadSphereCollider(GameObject& o, const Json& j, LoadContext& ctx) {
   auto& c = o.AddComponent<engine::SphereCollider>();
   Fields f(j, ctx);
   bool enabled = true;
-  engine::Vec3 center = c.center;
-  float radius = c.radius;
-  bool ok = f.Bool("isTrigger", c.isTrigger) && f.Vec3("center", center) && f.Float("radius", radius, 0.0f) &&
-            f.Bool("enabled", enabled) && f.Done();
-  c.center = center;
-  c.radius = radius;
+  FieldReader reader(f);
+  c.Describe(reader);
+  bool ok = reader.Ok() && f.Bool("enabled", enabled) && f.Done();
+  const float radius = c.radius;
   if (ok && !(radius > 0.0f)) {
     ctx.Push("radius");
     ok = ctx.Fail("a collider's radius must be above 0");
