@@ -28,6 +28,13 @@ class Animator final : public Component {
   /// Playback speed multiplier; 1 is authored speed, 0 holds the pose.
   float speed = 1.0f;
 
+  /// The fields content sets and copies remap (engine/core/Describe.h); the
+  /// loader reads the "bools" parameter names itself, before these.
+  template <class V>
+  void Describe(V& v) {
+    v("speed", speed, 0.0f);
+  }
+
   void SetBool(std::string_view name, bool value);
   bool GetBool(std::string_view name) const;
 

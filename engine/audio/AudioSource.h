@@ -23,6 +23,13 @@ class AudioSource final : public Component {
   /// 0..1; values outside are clamped when playing.
   float volume = 1.0f;
 
+  /// The fields content sets and copies remap (Describe.h).
+  template <class V>
+  void Describe(V& v) {
+    v("clip", clip);
+    v("volume", volume, 0.0f, 1.0f);
+  }
+
   /// Starts one playback. True when it reached the backend.
   bool Play();
   /// Calls of Play() on this source since its creation.

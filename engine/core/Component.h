@@ -76,7 +76,11 @@ class Component : public Object {
   virtual void OnTriggerStay(Collider& other) { (void)other; }
 
   /// After a copy, point fields that name objects of the template at the copy.
-  virtual void RemapRefs(const CloneMap& map) { (void)map; }
+  /// A component that describes its fields (Describe.h) gets this for every
+  /// described link without writing it.
+  virtual void RemapRefs(const CloneMap& map) {
+    if (remapFn_) remapFn_(*this, map);
+  }
 
   // Engine bookkeeping.
   bool IsAwake() const { return awake_; }
@@ -98,7 +102,10 @@ class Component : public Object {
   using CloneFn = std::unique_ptr<Component> (*)(const Component&);
 
   GameObject* owner_ = nullptr;
+  using RemapFn = void (*)(Component&, const CloneMap&);
+
   CloneFn cloneFn_ = nullptr;
+  RemapFn remapFn_ = nullptr;
   bool enabled_ = true;
   bool awake_ = false;
   bool started_ = false;

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "engine/core/Component.h"
+#include "engine/core/Describe.h"
 
 namespace engine {
 
@@ -54,6 +55,12 @@ class GameObject final : public Object {
     if constexpr (std::is_copy_constructible_v<T>) {
       c->cloneFn_ = [](const Component& src) -> std::unique_ptr<Component> {
         return std::make_unique<T>(static_cast<const T&>(src));
+      };
+    }
+    if constexpr (Describes<T, RemapLinks>) {
+      c->remapFn_ = [](Component& self, const CloneMap& map) {
+        RemapLinks v{map};
+        static_cast<T&>(self).Describe(v);
       };
     }
     Attach(std::move(c));

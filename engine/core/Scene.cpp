@@ -55,6 +55,7 @@ GameObject& Scene::CopyTree(const GameObject& src, Transform* parent, CloneMap& 
     if (c.get() == src.transform_ || c->destroyed_ || !c->cloneFn_) continue;
     std::unique_ptr<Component> copy = c->cloneFn_(*c);
     copy->cloneFn_ = c->cloneFn_;
+    copy->remapFn_ = c->remapFn_;
     map[c.get()] = copy.get();
     copies.push_back(copy.get());
     dst.Attach(std::move(copy));

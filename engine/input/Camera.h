@@ -26,6 +26,15 @@ class Camera final : public Component {
   /// Clear colour for the renderer, straight RGBA 0..1.
   Vec4 backgroundColor{0.19f, 0.30f, 0.47f, 1.0f};
 
+  /// The fields content sets and copies remap (Describe.h).
+  template <class V>
+  void Describe(V& v) {
+    v("fieldOfView", fieldOfView, 1.0f, 179.0f);
+    v("nearClipPlane", nearClipPlane, 0.001f);
+    v("farClipPlane", farClipPlane, 0.01f);
+    v("backgroundColor", backgroundColor);
+  }
+
   static Camera* Main();
 
   /// Width over height of the screen.

@@ -26,6 +26,15 @@ class NavMeshAgent final : public Component {
   float angularSpeed = 120.0f;
   /// The agent stops once it is this close to the destination.
   float stoppingDistance = 0.0f;
+
+  /// The fields content sets and copies remap (Describe.h).
+  template <class V>
+  void Describe(V& v) {
+    v("speed", speed, 0.0f);
+    v("acceleration", acceleration, 0.0f);
+    v("angularSpeed", angularSpeed, 0.0f);
+    v("stoppingDistance", stoppingDistance, 0.0f);
+  }
   /// Brake ahead of the destination instead of stopping dead on arrival.
   bool autoBraking = true;
   /// Turn the object toward its motion.

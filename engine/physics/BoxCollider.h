@@ -20,6 +20,15 @@ class BoxCollider final : public Collider {
 
   ShapeSetting<Vec3> size{Vec3(1.0f)};
 
+  /// The fields content sets and copies remap (Describe.h); the loader reads
+  /// "enabled" after these and checks the size.
+  template <class V>
+  void Describe(V& v) {
+    v("isTrigger", isTrigger);
+    v("center", center);
+    v("size", size);
+  }
+
   physics::ShapeKind Kind() const override { return physics::ShapeKind::Box; }
   using Collider::ComputeWorldShape;
   physics::WorldShape ComputeWorldShape(const Mat4& localToWorld) const override;

@@ -39,6 +39,14 @@ class Rigidbody final : public Component {
   Vec3 velocity{0.0f};
   float drag = 0.0f;
 
+  /// The fields content sets and copies remap (Describe.h).
+  template <class V>
+  void Describe(V& v) {
+    v("isKinematic", isKinematic);
+    v("useGravity", useGravity);
+    v("drag", drag, 0.0f);
+  }
+
   /// True when the last step left this body standing on a solid collider.
   bool IsGrounded() const { return grounded_; }
   bool IsInWorld() const { return world_ != nullptr; }

@@ -20,6 +20,15 @@ class SphereCollider final : public Collider {
 
   ShapeSetting<float> radius{0.5f};
 
+  /// The fields content sets and copies remap (Describe.h); the loader reads
+  /// "enabled" after these and checks the radius.
+  template <class V>
+  void Describe(V& v) {
+    v("isTrigger", isTrigger);
+    v("center", center);
+    v("radius", radius, 0.0f);
+  }
+
   physics::ShapeKind Kind() const override { return physics::ShapeKind::Sphere; }
   using Collider::ComputeWorldShape;
   physics::WorldShape ComputeWorldShape(const Mat4& localToWorld) const override;

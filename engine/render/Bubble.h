@@ -15,6 +15,12 @@ class Bubble : public Component {
   bool visible = false;
   /// Where the bubble sits, in the object's local space.
   Vec3 offset{0.0f, 2.4f, 0.0f};
+
+  /// The fields content sets and copies remap (Describe.h).
+  template <class V>
+  void Describe(V& v) {
+    v("offset", offset);
+  }
 };
 
 }  // namespace engine::render

@@ -16,6 +16,7 @@
 // given again while the direction, the offset, the parent's turn and the
 // object's own rotation are all unchanged, as on a straight stretch).
 #include "engine/core/Component.h"
+#include "engine/core/Describe.h"
 #include "engine/core/Math.h"
 #include "engine/spline/SplinePath.h"
 
@@ -37,6 +38,17 @@ class SplineFollower final : public Component {
   /// follower destroyed, its object still there), do not move closer than this
   /// to that object while it is near. 0 lets followers pass through each other.
   float minimumGap = 0.0f;
+
+  /// The fields content sets and copies remap (Describe.h); content gives
+  /// endBehavior as "loop": true or false.
+  template <class V>
+  void Describe(V& v) {
+    v("followSpeed", followSpeed);
+    v("loop", endBehavior);
+    v("applyRotation", applyRotation);
+    v("minimumGap", minimumGap, 0.0f, 100.0f);
+    v("path", path_, kNotContent);
+  }
   /// Applied after the path's rotation (model orientation on the path).
   Quat rotationOffset = QuatIdentity();
 
@@ -60,7 +72,6 @@ class SplineFollower final : public Component {
 
   void Update() override;
   void OnDestroy() override;
-  void RemapRefs(const CloneMap& map) override { path_.Remap(map); }
 
  private:
   void Apply(const SplineSample& sample);

@@ -31,6 +31,15 @@ class Button final : public Component {
   Vec4 pressedColor{0.78f, 0.78f, 0.78f, 1.0f};
   Vec4 disabledColor{0.78f, 0.78f, 0.78f, 0.5f};
 
+  /// The fields content sets and copies remap (engine/core/Describe.h).
+  template <class V>
+  void Describe(V& v) {
+    v("interactable", interactable);
+    v("normalColor", normalColor);
+    v("pressedColor", pressedColor);
+    v("disabledColor", disabledColor);
+  }
+
   /// Adds a click handler; returns an id for RemoveListener.
   int AddListener(std::function<void()> handler);
   /// Removes one handler; an unknown id does nothing.

@@ -27,6 +27,16 @@ class CameraFrame final : public Component {
   float bottomInset = 0.0f;
   float sideInset = 0.0f;
 
+  /// The fields content sets and copies remap (engine/core/Describe.h).
+  template <class V>
+  void Describe(V& v) {
+    v("keepInView", keepInView);
+    v("canvas", canvas);
+    v("topInset", topInset, 0.0f, 10000.0f);
+    v("bottomInset", bottomInset, 0.0f, 10000.0f);
+    v("sideInset", sideInset, 0.0f, 10000.0f);
+  }
+
   void Start() override;
   void Update() override;
   /// How far the camera stands behind its authored place now (world units).

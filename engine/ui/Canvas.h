@@ -28,6 +28,14 @@ class Canvas final : public Component {
   float matchWidthOrHeight = 0.5f;
   int sortingOrder = 0;
 
+  /// The fields content sets and copies remap (engine/core/Describe.h).
+  template <class V>
+  void Describe(V& v) {
+    v("referenceResolution", referenceResolution);
+    v("matchWidthOrHeight", matchWidthOrHeight, 0.0f, 1.0f);
+    v("sortingOrder", sortingOrder);
+  }
+
   // Making, copying or destroying one changes the layout (LayoutStamp).
   Canvas();
   Canvas(const Canvas& other);

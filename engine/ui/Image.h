@@ -18,6 +18,14 @@ class Image final : public Component {
   /// "" draws flat colour; the renderer knows "circle" and "rounded" and the game's sprites.
   std::string sprite;
   bool raycastTarget = true;
+
+  /// The fields content sets and copies remap (engine/core/Describe.h).
+  template <class V>
+  void Describe(V& v) {
+    v("color", color);
+    v("sprite", sprite);
+    v("raycastTarget", raycastTarget);
+  }
 };
 
 }  // namespace engine::ui

@@ -19,6 +19,14 @@ class WorldAnchor final : public Component {
   Vec3 worldOffset{0.0f};
   Vec2 offset{0.0f};
 
+  /// The fields content sets and copies remap (engine/core/Describe.h).
+  template <class V>
+  void Describe(V& v) {
+    v("target", target);
+    v("worldOffset", worldOffset);
+    v("offset", offset);
+  }
+
   void LateUpdate() override { Follow(); }
   void Start() override { Follow(); }
   /// Places the element now.

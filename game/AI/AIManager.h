@@ -24,6 +24,12 @@ class AIManager : public InstanceManager<AIManager> {
   std::vector<engine::Ref<AIRowControl>> allRow;
   std::vector<engine::Ref<engine::GameObject>> allRowObj;
 
+  /// The fields content sets and copies remap (engine/core/Describe.h).
+  template <class V>
+  void Describe(V& v) {
+    v("allRowObj", allRowObj);
+  }
+
   /// Opens the rows for the current level (needs the loaded game record).
   void Awake() override;
 

@@ -16,6 +16,13 @@ class AIRowControl : public engine::Component {
   /// Cover shown over the row while it is locked in this level.
   engine::Ref<engine::GameObject> lockArea;
 
+  /// The fields content sets and copies remap (engine/core/Describe.h).
+  template <class V>
+  void Describe(V& v) {
+    v("AIRowSlots", AIRowSlots);
+    v("lockArea", lockArea);
+  }
+
   /// If the front place is free: customers move up, keeping their order.
   void UpdateRow();
   bool CanBaggageMerge(BaggageType baggageType) const;

@@ -33,6 +33,12 @@ class Baggage : public engine::Component, public ISelectable {
   bool isSelect = false;
   bool isHaveSlot = false;
 
+  /// The fields content sets and copies remap (engine/core/Describe.h).
+  template <class V>
+  void Describe(V& v) {
+    v("baggageType", baggageType);
+  }
+
   void Update() override;  // the belt glide
   void OnTriggerStay(engine::Collider& other) override;  // the belt joining
 

@@ -17,6 +17,12 @@ class BaggageRay : public engine::Component {
   /// The follow speed to apply (the belt sets 2 at spawn).
   float speed = 0.0f;
 
+  /// The fields content sets and copies remap (engine/core/Describe.h).
+  template <class V>
+  void Describe(V& v) {
+    v("speed", speed, 0.0f);
+  }
+
   void Update() override;
   float Duration() const { return duration; }
 

@@ -22,6 +22,13 @@ class JokerBuyButton : public ButtonBase {
   /// The price label (set by the scene).
   engine::Ref<engine::ui::Text> moneyText;
 
+  /// The fields content sets and copies remap (engine/core/Describe.h).
+  template <class V>
+  void Describe(V& v) {
+    v("JokerDataSO", JokerDataSO);
+    v("moneyText", moneyText);
+  }
+
   void Start() override;
   void OnEnable() override;
   void Update() override;

@@ -22,6 +22,12 @@ class NextButton1 : public ButtonBase {
   /// The reward label (set by the scene).
   engine::Ref<engine::ui::Text> coinText;
 
+  /// The fields content sets and copies remap (engine/core/Describe.h).
+  template <class V>
+  void Describe(V& v) {
+    v("coinText", coinText);
+  }
+
   void Start() override;
   void OnEnable() override;
   void OnDisable() override;

@@ -4,19 +4,26 @@
 // first problem. Done() refuses members nobody read, so a misspelt field is an
 // error rather than a silent default. Members that are absent keep the field's
 // default.
+#include <array>
 #include <cmath>
 #include <optional>
 #include <set>
 #include <string>
 #include <vector>
 
+#include "engine/core/Describe.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Json.h"
 #include "engine/core/Math.h"
+#include "engine/physics/Collider.h"
+#include "engine/spline/SplineFollower.h"
+#include "engine/tween/Ease.h"
 #include "game/Content/ContentLoader.h"
 #include "game/Data/BaggageType.h"
 
 namespace Brindle {
+
+class JokerDataSO;
 
 class Fields {
  public:
@@ -86,6 +93,8 @@ class Fields {
   /// Fails on members nobody read.
   bool Done();
 
+  LoadContext& Context() { return ctx_; }
+
   template <class T>
   static T* Resolve(LoadContext& ctx, const std::string& link) {
     engine::GameObject* object = ResolveObject(ctx, link);
@@ -110,5 +119,115 @@ class Fields {
   LoadContext& ctx_;
   std::set<std::string> used_;
 };
+
+/// Reads an enumeration value by its name from `names` (index = value).
+template <class E, size_t N>
+inline bool EnumByName(Fields& f, const char* key, E& out, const std::array<const char*, N>& names, LoadContext& ctx) {
+  if (!f.Has(key)) return true;
+  std::string name;
+  if (!f.String(key, name)) return false;
+  std::string expected;
+  for (size_t i = 0; i < N; ++i) {
+    if (name == names[i]) {
+      out = static_cast<E>(i);
+      return true;
+    }
+    expected += std::string(i ? ", " : "") + "\"" + names[i] + "\"";
+  }
+  return ctx.Fail(std::string(key) + ": expected one of " + expected);
+}
+
+inline bool EaseByName(Fields& f, const char* key, engine::tween::Ease& out, LoadContext& ctx) {
+  if (!f.Has(key)) return true;
+  std::string name;
+  if (!f.String(key, name)) return false;
+  if (!engine::tween::EaseFromName(name, out)) {
+    return ctx.Fail(std::string(key) + ": expected an easing name such as \"Linear\" or \"OutQuad\"");
+  }
+  return true;
+}
+
+/// The visitor that reads a described component's fields (engine/core/Describe.h)
+/// through Fields, in the order they are described, stopping at the first problem.
+class FieldReader {
+ public:
+  explicit FieldReader(Fields& f) : f_(f) {}
+  bool Ok() const { return ok_; }
+
+  void operator()(const char* key, float& out, std::optional<float> min = {}, std::optional<float> max = {}) {
+    if (ok_) ok_ = f_.Float(key, out, min, max);
+  }
+  void operator()(const char* key, int& out, std::optional<int> min = {}, std::optional<int> max = {}) {
+    if (ok_) ok_ = f_.Int(key, out, min, max);
+  }
+  void operator()(const char* key, bool& out) {
+    if (ok_) ok_ = f_.Bool(key, out);
+  }
+  void operator()(const char* key, std::string& out) {
+    if (ok_) ok_ = f_.String(key, out);
+  }
+  void operator()(const char* key, engine::Vec2& out) {
+    if (ok_) ok_ = f_.Vec2(key, out);
+  }
+  void operator()(const char* key, engine::Vec3& out) {
+    if (ok_) ok_ = f_.Vec3(key, out);
+  }
+  void operator()(const char* key, engine::Vec4& out) {
+    if (ok_) ok_ = f_.Color(key, out);
+  }
+  /// "loop": true or false.
+  void operator()(const char* key, engine::spline::EndBehavior& out) {
+    bool loop = out == engine::spline::EndBehavior::Loop;
+    if (ok_) ok_ = f_.Bool(key, loop);
+    out = loop ? engine::spline::EndBehavior::Loop : engine::spline::EndBehavior::Stop;
+  }
+  void operator()(const char* key, BaggageType& out) {
+    if (ok_) ok_ = f_.Kind(key, out);
+  }
+  /// A collider's shape setting: read as its value and set once, read or not.
+  template <class T, class... Extra>
+  void operator()(const char* key, engine::ShapeSetting<T>& out, const Extra&... extra) {
+    T value = out;
+    (*this)(key, value, extra...);
+    out = value;
+  }
+  /// An easing by its name ("Linear", "OutQuad"...).
+  void operator()(const char* key, engine::tween::Ease& out) {
+    if (ok_) ok_ = EaseByName(f_, key, out, f_.Context());
+  }
+  /// An enumeration value by its name in `names` (index = value).
+  template <class E, size_t N>
+    requires std::is_enum_v<E>
+  void operator()(const char* key, E& out, const std::array<const char*, N>& names) {
+    if (ok_) ok_ = EnumByName(f_, key, out, names, f_.Context());
+  }
+  /// A joker record named by its asset name (ContentTypesUi.cpp).
+  void operator()(const char* key, JokerDataSO*& out);
+  void operator()(const char* key, std::vector<engine::Vec3>& out) {
+    if (ok_) ok_ = f_.Vec3List(key, out);
+  }
+  template <class T>
+  void operator()(const char* key, engine::Ref<T>& out) {
+    if (ok_) ok_ = f_.Link(key, out);
+  }
+  template <class T>
+  void operator()(const char* key, std::vector<engine::Ref<T>>& out) {
+    if (ok_) ok_ = f_.LinkList(key, out);
+  }
+  template <class T>
+  void operator()(const char*, T&, engine::NotContent) {}
+
+ private:
+  Fields& f_;
+  bool ok_ = true;
+};
+
+/// Reads every described field of `c`, then refuses members nobody read.
+template <class C>
+bool ReadDescribed(C& c, Fields& f) {
+  FieldReader reader(f);
+  c.Describe(reader);
+  return reader.Ok() && f.Done();
+}
 
 }  // namespace Brindle

@@ -44,11 +44,10 @@ bool LoadBoxCollider(GameObject& o, const Json& j, LoadContext& ctx) {
   auto& c = o.AddComponent<engine::BoxCollider>();
   Fields f(j, ctx);
   bool enabled = true;
-  engine::Vec3 center = c.center, size = c.size;
-  bool ok = f.Bool("isTrigger", c.isTrigger) && f.Vec3("center", center) && f.Vec3("size", size) &&
-            f.Bool("enabled", enabled) && f.Done();
-  c.center = center;
-  c.size = size;
+  FieldReader reader(f);
+  c.Describe(reader);
+  bool ok = reader.Ok() && f.Bool("enabled", enabled) && f.Done();
+  const engine::Vec3 size = c.size;
   // A box with a flat or inside-out side never hits a ray nor overlaps a trigger.
   if (ok && !(size.x > 0.0f && size.y > 0.0f && size.z > 0.0f)) {
     ctx.Push("size");
@@ -63,12 +62,10 @@ bool LoadSphereCollider(GameObject& o, const Json& j, LoadContext& ctx) {
   auto& c = o.AddComponent<engine::SphereCollider>();
   Fields f(j, ctx);
   bool enabled = true;
-  engine::Vec3 center = c.center;
-  float radius = c.radius;
-  bool ok = f.Bool("isTrigger", c.isTrigger) && f.Vec3("center", center) && f.Float("radius", radius, 0.0f) &&
-            f.Bool("enabled", enabled) && f.Done();
-  c.center = center;
-  c.radius = radius;
+  FieldReader reader(f);
+  c.Describe(reader);
+  bool ok = reader.Ok() && f.Bool("enabled", enabled) && f.Done();
+  const float radius = c.radius;
   if (ok && !(radius > 0.0f)) {
     ctx.Push("radius");
     ok = ctx.Fail("a collider's radius must be above 0");
@@ -81,8 +78,7 @@ bool LoadSphereCollider(GameObject& o, const Json& j, LoadContext& ctx) {
 bool LoadRigidbody(GameObject& o, const Json& j, LoadContext& ctx) {
   auto& c = o.AddComponent<engine::Rigidbody>();
   Fields f(j, ctx);
-  return f.Bool("isKinematic", c.isKinematic) && f.Bool("useGravity", c.useGravity) && f.Float("drag", c.drag, 0.0f) &&
-         f.Done();
+  return ReadDescribed(c, f);
 }
 
 bool LoadAnimator(GameObject& o, const Json& j, LoadContext& ctx) {
@@ -96,20 +92,19 @@ bool LoadAnimator(GameObject& o, const Json& j, LoadContext& ctx) {
       c.SetBool(name.get<std::string>(), false);
     }
   }
-  return f.Float("speed", c.speed, 0.0f) && f.Done();
+  return ReadDescribed(c, f);
 }
 
 bool LoadAudioSource(GameObject& o, const Json& j, LoadContext& ctx) {
   auto& c = o.AddComponent<engine::AudioSource>();
   Fields f(j, ctx);
-  return f.String("clip", c.clip) && f.Float("volume", c.volume, 0.0f, 1.0f) && f.Done();
+  return ReadDescribed(c, f);
 }
 
 bool LoadCamera(GameObject& o, const Json& j, LoadContext& ctx) {
   auto& c = o.AddComponent<engine::Camera>();
   Fields f(j, ctx);
-  return f.Float("fieldOfView", c.fieldOfView, 1.0f, 179.0f) && f.Float("nearClipPlane", c.nearClipPlane, 0.001f) &&
-         f.Float("farClipPlane", c.farClipPlane, 0.01f) && f.Color("backgroundColor", c.backgroundColor) && f.Done();
+  return ReadDescribed(c, f);
 }
 
 bool LoadSplinePath(GameObject& o, const Json& j, LoadContext& ctx) {
@@ -131,19 +126,15 @@ bool LoadSplinePath(GameObject& o, const Json& j, LoadContext& ctx) {
 bool LoadSplineFollower(GameObject& o, const Json& j, LoadContext& ctx) {
   auto& c = o.AddComponent<engine::spline::SplineFollower>();
   Fields f(j, ctx);
-  bool loop = false;
-  bool ok = f.Float("followSpeed", c.followSpeed) && f.Bool("loop", loop) && f.Bool("applyRotation", c.applyRotation) &&
-            f.Float("minimumGap", c.minimumGap, 0.0f, 100.0f) && f.Done();
-  c.endBehavior = loop ? engine::spline::EndBehavior::Loop : engine::spline::EndBehavior::Stop;
-  return ok;
+  // A follower that is not told to loop stops at the end.
+  c.endBehavior = engine::spline::EndBehavior::Stop;
+  return ReadDescribed(c, f);
 }
 
 bool LoadNavMeshAgent(GameObject& o, const Json& j, LoadContext& ctx) {
   auto& c = o.AddComponent<engine::nav::NavMeshAgent>();
   Fields f(j, ctx);
-  return f.Float("speed", c.speed, 0.0f) && f.Float("acceleration", c.acceleration, 0.0f) &&
-         f.Float("angularSpeed", c.angularSpeed, 0.0f) && f.Float("stoppingDistance", c.stoppingDistance, 0.0f) &&
-         f.Done();
+  return ReadDescribed(c, f);
 }
 
 bool LoadModel(GameObject& o, const Json& j, LoadContext& ctx) {
@@ -185,14 +176,13 @@ bool LoadModel(GameObject& o, const Json& j, LoadContext& ctx) {
 bool LoadBubble(GameObject& o, const Json& j, LoadContext& ctx) {
   auto& c = o.AddComponent<engine::render::Bubble>();
   Fields f(j, ctx);
-  return f.Vec3("offset", c.offset) && f.Done();
+  return ReadDescribed(c, f);
 }
 
 bool LoadParticlePuff(GameObject& o, const Json& j, LoadContext& ctx) {
   auto& c = o.AddComponent<engine::render::ParticlePuff>();
   Fields f(j, ctx);
-  return f.Float("duration", c.duration, 0.0f) && f.Int("count", c.count, 0, 200) && f.Float("radius", c.radius, 0.0f) &&
-         f.Color("color", c.color) && f.Done();
+  return ReadDescribed(c, f);
 }
 
 // -------------------------------------------------------------- game types
@@ -212,18 +202,17 @@ bool LoadLevelManager(GameObject& o, const Json& j, LoadContext& ctx) {
   auto& c = o.AddComponent<LevelManager>();
   c.gameData = Assets::Data();
   Fields f(j, ctx);
-  return f.Int("mainBaggageRatio", c.mainBaggageRatio, 1, 100) && f.Done();
+  return ReadDescribed(c, f);
 }
 
 bool LoadConveyorBelt(GameObject& o, const Json& j, LoadContext& ctx) {
   auto& c = o.AddComponent<ConveyorBelt>();
   Fields f(j, ctx);
   bool regenerate = false;
-  if (!f.Int("totalConveyorCount", c.totalConveyorCount, 1, 200) || !f.Link("conveyorPrefab", c.conveyorPrefab) ||
-      !f.Link("conveyorParent", c.conveyorParent) || !f.Link("rampSpline", c.rampSpline) ||
-      !f.Link("conveyorSpline", c.conveyorSpline) || !f.Bool("regenerate", regenerate) || !f.Done()) {
-    return false;
-  }
+  // "regenerate" is an instruction to the loader, not a field: read after the fields.
+  FieldReader reader(f);
+  c.Describe(reader);
+  if (!reader.Ok() || !f.Bool("regenerate", regenerate) || !f.Done()) return false;
   if (regenerate) {
     // The designer's build of the segments, done as the layout is laid out.
     ConveyorBelt* belt = &c;
@@ -241,39 +230,38 @@ bool LoadConveyorBelt(GameObject& o, const Json& j, LoadContext& ctx) {
 bool LoadBaggageRay(GameObject& o, const Json& j, LoadContext& ctx) {
   auto& c = o.AddComponent<BaggageRay>();
   Fields f(j, ctx);
-  return f.Float("speed", c.speed, 0.0f) && f.Done();
+  return ReadDescribed(c, f);
 }
 
 bool LoadBaggage(GameObject& o, const Json& j, LoadContext& ctx) {
   auto& c = o.AddComponent<Baggage>();
   Fields f(j, ctx);
   if (!f.Has("baggageType")) return ctx.Fail("baggageType: an item needs its food kind");
-  return f.Kind("baggageType", c.baggageType) && f.Done();
+  return ReadDescribed(c, f);
 }
 
 bool LoadSlot(GameObject& o, const Json& j, LoadContext& ctx) {
   auto& c = o.AddComponent<Slot>();
   Fields f(j, ctx);
-  return f.Bool("isLock", c.isLock) && f.Float("lockOpenLevel", c.lockOpenLevel, 0.0f) && f.Link("point", c.point) &&
-         f.Link("lockArea", c.lockArea) && f.Done();
+  return ReadDescribed(c, f);
 }
 
 bool LoadSlotManager(GameObject& o, const Json& j, LoadContext& ctx) {
   auto& c = o.AddComponent<SlotManager>();
   Fields f(j, ctx);
-  return f.LinkList("allSlot", c.allSlot) && f.Done();
+  return ReadDescribed(c, f);
 }
 
 bool LoadAIManager(GameObject& o, const Json& j, LoadContext& ctx) {
   auto& c = o.AddComponent<AIManager>();
   Fields f(j, ctx);
-  return f.LinkList("allRowObj", c.allRowObj) && f.Done();
+  return ReadDescribed(c, f);
 }
 
 bool LoadAIRowControl(GameObject& o, const Json& j, LoadContext& ctx) {
   auto& c = o.AddComponent<AIRowControl>();
   Fields f(j, ctx);
-  return f.LinkList("AIRowSlots", c.AIRowSlots) && f.Link("lockArea", c.lockArea) && f.Done();
+  return ReadDescribed(c, f);
 }
 
 bool LoadAIRowSlot(GameObject& o, const Json& j, LoadContext& ctx) {
@@ -285,7 +273,7 @@ bool LoadAIStateManager(GameObject& o, const Json& j, LoadContext& ctx) {
   auto& c = o.AddComponent<AIStateManager>();
   Fields f(j, ctx);
   if (!f.Has("AIType")) return ctx.Fail("AIType: a customer needs the food kind it wants");
-  return f.Kind("AIType", c.AIType) && f.Link("baggageSlot", c.baggageSlot) && f.Done();
+  return ReadDescribed(c, f);
 }
 
 bool LoadRaySelectionManager(GameObject& o, const Json& j, LoadContext& ctx) {
@@ -302,7 +290,7 @@ bool LoadRaySelectionManager(GameObject& o, const Json& j, LoadContext& ctx) {
       c.layerMask |= 1u << n.get<int>();
     }
   }
-  return f.Bool("canSelect", c.canSelect) && f.Done();
+  return ReadDescribed(c, f);
 }
 
 }  // namespace

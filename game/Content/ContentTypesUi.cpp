@@ -45,9 +45,7 @@ namespace {
 bool LoadCanvas(GameObject& o, const Json& j, LoadContext& ctx) {
   auto& c = o.AddComponent<engine::ui::Canvas>();
   Fields f(j, ctx);
-  return f.Vec2("referenceResolution", c.referenceResolution) &&
-         f.Float("matchWidthOrHeight", c.matchWidthOrHeight, 0.0f, 1.0f) && f.Int("sortingOrder", c.sortingOrder) &&
-         f.Done();
+  return ReadDescribed(c, f);
 }
 
 bool LoadEventSystem(GameObject& o, const Json& j, LoadContext& ctx) {
@@ -69,8 +67,7 @@ bool LoadRectTransform(GameObject& o, const Json& j, LoadContext& ctx) {
 bool LoadImage(GameObject& o, const Json& j, LoadContext& ctx) {
   auto& c = o.AddComponent<engine::ui::Image>();
   Fields f(j, ctx);
-  return f.Color("color", c.color) && f.String("sprite", c.sprite) && f.Bool("raycastTarget", c.raycastTarget) &&
-         f.Done();
+  return ReadDescribed(c, f);
 }
 
 bool LoadText(GameObject& o, const Json& j, LoadContext& ctx) {
@@ -114,8 +111,7 @@ bool LoadText(GameObject& o, const Json& j, LoadContext& ctx) {
 bool LoadButton(GameObject& o, const Json& j, LoadContext& ctx) {
   auto& c = o.AddComponent<engine::ui::Button>();
   Fields f(j, ctx);
-  return f.Bool("interactable", c.interactable) && f.Color("normalColor", c.normalColor) &&
-         f.Color("pressedColor", c.pressedColor) && f.Color("disabledColor", c.disabledColor) && f.Done();
+  return ReadDescribed(c, f);
 }
 
 // ------------------------------------------------------- game screens
@@ -138,31 +134,26 @@ template <class T>
 bool LoadJokerButton(GameObject& o, const Json& j, LoadContext& ctx) {
   auto& c = o.AddComponent<T>();
   Fields f(j, ctx);
-  return JokerLink(f, "JokerDataSO", c.JokerDataSO, ctx) && f.Link("buyJokerPanel", c.buyJokerPanel) &&
-         f.Link("Corner_Count_Add", c.Corner_Count_Add) && f.Link("Corner_Count", c.Corner_Count) && f.Done();
+  return ReadDescribed(c, f);
 }
 
 bool LoadJokerBuyButton(GameObject& o, const Json& j, LoadContext& ctx) {
   auto& c = o.AddComponent<JokerBuyButton>();
   Fields f(j, ctx);
-  return JokerLink(f, "JokerDataSO", c.JokerDataSO, ctx) && f.Link("moneyText", c.moneyText) && f.Done();
+  return ReadDescribed(c, f);
 }
 
 bool LoadUIManager(GameObject& o, const Json& j, LoadContext& ctx) {
   auto& c = o.AddComponent<UIManager>();
   c.data = Assets::Data();
   Fields f(j, ctx);
-  return f.Link("MoneyIcon", c.MoneyIcon) && f.Link("totalMoney", c.totalMoney) &&
-         f.Link("levelCount", c.levelCount) && f.Link("winPanel", c.winPanel) && f.Link("losePanel", c.losePanel) &&
-         f.Done();
+  return ReadDescribed(c, f);
 }
 
 bool LoadPlayGuide(GameObject& o, const Json& j, LoadContext& ctx) {
   auto& c = o.AddComponent<PlayGuide>();
   Fields f(j, ctx);
-  return f.Link("hand", c.hand) && f.Link("prompt", c.prompt) && f.Link("promptText", c.promptText) &&
-         f.Link("restartButton", c.restartButton) && f.Link("restartLabel", c.restartLabel) &&
-         f.Link("hintJoker", c.hintJoker) && f.Link("shuffleJoker", c.shuffleJoker) && f.Done();
+  return ReadDescribed(c, f);
 }
 
 bool LoadWinPanel(GameObject& o, const Json& j, LoadContext& ctx) {
@@ -173,15 +164,14 @@ bool LoadWinPanel(GameObject& o, const Json& j, LoadContext& ctx) {
 bool LoadUICoinEffect(GameObject& o, const Json& j, LoadContext& ctx) {
   auto& c = o.AddComponent<UICoinEffect>();
   Fields f(j, ctx);
-  return f.Link("CoinImage", c.CoinImage) && f.Link("coinBg", c.coinBg) &&
-         f.Int("coinsAmount", c.coinsAmount, 0, 1000) && f.Done();
+  return ReadDescribed(c, f);
 }
 
 template <class T>
 bool LoadNextButton(GameObject& o, const Json& j, LoadContext& ctx) {
   auto& c = o.AddComponent<T>();
   Fields f(j, ctx);
-  return f.Link("coinText", c.coinText) && f.Done();
+  return ReadDescribed(c, f);
 }
 
 bool LoadRestartButton(GameObject& o, const Json& j, LoadContext& ctx) {
@@ -192,84 +182,43 @@ bool LoadRestartButton(GameObject& o, const Json& j, LoadContext& ctx) {
 bool LoadGuanKan(GameObject& o, const Json& j, LoadContext& ctx) {
   auto& c = o.AddComponent<GuanKan>();
   Fields f(j, ctx);
-  return f.Link("slot", c.slot) && f.Done();
+  return ReadDescribed(c, f);
 }
 
 bool LoadSlotLockControl(GameObject& o, const Json& j, LoadContext& ctx) {
   auto& c = o.AddComponent<SlotLockControl>();
   Fields f(j, ctx);
-  return f.Link("slot", c.slot) && f.Done();
+  return ReadDescribed(c, f);
 }
 
 bool LoadCameraFrame(GameObject& o, const Json& j, LoadContext& ctx) {
   auto& c = o.AddComponent<engine::ui::CameraFrame>();
   Fields f(j, ctx);
-  return f.Vec3List("keepInView", c.keepInView) && f.Link("canvas", c.canvas) &&
-         f.Float("topInset", c.topInset, 0.0f, 10000.0f) && f.Float("bottomInset", c.bottomInset, 0.0f, 10000.0f) &&
-         f.Float("sideInset", c.sideInset, 0.0f, 10000.0f) && f.Done();
+  return ReadDescribed(c, f);
 }
 
 bool LoadWorldAnchor(GameObject& o, const Json& j, LoadContext& ctx) {
   auto& c = o.AddComponent<engine::ui::WorldAnchor>();
   Fields f(j, ctx);
-  return f.Link("target", c.target) && f.Vec3("worldOffset", c.worldOffset) && f.Vec2("offset", c.offset) && f.Done();
-}
-
-/// Reads an enumeration value by its name from `names` (index = value).
-template <class E, size_t N>
-bool EnumByName(Fields& f, const char* key, E& out, const std::array<const char*, N>& names, LoadContext& ctx) {
-  if (!f.Has(key)) return true;
-  std::string name;
-  if (!f.String(key, name)) return false;
-  std::string expected;
-  for (size_t i = 0; i < N; ++i) {
-    if (name == names[i]) {
-      out = static_cast<E>(i);
-      return true;
-    }
-    expected += std::string(i ? ", " : "") + "\"" + names[i] + "\"";
-  }
-  return ctx.Fail(std::string(key) + ": expected one of " + expected);
-}
-
-bool EaseByName(Fields& f, const char* key, engine::tween::Ease& out, LoadContext& ctx) {
-  if (!f.Has(key)) return true;
-  std::string name;
-  if (!f.String(key, name)) return false;
-  if (!engine::tween::EaseFromName(name, out)) {
-    return ctx.Fail(std::string(key) + ": expected an easing name such as \"Linear\" or \"OutQuad\"");
-  }
-  return true;
+  return ReadDescribed(c, f);
 }
 
 bool LoadHoverAnimation(GameObject& o, const Json& j, LoadContext& ctx) {
   auto& c = o.AddComponent<HoverAnimation>();
   Fields f(j, ctx);
-  static constexpr std::array<const char*, 3> kDirections = {"Vertical", "Horizontal", "Forward"};
-  return EnumByName(f, "HoverDirection", c.HoverDirection, kDirections, ctx) && EaseByName(f, "Ease", c.Ease, ctx) &&
-         f.Float("Duration", c.Duration, 0.0f) && f.Float("HoverDistance", c.HoverDistance) &&
-         f.Float("Delay", c.Delay, 0.0f) && f.Done();
+  return ReadDescribed(c, f);
 }
 
 bool LoadRotationAnimation(GameObject& o, const Json& j, LoadContext& ctx) {
   auto& c = o.AddComponent<RotationAnimation>();
   Fields f(j, ctx);
-  static constexpr std::array<const char*, 3> kAxes = {"X", "Y", "Z"};
-  static constexpr std::array<const char*, 4> kModes = {"Fast", "FastBeyond360", "WorldAxisAdd", "LocalAxisAdd"};
-  static constexpr std::array<const char*, 3> kLoops = {"Restart", "Yoyo", "Incremental"};
-  return EnumByName(f, "RotationDirection", c.RotationDirection, kAxes, ctx) &&
-         EnumByName(f, "RotateMode", c.RotateMode, kModes, ctx) && EaseByName(f, "Ease", c.Ease, ctx) &&
-         EnumByName(f, "LoopType", c.LoopType, kLoops, ctx) && f.Float("Distance", c.Distance) &&
-         f.Float("Duration", c.Duration, 0.0f) && f.Float("Delay", c.Delay, 0.0f) && f.Done();
+  return ReadDescribed(c, f);
 }
 
 bool LoadScaleAnimation(GameObject& o, const Json& j, LoadContext& ctx) {
   auto& c = o.AddComponent<ScaleAnimation>();
   Fields f(j, ctx);
-  static constexpr std::array<const char*, 2> kDirections = {"ScaleUp", "ScaleDown"};
-  return EnumByName(f, "ScaleDirection", c.ScaleDirection, kDirections, ctx) && EaseByName(f, "Ease", c.Ease, ctx) &&
-         f.Float("Duration", c.Duration, 0.0f) && f.Float("ScaleFactor", c.ScaleFactor, 0.001f) &&
-         f.Float("Delay", c.Delay, 0.0f) && f.Int("LoopCount", c.LoopCount) && f.Done();
+  return ReadDescribed(c, f);
 }
 
 // Click actions of a Button, as a designer wires them in an editor:
@@ -342,6 +291,10 @@ bool LoadButtonActions(GameObject& o, const Json& j, LoadContext& ctx) {
 }
 
 }  // namespace
+
+void FieldReader::operator()(const char* key, JokerDataSO*& out) {
+  if (ok_) ok_ = JokerLink(f_, key, out, f_.Context());
+}
 
 void AddUiContentTypes(std::map<std::string, ComponentLoader>& types) {
   types["Canvas"] = LoadCanvas;

@@ -7,12 +7,9 @@
 #include <vector>
 
 #include "engine/core/GameObject.h"
+#include "engine/spline/SplinePath.h"  // complete, for the described links' remap
 #include "game/Data/BaggageType.h"
 #include "game/Manager/InstanceManager.h"
-
-namespace engine::spline {
-class SplinePath;
-}
 
 namespace Brindle {
 
@@ -25,6 +22,16 @@ class ConveyorBelt : public InstanceManager<ConveyorBelt> {
   std::vector<engine::Ref<engine::GameObject>> allRampBaggage;
   engine::Ref<engine::spline::SplinePath> rampSpline;
   engine::Ref<engine::spline::SplinePath> conveyorSpline;
+
+  /// The fields content sets and copies remap (engine/core/Describe.h).
+  template <class V>
+  void Describe(V& v) {
+    v("totalConveyorCount", totalConveyorCount, 1, 200);
+    v("conveyorPrefab", conveyorPrefab);
+    v("conveyorParent", conveyorParent);
+    v("rampSpline", rampSpline);
+    v("conveyorSpline", conveyorSpline);
+  }
 
   /// Creates at most one item on the ramp (the level's 0.5 s heartbeat).
   void SpawnBaggage();

@@ -24,6 +24,12 @@ class GuanKan : public engine::Component {
   /// The locked slot jiesuo() opens (set by the scene).
   engine::Ref<Brindle::Slot> slot;
 
+  /// The fields content sets and copies remap (engine/core/Describe.h).
+  template <class V>
+  void Describe(V& v) {
+    v("slot", slot);
+  }
+
   /// Watch an advert for coins.
   void guankan();
   /// Watch an advert to unlock `slot`.

@@ -21,6 +21,12 @@ class LevelManager : public InstanceManager<LevelManager> {
   GameData* gameData = nullptr;
   /// Percent chance (1..100) that a belt spawn takes from baggageList.
   int mainBaggageRatio = 70;
+
+  /// The fields content sets and copies remap (engine/core/Describe.h).
+  template <class V>
+  void Describe(V& v) {
+    v("mainBaggageRatio", mainBaggageRatio, 1, 100);
+  }
   std::vector<BaggageType> stickmanList;
   std::vector<BaggageType> baggageList;
   std::vector<BaggageType> otherBaggageList;

@@ -19,6 +19,13 @@ class RaySelectionManager : public InstanceManager<RaySelectionManager> {
   engine::Ref<engine::Transform> currentBaggage;
   bool canSelect = true;
 
+  /// The fields content sets and copies remap (engine/core/Describe.h); the
+  /// loader turns "layers" into layerMask itself, before these.
+  template <class V>
+  void Describe(V& v) {
+    v("canSelect", canSelect);
+  }
+
   void Update() override;
 
  private:

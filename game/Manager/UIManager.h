@@ -28,6 +28,16 @@ class UIManager : public InstanceManager<UIManager> {
   engine::Ref<engine::GameObject> winPanel;
   engine::Ref<engine::GameObject> losePanel;
 
+  /// The fields content sets and copies remap (engine/core/Describe.h).
+  template <class V>
+  void Describe(V& v) {
+    v("MoneyIcon", MoneyIcon);
+    v("totalMoney", totalMoney);
+    v("levelCount", levelCount);
+    v("winPanel", winPanel);
+    v("losePanel", losePanel);
+  }
+
   void Start() override;
   void OnEnable() override;
   void OnDisable() override;

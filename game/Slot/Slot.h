@@ -20,6 +20,15 @@ class Slot : public engine::Component {
   engine::Ref<engine::Transform> point;
   engine::Ref<engine::GameObject> lockArea;
 
+  /// The fields content sets and copies remap (engine/core/Describe.h).
+  template <class V>
+  void Describe(V& v) {
+    v("isLock", isLock);
+    v("lockOpenLevel", lockOpenLevel, 0.0f);
+    v("point", point);
+    v("lockArea", lockArea);
+  }
+
   /// The unlock check, before the first frame.
   void Start() override;
 

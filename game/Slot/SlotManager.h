@@ -21,6 +21,12 @@ class SlotManager : public InstanceManager<SlotManager> {
  public:
   /// Every slot of the row, in row order (set by the scene).
   std::vector<engine::Ref<Slot>> allSlot;
+
+  /// The fields content sets and copies remap (engine/core/Describe.h).
+  template <class V>
+  void Describe(V& v) {
+    v("allSlot", allSlot);
+  }
   /// Items sent to the slots and not yet merged, in order of arrival.
   std::vector<engine::Ref<Baggage>> allBaggage;
 

@@ -7,6 +7,7 @@
 // default loop type (restart: each cycle starts again from the authored place).
 // A direction outside the enumeration starts nothing. Later field changes have
 // no effect.
+#include <array>
 #include <cstdint>
 
 #include "engine/core/Component.h"
@@ -23,6 +24,18 @@ class HoverAnimation : public engine::Component {
   float Duration = 1.0f;
   float HoverDistance = 100.0f;
   float Delay = 0.0f;
+  /// HoverDirection's names in content, by value.
+  static constexpr std::array<const char*, 3> kDirectionNames = {"Vertical", "Horizontal", "Forward"};
+
+  /// The fields content sets and copies remap (engine/core/Describe.h).
+  template <class V>
+  void Describe(V& v) {
+    v("HoverDirection", HoverDirection, kDirectionNames);
+    v("Ease", Ease);
+    v("Duration", Duration, 0.0f);
+    v("HoverDistance", HoverDistance);
+    v("Delay", Delay, 0.0f);
+  }
 
   void Start() override;
 

@@ -6,6 +6,7 @@
 // LoopCount yo-yo cycles on the sequence (-1 or any negative: endless; 0 plays
 // one cycle, like 1). A direction outside the enumeration starts nothing (the
 // scale is still recorded).
+#include <array>
 #include <cstdint>
 
 #include "engine/core/Component.h"
@@ -24,6 +25,19 @@ class ScaleAnimation : public engine::Component {
   float ScaleFactor = 1.1f;
   float Delay = 0.0f;
   int LoopCount = -1;
+  /// ScaleDirection's names in content, by value.
+  static constexpr std::array<const char*, 2> kDirectionNames = {"ScaleUp", "ScaleDown"};
+
+  /// The fields content sets and copies remap (engine/core/Describe.h).
+  template <class V>
+  void Describe(V& v) {
+    v("ScaleDirection", ScaleDirection, kDirectionNames);
+    v("Ease", Ease);
+    v("Duration", Duration, 0.0f);
+    v("ScaleFactor", ScaleFactor, 0.001f);
+    v("Delay", Delay, 0.0f);
+    v("LoopCount", LoopCount);
+  }
 
   void Start() override;
   /// The local scale recorded before the first frame.

@@ -59,6 +59,18 @@ class PlayGuide : public engine::Component {
   engine::Ref<engine::GameObject> hintJoker;
   engine::Ref<engine::GameObject> shuffleJoker;
 
+  /// The fields content sets and copies remap (engine/core/Describe.h).
+  template <class V>
+  void Describe(V& v) {
+    v("hand", hand);
+    v("prompt", prompt);
+    v("promptText", promptText);
+    v("restartButton", restartButton);
+    v("restartLabel", restartLabel);
+    v("hintJoker", hintJoker);
+    v("shuffleJoker", shuffleJoker);
+  }
+
   void OnEnable() override;
   void OnDisable() override;
   void Start() override;

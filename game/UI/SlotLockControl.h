@@ -13,6 +13,12 @@ class SlotLockControl : public engine::Component {
  public:
   engine::Ref<Slot> slot;
 
+  /// The fields content sets and copies remap (engine/core/Describe.h).
+  template <class V>
+  void Describe(V& v) {
+    v("slot", slot);
+  }
+
   void Start() override { Refresh(); }
   void LateUpdate() override { Refresh(); }
 

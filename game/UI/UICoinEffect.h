@@ -38,6 +38,14 @@ class UICoinEffect : public InstanceManager<UICoinEffect> {
   /// Coins that fly; 0 stands for kDefaultCoins.
   int coinsAmount = 0;
 
+  /// The fields content sets and copies remap (engine/core/Describe.h).
+  template <class V>
+  void Describe(V& v) {
+    v("CoinImage", CoinImage);
+    v("coinBg", coinBg);
+    v("coinsAmount", coinsAmount, 0, 1000);
+  }
+
   void Start() override;
   /// Credits the win money.
   void CountCoins();

@@ -46,6 +46,23 @@ struct Linker : Component {
   void RemapRefs(const CloneMap& map) override { target.Remap(map); }
 };
 
+// Remaps by its description alone: no RemapRefs of its own.
+struct DescribedLinker : Component {
+  Ref<Transform> target;
+  std::vector<Ref<GameObject>> list;
+  Ref<GameObject> outside;
+  Ref<Transform> held;
+  float speed = 1.0f;
+  template <class V>
+  void Describe(V& v) {
+    v("target", target);
+    v("list", list);
+    v("outside", outside);
+    v("speed", speed, 0.0f);
+    v("held", held, kNotContent);
+  }
+};
+
 class CoreTest : public testsupport::EngineFixture {
  protected:
   CoreTest() : EngineFixture(false) {}
@@ -305,6 +322,34 @@ TEST_F(CoreTest, InstantiateMakesADeepCopyWithLinksIntoTheCopy) {
   EXPECT_EQ(copy.GetComponent<Linker>()->target.Get(), copiedHand);
   EXPECT_NEAR(copiedHand->Position().x, 5.0f, 1e-5);
   EXPECT_EQ(events, (std::vector<std::string>{"T:Awake", "T:OnEnable"}));
+}
+
+TEST_F(CoreTest, ACopyRemapsEveryDescribedLinkIntoItselfAndKeepsLinksOutside) {
+  Scene templates("Templates", -1, false);
+  GameObject& elsewhere = templates.CreateObject("Elsewhere");
+  GameObject& t = templates.CreateObject("Customer");
+  GameObject& hand = templates.CreateObject("Hand", &t.GetTransform());
+  auto& link = t.AddComponent<DescribedLinker>();
+  link.target = &hand.GetTransform();
+  link.list = {Ref<GameObject>(hand), Ref<GameObject>(elsewhere)};
+  link.outside = &elsewhere;
+  link.held = &t.GetTransform();
+  link.speed = 2.5f;
+
+  Scene& s = LoadEmpty();
+  GameObject& copy = s.Instantiate(t, {0, 0, 0}, QuatIdentity());
+  Transform* copiedHand = copy.GetTransform().GetChild(0);
+  const auto* c = copy.GetComponent<DescribedLinker>();
+  ASSERT_NE(c, nullptr);
+  EXPECT_EQ(c->target.Get(), copiedHand);
+  ASSERT_EQ(c->list.size(), 2u);
+  EXPECT_EQ(c->list[0].Get(), &copiedHand->Owner());
+  EXPECT_EQ(c->list[1].Get(), &elsewhere);
+  EXPECT_EQ(c->outside.Get(), &elsewhere);
+  EXPECT_EQ(c->held.Get(), &copy.GetTransform());
+  EXPECT_EQ(c->speed, 2.5f);
+  // The template keeps its own links.
+  EXPECT_EQ(link.target.Get(), &hand.GetTransform());
 }
 
 TEST_F(CoreTest, FindObjectOfTypeSkipsInactiveObjects) {

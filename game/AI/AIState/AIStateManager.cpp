@@ -27,11 +27,6 @@ AIStateManager::AIStateManager(const AIStateManager& other)
   if (other.currentState == &other.AI_BaggageReceiving) currentState = &AI_BaggageReceiving;
 }
 
-void AIStateManager::RemapRefs(const engine::CloneMap& map) {
-  baggageSlot.Remap(map);
-  targetTransform.Remap(map);
-}
-
 void AIStateManager::OnEnable() {
   EventManager::AddHandler(GameEvent::OnBaggageReceiving,
                            EventManager::Bind(this, &AIStateManager::OnBaggageReceiving));

@@ -40,11 +40,18 @@ class AIStateManager : public engine::Component {
   engine::Ref<engine::Transform> baggageSlot;
   engine::Ref<engine::Transform> targetTransform;
 
+  /// The fields content sets and copies remap (engine/core/Describe.h).
+  template <class V>
+  void Describe(V& v) {
+    v("AIType", AIType);
+    v("baggageSlot", baggageSlot);
+    v("targetTransform", targetTransform, engine::kNotContent);
+  }
+
   void OnEnable() override;
   void OnDisable() override;
   void Start() override;
   void Update() override;
-  void RemapRefs(const engine::CloneMap& map) override;
 
   void SwitchState(AIBaseState& state);
   void SetSpeed();

@@ -26,6 +26,15 @@ class JokerButtonBase : public ButtonBase {
   engine::Ref<engine::GameObject> Corner_Count_Add;
   engine::Ref<engine::ui::Text> Corner_Count;
 
+  /// The fields content sets and copies remap (engine/core/Describe.h).
+  template <class V>
+  void Describe(V& v) {
+    v("JokerDataSO", JokerDataSO);
+    v("buyJokerPanel", buyJokerPanel);
+    v("Corner_Count_Add", Corner_Count_Add);
+    v("Corner_Count", Corner_Count);
+  }
+
   void OnEnable() override;
   void OnDisable() override;
   void Start() override;
