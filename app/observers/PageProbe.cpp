@@ -17,7 +17,7 @@
 #include "engine/ui/UiSystem.h"
 #include "game/Baggage/Baggage.h"
 #include "game/Data/GameData.h"
-#include "game/General/ConveyorBelt.h"
+#include "game/General/GameView.h"
 #include "game/Manager/GameManager.h"
 #include "game/Manager/RaySelectionManager.h"
 
@@ -56,14 +56,12 @@ std::string DescribeForPage(GameApp& app) {
       const engine::Vec2 c = engine::ui::ScreenRectOf(*object).Center();
       buttons[object->Name()] = {c.x, c.y};
     }
+    // The items on the belt, from the frame's shared view of the game.
     const engine::Camera* camera = engine::Camera::Main();
-    const Brindle::ConveyorBelt* belt = Brindle::ConveyorBelt::Instance();
-    if (camera && belt) {
-      for (const auto& segment : belt->allConveyor) {
-        if (!segment || segment->GetTransform().ChildCount() != 1) continue;
-        engine::GameObject& item = segment->GetTransform().GetChild(0)->Owner();
-        const auto* baggage = item.GetComponent<Brindle::Baggage>();
-        if (!baggage || !baggage->IsMoveBand()) continue;
+    if (camera) {
+      for (const Brindle::GameView::Segment& segment : app.View().Get().segments) {
+        if (!segment.object || segment.children != 1 || !segment.riding || !segment.riding->IsMoveBand()) continue;
+        const engine::GameObject& item = segment.riding->Owner();
         const engine::Vec3 p = camera->WorldToScreenPoint(item.GetTransform().Position());
         if (p.z <= 0.0f || p.x < 0.0f || p.y < 0.0f || p.x > size.x || p.y > size.y) continue;
         if (TouchReaches(*camera, item, {p.x, p.y})) riding.push_back({p.x, p.y});
