@@ -98,6 +98,16 @@ std::optional<Saved> LastAdvance(const fs::path& log, size_t offset) {
   return last;
 }
 
+/// Waits until the log has grown past `offset` (the run has booted and logged), or `limit` passed.
+void WaitForLogPast(const fs::path& log, size_t offset, std::chrono::milliseconds limit) {
+  const auto until = std::chrono::steady_clock::now() + limit;
+  while (std::chrono::steady_clock::now() < until) {
+    std::error_code ec;
+    if (fs::exists(log, ec) && static_cast<size_t>(fs::file_size(log, ec)) > offset && !ec) return;
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+}
+
 /// True when `level` is `from` or what one advance can make of it.
 bool SameOrNext(int from, int level, int tableSize) {
   if (level == from) return true;
@@ -156,6 +166,9 @@ class CrashSafetyTest : public ::testing::Test {
         result.problems.push_back("cannot start the game");
         return result;
       }
+      // Later kills count from the run's first log line, not from the start, so a
+      // loaded machine's slower boot does not turn them all into boot kills.
+      if (k % 4 != 0) WaitForLogPast(log, logOffset, std::chrono::seconds(10));
       std::this_thread::sleep_for(std::chrono::milliseconds(delayMs));
       ::kill(pid, SIGKILL);
       int status = 0;
