@@ -110,6 +110,8 @@ TEST_F(BrindleAppTest, BadFlagsExitTwoWithOneMessage) {
   };
   for (const auto& args : cases) {
     std::vector<std::string> full = args;
+    // A folder of its own, so a game running in the default one cannot change the answer.
+    full.insert(full.begin(), {"--data-dir", DataDir()});
     full.insert(full.end(), {"--headless", "--frames", "1"});
     if (args == std::vector<std::string>{"--data-dir"}) full = {"--headless", "--frames", "1", "--data-dir"};
     const RunResult r = Run(full);
