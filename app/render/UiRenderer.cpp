@@ -129,6 +129,10 @@ bool UiRenderer::Init(const std::vector<std::filesystem::path>& fontFiles, std::
     }
     return false;
   }
+  // The last programs built (the window builds the scene's first): the GLSL
+  // compiler's built-in function library goes, which on Mesa is megabytes of
+  // the heap for the rest of the run. A later build would only make it again.
+  glReleaseShaderCompiler();
   glGenVertexArrays(1, &vao_);
   glGenBuffers(1, &buffer_);
   glBindVertexArray(vao_);
