@@ -150,13 +150,26 @@ bool Font::Load(const std::vector<std::filesystem::path>& chain, std::string* er
 }
 
 void Font::ResetAtlas() {
-  atlas_.assign(static_cast<size_t>(kAtlasSize) * kAtlasSize, 0);
+  atlasRows_ = 0;
+  atlas_ = {};
+  HoldRows(0);
   shelfX_ = shelfY_ = shelfHeight_ = 0;
   glyphs_.clear();
   ++generation_;
   dirty_ = true;
   dirtyTop_ = 0;
-  dirtyBottom_ = kAtlasSize;
+  dirtyBottom_ = atlasRows_;
+}
+
+void Font::HoldRows(int usedRows) {
+  // At least one empty row past the last in use: sampling the lowest glyph's
+  // edge then reads the same empty row as it would in the whole square.
+  int rows = std::max(atlasRows_, kFewestAtlasRows);
+  while (rows <= usedRows && rows < kAtlasSize) rows *= 2;
+  rows = std::min(rows, kAtlasSize);
+  if (rows == atlasRows_) return;
+  atlasRows_ = rows;
+  atlas_.resize(static_cast<size_t>(kAtlasSize) * static_cast<size_t>(rows), 0);
 }
 
 bool Font::Pack(int w, int h, int& x, int& y) {
@@ -195,6 +208,7 @@ const Font::Glyph& Font::GetGlyph(char32_t codepoint) {
       ResetAtlas();
       Pack(w, h, x, y);
     }
+    HoldRows(y + h);
     for (int row = 0; row < h; ++row) {
       std::memcpy(&atlas_[static_cast<size_t>(y + row) * kAtlasSize + static_cast<size_t>(x)],
                   sdf + static_cast<size_t>(row) * static_cast<size_t>(w), static_cast<size_t>(w));
@@ -317,7 +331,9 @@ bool Font::LoadCache(const std::filesystem::path& file, std::u32string_view code
     g.advance = c.advance;
     glyphs.emplace(static_cast<char32_t>(c.codepoint), g);
   }
-  atlas_.assign(static_cast<size_t>(kAtlasSize) * kAtlasSize, 0);
+  atlasRows_ = 0;
+  atlas_ = {};
+  HoldRows(std::max(header.rows, header.shelfY + header.shelfHeight));
   std::memcpy(atlas_.data(), at, static_cast<size_t>(header.rows) * kAtlasSize);
   glyphs_ = std::move(glyphs);
   shelfX_ = header.shelfX;
@@ -326,7 +342,7 @@ bool Font::LoadCache(const std::filesystem::path& file, std::u32string_view code
   ++generation_;
   dirty_ = true;
   dirtyTop_ = 0;
-  dirtyBottom_ = kAtlasSize;
+  dirtyBottom_ = atlasRows_;
   return true;
 }
 

@@ -11,7 +11,11 @@
 // Glyphs are rendered at kBakePixels and scaled on screen; the distance field
 // keeps edges sharp at any size. A codepoint no font of the chain has draws
 // as the first font's missing-glyph box. When the atlas is full it is cleared and refilled
-// (Generation() changes, so the GPU copy is replaced). Load reads the file
+// (Generation() changes, so the GPU copy is replaced). The atlas is held only
+// down to AtlasRows(), a power of two past the lowest row in use that grows as
+// glyphs fill it: the rows below are empty, and a start's glyphs fill a fifth
+// of the square, so neither this copy nor the GPU's keeps the empty megabyte.
+// Glyph coordinates stay those of the whole square. Load reads the file
 // once; a missing or malformed file is an error, never a crash. Preload
 // renders glyphs ahead of their first use (a glyph rendered mid-game costs
 // that frame the rendering and an atlas upload); DirtyRows tells which rows
@@ -84,7 +88,10 @@ class Font {
   /// Width of one line of text at a pixel height of `pixels`.
   float MeasureLine(std::u32string_view line, float pixels);
 
+  /// The atlas rows [0, AtlasRows()), kAtlasSize bytes each; every row below is empty.
   const std::vector<uint8_t>& Atlas() const { return atlas_; }
+  /// Rows the atlas holds: a power of two, more than the rows in use (or kAtlasSize, the most).
+  int AtlasRows() const { return atlasRows_; }
   /// Changes whenever the atlas is cleared; the region below grows as glyphs are added.
   int Generation() const { return generation_; }
   /// True when glyphs were added since the last ClearDirty (the GPU copy is stale).
@@ -102,6 +109,8 @@ class Font {
   struct Impl;
   bool Pack(int w, int h, int& x, int& y);
   void ResetAtlas();
+  /// Makes the atlas hold more than `usedRows` rows (each new row empty).
+  void HoldRows(int usedRows);
 
   uint64_t CacheKey(std::u32string_view codepoints) const;
 
@@ -110,7 +119,9 @@ class Font {
   uint64_t fontHash_ = 0;  // of the font file's bytes
   float scale_ = 1.0f;
   float ascent_ = 0, descent_ = 0, lineGap_ = 0;
+  static constexpr int kFewestAtlasRows = 64;
   std::vector<uint8_t> atlas_;
+  int atlasRows_ = 0;
   int shelfX_ = 0, shelfY_ = 0, shelfHeight_ = 0;
   int generation_ = 0;
   bool dirty_ = false;

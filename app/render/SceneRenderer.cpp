@@ -237,10 +237,10 @@ bool SceneRenderer::Init(std::string* error) {
     glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.indices.size() * sizeof(uint16_t)),
                  data.indices.data(), GL_STATIC_DRAW);
     SetupInstanceAttributes(gpu.instanceBuffer);
-    // Room for a busy scene from the start: growing a buffer mid-game is a slow frame.
-    gpu.instanceCapacity = kInitialInstances;
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(gpu.instanceCapacity * sizeof(Instance)), nullptr,
-                 GL_STREAM_DRAW);
+    // No instance storage yet: most meshes (the coarser details above all) are
+    // never drawn, and the driver keeps every buffer's bytes in memory.
+    // Upload sizes it at first use.
+    gpu.instanceCapacity = 0;
     glBindVertexArray(0);
     gpu.indexCount = static_cast<GLsizei>(data.indices.size());
     gpu.boundsMin = Vec3(1e30f);
@@ -608,7 +608,9 @@ void SceneRenderer::Upload(MeshGpu& mesh, const std::vector<Instance>& instances
   glBindBuffer(GL_ARRAY_BUFFER, mesh.instanceBuffer);
   size_t bytes = instances.size() * sizeof(Instance);
   if (instances.size() > mesh.instanceCapacity) {
-    mesh.instanceCapacity = std::max(instances.size(), mesh.instanceCapacity * 2);
+    // Doubling from a few dozen: a busy level's batch of one shape (~110) takes
+    // three steps, each a small allocation.
+    mesh.instanceCapacity = std::max({instances.size(), mesh.instanceCapacity * 2, kFirstInstances});
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(mesh.instanceCapacity * sizeof(Instance)), nullptr,
                  GL_STREAM_DRAW);
   }

@@ -168,7 +168,7 @@ class SceneRenderer {
   /// The mesh detail for the unit primitive of `shape` placed by `m`, by its size on screen.
   engine::render::MeshDetail DetailOnScreen(engine::render::Shape shape, const engine::Mat4& m) const;
 
-  static constexpr size_t kInitialInstances = 160;  // per mesh; a busy level draws ~110 of one shape
+  static constexpr size_t kFirstInstances = 32;  // a mesh's instance room at its first draw
 
   std::string error_;
   std::vector<CoverRect> covers_;

@@ -27,13 +27,15 @@ layout(location = 4) in float aMode;
 layout(location = 5) in vec4 aColor;
 uniform vec2 uScreen;
 uniform mat3 uColorMatrix;
+uniform vec2 uAtlasScale;
 out vec2 vUv;
 out vec2 vLocal;
 out vec2 vHalf;
 out float vRadius;
 out vec4 vColor;
 void main() {
-  vUv = aUv;
+  // Atlas coordinates are those of the whole square; the texture holds its top rows.
+  vUv = aUv * uAtlasScale;
   // Both round shapes as one rounded rect for the shape shader: mode 2 with corners
   // of 0.4 of its short half; an ellipse (mode 1) in coordinates scaled to its short
   // half, where it is a circle, a square that is all corner. Anything else is filled.
@@ -127,6 +129,10 @@ bool UiRenderer::Init(const std::vector<std::filesystem::path>& fontFiles, std::
     }
     return false;
   }
+  // The last programs built (the window builds the scene's first): the GLSL
+  // compiler's built-in function library goes, which on Mesa is megabytes of
+  // the heap for the rest of the run. A later build would only make it again.
+  glReleaseShaderCompiler();
   glGenVertexArrays(1, &vao_);
   glGenBuffers(1, &buffer_);
   glBindVertexArray(vao_);
@@ -153,8 +159,7 @@ bool UiRenderer::Init(const std::vector<std::filesystem::path>& fontFiles, std::
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-  glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, Font::kAtlasSize, Font::kAtlasSize, 0, GL_RED, GL_UNSIGNED_BYTE, nullptr);
+  // Its storage comes with the first upload, as tall as the font's atlas rows.
 
   // Room for a busy screen's quads from the start: growing the buffer mid-game is a slow frame.
   capacity_ = kInitialVertices;
@@ -376,11 +381,16 @@ void UiRenderer::UploadAtlas() {
   int top = font_.DirtyTop(), bottom = font_.DirtyBottom();
   if (uploadedGeneration_ != font_.Generation()) {
     top = 0;
-    bottom = Font::kAtlasSize;
+    bottom = font_.AtlasRows();
   }
   glBindTexture(GL_TEXTURE_2D, atlas_);
   glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-  if (top < bottom) {
+  if (uploadedRows_ != font_.AtlasRows()) {
+    // The atlas grew (or is new): a texture of its new height, all rows.
+    uploadedRows_ = font_.AtlasRows();
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, Font::kAtlasSize, uploadedRows_, 0, GL_RED, GL_UNSIGNED_BYTE,
+                 font_.Atlas().data());
+  } else if (top < bottom) {
     glTexSubImage2D(GL_TEXTURE_2D, 0, 0, top, Font::kAtlasSize, bottom - top, GL_RED, GL_UNSIGNED_BYTE,
                     font_.Atlas().data() + static_cast<size_t>(top) * Font::kAtlasSize);
   }
@@ -518,6 +528,9 @@ void UiRenderer::Render(const engine::ui::UiDrawList& list, int width, int heigh
     glUniformMatrix3fv(p->Uniform("uColorMatrix"), 1, GL_FALSE, glm::value_ptr(colorMatrix));
   }
   glUniform1i(textProgram_.Uniform("uAtlas"), 0);
+  // Exact: the ratio is a power of two.
+  glUniform2f(textProgram_.Uniform("uAtlasScale"), 1.0f,
+              uploadedRows_ > 0 ? static_cast<float>(Font::kAtlasSize) / static_cast<float>(uploadedRows_) : 1.0f);
   glBindVertexArray(vao_);
   glBindBuffer(GL_ARRAY_BUFFER, buffer_);
   if (ordered_.size() > capacity_) {

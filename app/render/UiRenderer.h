@@ -94,6 +94,7 @@ class UiRenderer {
   static constexpr float kSplitHalfPixels = 6.0f;
   size_t capacity_ = 0;
   int uploadedGeneration_ = -1;
+  int uploadedRows_ = 0;  // the atlas texture's height
   uint32_t preloadedStrings_ = 0;  // the string tables' version PreloadLanguage last saw
   Font font_;
   std::vector<Vertex> vertices_, ordered_;

@@ -1,6 +1,7 @@
 // brindle::render::Font: UTF-8 decoding, glyphs into the atlas, line widths.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -95,7 +96,7 @@ TEST(Font, PreloadedGlyphsNeedNoLaterAtlasChange) {
   EXPECT_EQ(font.Preload(U"AB C"), 3) << "the space has no ink";
   ASSERT_TRUE(font.IsDirty());
   EXPECT_EQ(font.DirtyTop(), 0) << "a fresh atlas is dirty all over";
-  EXPECT_EQ(font.DirtyBottom(), Font::kAtlasSize);
+  EXPECT_EQ(font.DirtyBottom(), font.AtlasRows());
   font.ClearDirty();
   EXPECT_GE(font.DirtyTop(), font.DirtyBottom()) << "nothing left to upload";
   // Glyphs already there change nothing.
@@ -156,8 +157,24 @@ TEST(Font, BothLanguagesFitTheAtlasTogether) {
     all += DecodeUtf8(text);  // keys and punctuation too: more than the texts need
   }
   const int generation = font.Generation();
+  const int freshRows = font.AtlasRows();
+  EXPECT_LT(freshRows, Font::kAtlasSize) << "an empty atlas holds no empty megabyte";
   EXPECT_GT(font.Preload(all), 200);
   EXPECT_EQ(font.Generation(), generation) << "the atlas was refilled: it is too small for the tables";
+  // It grew to hold them, in powers of two, always with an empty row past the lowest glyph.
+  const int rows = font.AtlasRows();
+  EXPECT_GT(rows, freshRows);
+  EXPECT_EQ(rows & (rows - 1), 0) << rows;
+  EXPECT_EQ(font.Atlas().size(), static_cast<size_t>(rows) * Font::kAtlasSize);
+  int lowest = 0;
+  for (char32_t c : all) {
+    const Font::Glyph& g = font.GetGlyph(c);
+    if (g.ink) lowest = std::max(lowest, static_cast<int>(g.v1 * Font::kAtlasSize + 0.5f));
+  }
+  EXPECT_LT(lowest, rows);
+  for (size_t x = 0; x < Font::kAtlasSize; ++x) {
+    EXPECT_EQ(font.Atlas()[static_cast<size_t>(rows - 1) * Font::kAtlasSize + x], 0) << "the last row is empty";
+  }
 }
 
 namespace {

@@ -158,6 +158,39 @@ TEST_F(RendererTest, UiRectsSpritesAndTextLandWhereAsked) {
   EXPECT_EQ(outside, 0) << "a centred label stays inside its rect";
 }
 
+TEST_F(RendererTest, TextStaysTheSameWhenTheAtlasGrowsUnderIt) {
+  // The atlas texture holds only the glyph rows in use; when glyphs land past
+  // it, it is made again, taller. What was drawn before must not move a bit.
+  auto draw = [&](const std::string& words) {
+    ClearTo(0, 0, 0);
+    engine::ui::UiDrawItem t;
+    t.kind = engine::ui::UiDrawKind::Text;
+    t.text = words;
+    t.fontSize = 44;
+    t.min = {10, 300};
+    t.max = {350, 380};
+    t.color = {1, 1, 1, 1};
+    ui_.Render({t}, kWidth, kHeight);
+    return ReadFramebuffer(kWidth, kHeight);
+  };
+  const std::vector<uint8_t> before = draw("Level 12 +500");
+  Font& font = ui_.GetFont();
+  const int rows = font.AtlasRows(), generation = font.Generation();
+  std::u32string more;
+  for (char32_t c = U'\u00C0'; c <= U'\u024F' && more.size() < 400; ++c) more.push_back(c);
+  font.Preload(more);
+  ASSERT_GT(font.AtlasRows(), rows) << "enough new glyphs to need more rows";
+  ASSERT_EQ(font.Generation(), generation) << "grown, not refilled";
+  EXPECT_EQ(draw("Level 12 +500"), before) << "the same label, to the bit";
+  // And the glyphs that made it grow are drawn from the taller texture.
+  const std::vector<uint8_t> accents = draw("\u00C0\u00C9\u0150\u0174");
+  int ink = 0;
+  for (int y = 0; y < kHeight; ++y) {
+    for (int x = 0; x < kWidth; ++x) ink += At(accents, x, y).r > 128 ? 1 : 0;
+  }
+  EXPECT_GT(ink, 300);
+}
+
 TEST_F(RendererTest, TextAlignsLeftAndRight) {
   auto inkColumns = [&](engine::ui::TextAlign align, int& first, int& last) {
     ClearTo(0, 0, 0);
