@@ -6,11 +6,13 @@
 //     v("drag", drag, 0.0f);        // a value, with its lowest (and highest) allowed
 //     v("target", target);          // a link (Ref<T> or std::vector<Ref<T>>)
 //     v("path", path_, kNotContent); // state content never sets, still a link to remap
+//     v("kind", kind, DumpAs{"kind"}); // also written by the state dump, under "kind"
 //   }
 //
 // and every reader walks that list with its own visitor: the content loader
-// reads each field by name, and copying a template points each described link
-// into the copy (RemapLinks, called for every component that has Describe).
+// reads each field by name, copying a template points each described link
+// into the copy (RemapLinks, called for every component that has Describe),
+// and the state dump writes the fields marked DumpAs.
 // The order of the list is the order content is read in, so the first problem
 // reported is the first in the list.
 //
@@ -21,6 +23,8 @@
 //   Setter<RectLayout> layout{[this] { return Layout(); }, [this](const RectLayout& l) { SetLayout(l); }};
 //   v("layout", layout);  // its members sit beside the component's own in content
 #include <functional>
+#include <tuple>
+#include <type_traits>
 #include <vector>
 
 #include "engine/core/Object.h"
@@ -31,6 +35,30 @@ namespace engine {
 /// in while it runs. Copies still remap it when it is a link.
 struct NotContent {};
 inline constexpr NotContent kNotContent{};
+
+/// Marks a described field the state dump writes, under the key `as`:
+///   v("isLock", isLock, DumpAs{"lock"});
+/// A field's place in the dump follows its place in the list.
+struct DumpAs {
+  const char* as;
+};
+
+/// The extra arguments of a described field without its DumpAs, for readers
+/// that do not look at it: std::apply(call, WithoutDumpAs(extra...)).
+template <class A>
+auto KeptUnlessDumpAs(const A& a) {
+  if constexpr (std::is_same_v<A, DumpAs>) {
+    return std::tuple<>();
+  } else {
+    return std::tuple<const A&>(a);
+  }
+}
+template <class... A>
+auto WithoutDumpAs(const A&... a) {
+  return std::tuple_cat(KeptUnlessDumpAs(a)...);
+}
+template <class... A>
+inline constexpr bool kHasDumpAs = (std::is_same_v<A, DumpAs> || ...);
 
 /// A group of values a component takes whole through `set` (see above).
 /// Readers of content start from S's defaults, so a member content leaves out

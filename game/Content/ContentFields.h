@@ -260,6 +260,12 @@ class FieldReader {
   }
   template <class T>
   void operator()(const char*, T&, engine::NotContent) {}
+  /// The dump's mark means nothing to content.
+  template <class T, class... Extra>
+    requires engine::kHasDumpAs<Extra...>
+  void operator()(const char* key, T& out, const Extra&... extra) {
+    std::apply([&](const auto&... kept) { (*this)(key, out, kept...); }, engine::WithoutDumpAs(extra...));
+  }
 
  private:
   Fields& f_;

@@ -249,8 +249,9 @@ bool LoadAIRowControl(GameObject& o, const Json& j, LoadContext& ctx) {
 }
 
 bool LoadAIRowSlot(GameObject& o, const Json& j, LoadContext& ctx) {
-  o.AddComponent<AIRowSlot>();
-  return Fields(j, ctx).Done();
+  auto& c = o.AddComponent<AIRowSlot>();
+  Fields f(j, ctx);
+  return ReadDescribed(c, f);
 }
 
 bool LoadAIStateManager(GameObject& o, const Json& j, LoadContext& ctx) {
