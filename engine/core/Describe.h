@@ -62,7 +62,9 @@ inline constexpr bool kHasDumpAs = (std::is_same_v<A, DumpAs> || ...);
 
 /// A group of values a component takes whole through `set` (see above).
 /// Readers of content start from S's defaults, so a member content leaves out
-/// is its default; `get` gives the values as they stand.
+/// is its default; `get` gives the values as they stand. Content resolves links
+/// after the whole document is built, so a group content reads holds values
+/// only (the loader refuses one with links); copies remap a group's links.
 template <class S>
 struct Setter {
   std::function<S()> get;

@@ -221,10 +221,19 @@ class FieldReader {
     std::string error;
     if (!engine::render::ReadModelMember(key, *raw, out, &error)) ok_ = f_.Context().Fail(error);
   }
-  /// A group handed over whole: its members read from their defaults, then set once.
+  /// A group handed over whole: its members read from their defaults, then set
+  /// once. It holds values only: links are resolved after the whole document
+  /// is built, long after the group has been handed over.
   template <class S>
-  void operator()(const char*, engine::Setter<S>& group) {
+  void operator()(const char* key, engine::Setter<S>& group) {
+    if (!ok_) return;
     S values{};
+    engine::CountLinks links;
+    values.Describe(links);
+    if (links.links > 0) {
+      ok_ = f_.Context().Fail(std::string(key) + ": a group of values set together cannot hold links");
+      return;
+    }
     values.Describe(*this);
     if (ok_) group.set(values);
   }

@@ -14,6 +14,7 @@
 #include "engine/spline/SplinePath.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
+#include "game/Content/ContentFields.h"
 #include "game/Content/ContentLoader.h"
 
 namespace Brindle::testing {
@@ -253,6 +254,56 @@ TEST_F(ContentSetterTypesTest, ARectPlacesItsObjectFromTheLayout) {
   ASSERT_TRUE(ContentLoader::LoadDocument(*scratch_, *json, ctx)) << ctx.Error();
   EXPECT_EQ(A().GetTransform().LocalPosition(), engine::Vec3(0, 0, 2)) << "the layout places x and y, z stays";
   EXPECT_EQ(Get<engine::ui::RectTransform>().SizeDelta(), engine::Vec2(100, 100));
+}
+
+// A group set together is handed over before links are resolved, so the
+// reader refuses one that holds a link instead of resolving into a copy gone.
+struct Aim {
+  engine::Ref<engine::Transform> at;
+  float reach = 1.0f;
+  template <class V>
+  void Describe(V& v) {
+    v("at", at);
+    v("reach", reach);
+  }
+};
+struct Reach {
+  float reach = 1.0f;
+  template <class V>
+  void Describe(V& v) {
+    v("reach", reach, 0.0f);
+  }
+};
+
+TEST_F(ContentSetterTypesTest, AGroupSetTogetherIsReadWholeAndHoldsNoLink) {
+  const auto json = engine::ParseJson(R"({"reach": 4})");
+  ASSERT_TRUE(json.has_value());
+  {
+    LoadContext ctx("group.json");
+    Fields f(*json, ctx);
+    FieldReader reader(f);
+    Reach set;
+    int sets = 0;
+    engine::Setter<Reach> group{[&] { return set; }, [&](const Reach& r) {
+      set = r;
+      ++sets;
+    }};
+    reader("reach", group);
+    EXPECT_TRUE(reader.Ok() && f.Done()) << ctx.Error();
+    EXPECT_EQ(set.reach, 4.0f);
+    EXPECT_EQ(sets, 1);
+  }
+  {
+    LoadContext ctx("group.json");
+    Fields f(*json, ctx);
+    FieldReader reader(f);
+    int sets = 0;
+    engine::Setter<Aim> group{[] { return Aim{}; }, [&](const Aim&) { ++sets; }};
+    reader("aim", group);
+    EXPECT_FALSE(reader.Ok());
+    EXPECT_EQ(ctx.Error(), "group.json: aim: a group of values set together cannot hold links");
+    EXPECT_EQ(sets, 0);
+  }
 }
 
 }  // namespace
