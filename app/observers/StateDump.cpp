@@ -1,9 +1,9 @@
 #include "app/observers/StateDump.h"
-#include "app/observers/DumpFields.h"
 
 #include <string>
 
 #include "app/program/GameApp.h"
+#include "app/observers/DumpFields.h"
 #include "app/observers/LevelWatch.h"
 #include "engine/top/Engine.h"
 #include "engine/core/FileIO.h"

@@ -196,7 +196,8 @@ class FieldReader {
   void operator()(const char* key, engine::ui::TextAlign& out) {
     if (!ok_ || !f_.Has(key)) return;
     std::string name;
-    if (!(ok_ = f_.String(key, name))) return;
+    ok_ = f_.String(key, name);
+    if (!ok_) return;
     if (name == "left") {
       out = engine::ui::TextAlign::Left;
     } else if (name == "right") {
