@@ -194,6 +194,18 @@ TEST_F(ContentSetterTypesTest, AModelReadsItsFileThenTheMembersBesideIt) {
     EXPECT_FLOAT_EQ(m.shadowRadius, customer.shadowRadius) << "the file's shadow size stays";
     EXPECT_EQ(m.anchors, customer.anchors) << "the file's anchors stay";
   }
+  engine::render::Model tile;
+  ASSERT_TRUE(engine::render::LoadModelFile((engine::Paths::AssetsDir() / "models" / "SlotTile.json").string(), tile,
+                                            &error))
+      << error;
+  ASSERT_EQ(Load(R"([{"type":"Model","file":"SlotTile","castShadow":false}])"), "");
+  {
+    const auto& m = Get<engine::render::Model>();
+    ASSERT_EQ(m.parts.size(), tile.parts.size());
+    for (size_t i = 0; i < m.parts.size(); ++i) {
+      EXPECT_EQ(m.parts[i].color, tile.parts[i].color) << "the file's colours as authored, not rounded to bytes: " << i;
+    }
+  }
   ASSERT_EQ(Load(R"([{"type":"Model","file":"Customer","anchors":{"hat":[0,3,0]}}])"), "");
   EXPECT_EQ(Get<engine::render::Model>().anchors.size(), 1u) << "authored anchors replace the file's";
   EXPECT_EQ(Get<engine::render::Model>().anchors.at("hat"), engine::Vec3(0, 3, 0));
