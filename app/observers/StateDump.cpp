@@ -3,6 +3,7 @@
 #include <string>
 
 #include "app/program/GameApp.h"
+#include "app/observers/DumpFields.h"
 #include "app/observers/LevelWatch.h"
 #include "engine/top/Engine.h"
 #include "engine/core/FileIO.h"
@@ -47,10 +48,10 @@ engine::Json StateDump::Game(const Brindle::GameView& view) {
   engine::Json allBaggage = engine::Json::array();
   for (const Brindle::Slot* slot : view.slots) {
     if (!slot) continue;
-    slots.push_back({{"kind", KindName(slot->baggageType)}, {"lock", slot->isLock}});
+    slots.push_back(DumpEntry(*slot));
   }
   for (const Brindle::Baggage* item : view.slotItems) {
-    if (item) allBaggage.push_back(KindName(item->baggageType));
+    if (item) allBaggage.push_back(DumpEntry(*item));
   }
   j["slots"] = std::move(slots);
   j["allBaggage"] = std::move(allBaggage);
@@ -64,7 +65,7 @@ engine::Json StateDump::Game(const Brindle::GameView& view) {
     engine::Json places = engine::Json::array();
     for (size_t p = 0; p < row.placeCount; ++p) {
       const Brindle::AIRowSlot* place = view.places[row.firstPlace + p];
-      places.push_back(KindName(place ? place->AIType : Brindle::BaggageType::None));
+      places.push_back(place ? DumpEntry(*place) : engine::Json(KindName(Brindle::BaggageType::None)));
     }
     rows.push_back(std::move(places));
   }

@@ -5,8 +5,10 @@
 // (stickmanList), every open row's places, and the belt's segment, occupied
 // and ramp counts, and each joker record's count and price level ("jokers",
 // by record name), and the play guide ("guide": mode, advice, prompt line,
-// and what the hand points at with its screen pixel). Kinds are written by name. Read-only; a missing manager
-// leaves its part out (or empty) rather than failing.
+// and what the hand points at with its screen pixel). Kinds are written by name.
+// A slot, an item and a row place are written from their descriptions (the
+// fields marked DumpAs, app/observers/DumpFields.h). Read-only; a missing
+// manager leaves its part out (or empty) rather than failing.
 //
 // WriteFile writes the --dump-state file of a run: outcome, frames, seed,
 // clocks, taps and serves, the game part, the record and the scene; headless

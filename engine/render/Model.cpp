@@ -181,45 +181,72 @@ Vec3 Model::Anchor(std::string_view name, Vec3 fallback) const {
   return it == anchors.end() ? fallback : it->second;
 }
 
+bool ReadModelMember(const std::string& key, const Json& value, std::vector<ModelPart>& parts, std::string* error) {
+  if (!value.is_array()) return Fail(error, key + ": expected a list");
+  std::vector<ModelPart> read;
+  for (size_t i = 0; i < value.size(); ++i) {
+    ModelPart part;
+    if (!ReadPart(value[i], part, key + "[" + std::to_string(i) + "]", error)) return false;
+    read.push_back(std::move(part));
+  }
+  parts = std::move(read);
+  return true;
+}
+
+bool ReadModelMember(const std::string& key, const Json& value, bool& flag, std::string* error) {
+  if (!value.is_boolean()) return Fail(error, key + ": expected true or false");
+  flag = value.get<bool>();
+  return true;
+}
+
+bool ReadModelMember(const std::string& key, const Json& value, float& size, std::string* error) {
+  float read = 0.0f;
+  if (!ReadFinite(value, read) || read < 0.0f) return Fail(error, key + ": expected a number of 0 or more");
+  size = read;
+  return true;
+}
+
+bool ReadModelMember(const std::string& key, const Json& value, std::map<std::string, Vec3>& points,
+                     std::string* error) {
+  if (!value.is_object()) return Fail(error, key + ": expected an object of name: [x, y, z]");
+  std::map<std::string, Vec3> read;
+  for (const auto& [name, point] : value.items()) {
+    Vec3 p;
+    if (!ReadVec3(point, p, key + "." + name, error)) return false;
+    read[name] = p;
+  }
+  points = std::move(read);
+  return true;
+}
+
 bool ModelFromJson(const Json& json, Model& out, std::string* error) {
   if (!json.is_object()) return Fail(error, "model: expected an object with \"parts\"");
   if (!json.contains("parts")) return Fail(error, "parts: missing");
-  std::vector<ModelPart> parts;
-  bool castShadow = out.castShadow;
-  float shadowRadius = 0.0f;
-  std::map<std::string, Vec3> anchors;
+  // A description is a whole model: what it leaves out is the default, except
+  // the shadow, which stays as it was.
+  Model read;
+  read.castShadow = out.castShadow;
   for (const auto& [key, value] : json.items()) {
+    bool ok = true;
     if (key == "parts") {
-      if (!value.is_array()) return Fail(error, "parts: expected a list");
-      for (size_t i = 0; i < value.size(); ++i) {
-        ModelPart part;
-        if (!ReadPart(value[i], part, "parts[" + std::to_string(i) + "]", error)) return false;
-        parts.push_back(std::move(part));
-      }
+      ok = ReadModelMember(key, value, read.parts, error);
     } else if (key == "castShadow") {
-      if (!value.is_boolean()) return Fail(error, "castShadow: expected true or false");
-      castShadow = value.get<bool>();
+      ok = ReadModelMember(key, value, read.castShadow, error);
     } else if (key == "shadowRadius") {
-      if (!ReadFinite(value, shadowRadius) || shadowRadius < 0.0f) {
-        return Fail(error, "shadowRadius: expected a number of 0 or more");
-      }
+      ok = ReadModelMember(key, value, read.shadowRadius, error);
     } else if (key == "anchors") {
-      if (!value.is_object()) return Fail(error, "anchors: expected an object of name: [x, y, z]");
-      for (const auto& [name, point] : value.items()) {
-        Vec3 p;
-        if (!ReadVec3(point, p, "anchors." + name, error)) return false;
-        anchors[name] = p;
-      }
+      ok = ReadModelMember(key, value, read.anchors, error);
     } else if (key == "name" || key == "note") {
       // Descriptive only.
     } else {
       return Fail(error, key + ": unknown member (known: parts, castShadow, shadowRadius, anchors, name, note)");
     }
+    if (!ok) return false;
   }
-  out.parts = std::move(parts);
-  out.castShadow = castShadow;
-  out.shadowRadius = shadowRadius;
-  out.anchors = std::move(anchors);
+  out.parts = std::move(read.parts);
+  out.castShadow = read.castShadow;
+  out.shadowRadius = read.shadowRadius;
+  out.anchors = std::move(read.anchors);
   return true;
 }
 

@@ -47,6 +47,10 @@ struct ModelPart {
   std::string role;
 };
 
+/// Marks a described field read as a member of a model description.
+struct ModelFormat {};
+inline constexpr ModelFormat kModelFormat{};
+
 class Model : public Component {
  public:
   std::vector<ModelPart> parts;
@@ -59,6 +63,18 @@ class Model : public Component {
   /// Named points in the object's local space (a carry point, where a
   /// speech bubble sits...), for content to place children at.
   std::map<std::string, Vec3> anchors;
+
+  /// The fields content sets (engine/core/Describe.h). The members a model
+  /// description has are read in its own format (ReadModelMember), as in a
+  /// model file.
+  template <class V>
+  void Describe(V& v) {
+    v("upright", upright);
+    v("parts", parts, kModelFormat);
+    v("castShadow", castShadow, kModelFormat);
+    v("shadowRadius", shadowRadius, kModelFormat);
+    v("anchors", anchors, kModelFormat);
+  }
 
   /// Local axis-aligned bounds of every part (a unit box around the origin when empty).
   void LocalBounds(Vec3& min, Vec3& max) const;
@@ -75,6 +91,14 @@ class Model : public Component {
 /// is caught instead of silently ignored. On failure returns false, leaves
 /// `out` as it was and writes e.g. "parts[2].size: expected 3 numbers" to `error`.
 bool ModelFromJson(const Json& json, Model& out, std::string* error);
+
+/// One member of a model description ("parts", "castShadow", "shadowRadius",
+/// "anchors"): `key` names it in the message; on failure the field is left as it was.
+bool ReadModelMember(const std::string& key, const Json& value, std::vector<ModelPart>& parts, std::string* error);
+bool ReadModelMember(const std::string& key, const Json& value, bool& flag, std::string* error);
+bool ReadModelMember(const std::string& key, const Json& value, float& size, std::string* error);
+bool ReadModelMember(const std::string& key, const Json& value, std::map<std::string, Vec3>& points,
+                     std::string* error);
 
 /// The reverse of ModelFromJson (colours as "#rrggbbaa"); round-trips.
 Json ModelToJson(const Model& model);

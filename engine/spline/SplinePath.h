@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "engine/core/Component.h"
+#include "engine/core/Describe.h"
 #include "engine/core/Math.h"
 
 namespace engine::spline {
@@ -40,6 +41,18 @@ class SplinePath final : public Component {
   explicit SplinePath(std::vector<Vec3> localPoints, bool closed = false, SplineMode mode = SplineMode::Smooth);
   /// Copies the authored points and settings; the copy builds its own table.
   SplinePath(const SplinePath& other);
+
+  /// The fields content sets (engine/core/Describe.h), written into a new
+  /// path before its table is first built; "smooth" is true for a Smooth
+  /// path, false for a Straight one.
+  template <class V>
+  void Describe(V& v) {
+    v("points", points_);
+    v("closed", closed_);
+    v("smooth", mode_);
+    v("followers", followers_, kNotContent);
+    v("departed", departed_, kNotContent);
+  }
 
   // Authoring. Every change marks the length table for a rebuild.
   void SetPoints(std::vector<Vec3> localPoints);

@@ -18,6 +18,7 @@
 #include <cstdint>
 
 #include "engine/core/Component.h"
+#include "engine/core/Describe.h"
 #include "engine/core/Math.h"
 #include "engine/ui/UiRect.h"
 
@@ -30,6 +31,16 @@ struct RectLayout {
   Vec2 pivot{0.5f, 0.5f};
   Vec2 sizeDelta{100.0f, 100.0f};
   Vec2 anchoredPosition{0.0f, 0.0f};
+
+  /// The values content sets, in the order it checks them (engine/core/Describe.h).
+  template <class V>
+  void Describe(V& v) {
+    v("anchorMin", anchorMin);
+    v("anchorMax", anchorMax);
+    v("pivot", pivot);
+    v("sizeDelta", sizeDelta);
+    v("anchoredPosition", anchoredPosition);
+  }
 };
 
 class RectTransform final : public Component {
@@ -41,6 +52,18 @@ class RectTransform final : public Component {
 
   /// Applies every field of `layout`, anchoredPosition last.
   void SetLayout(const RectLayout& layout);
+  /// The layout as it stands.
+  RectLayout Layout() const {
+    return {anchorMin_, anchorMax_, pivot_, sizeDelta_, AnchoredPosition()};
+  }
+
+  /// Content gives the layout whole (every value absent from it is the
+  /// default's), applied through SetLayout (engine/core/Describe.h).
+  template <class V>
+  void Describe(V& v) {
+    Setter<RectLayout> layout{[this] { return Layout(); }, [this](const RectLayout& l) { SetLayout(l); }};
+    v("layout", layout);
+  }
 
   Vec2 AnchorMin() const { return anchorMin_; }
   Vec2 AnchorMax() const { return anchorMax_; }

@@ -31,6 +31,18 @@ class Text final : public Component {
   TextAlign alignment = TextAlign::Center;
   bool raycastTarget = false;
 
+  /// The fields content sets (engine/core/Describe.h). A key read this way is
+  /// shown once the loader hands it to SetKey.
+  template <class V>
+  void Describe(V& v) {
+    v("text", text);
+    v("key", key_);
+    v("fontSize", fontSize, 1.0f, 1000.0f);
+    v("color", color);
+    v("alignment", alignment);
+    v("args", args_);
+  }
+
   /// Shows the string-table entry `key` with {0}, {1}, ... filled from `args`; sets `text` now.
   void SetKey(std::string key, std::vector<std::string> args = {});
   /// Back to a plain label showing `plain`.

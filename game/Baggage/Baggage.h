@@ -9,6 +9,7 @@
 // (isHaveSlot) → merging (two vanish, the kept one rides away with its customer).
 // Pick, send and cancel do nothing once the item is in the slots or merging.
 #include "engine/core/Component.h"
+#include "engine/core/Describe.h"
 #include "engine/core/Math.h"
 #include "game/Data/BaggageType.h"
 #include "game/Interfaces/ISelectable.h"
@@ -33,10 +34,11 @@ class Baggage : public engine::Component, public ISelectable {
   bool isSelect = false;
   bool isHaveSlot = false;
 
-  /// The fields content sets and copies remap (engine/core/Describe.h).
+  /// The fields content sets, copies remap and the state dump writes
+  /// (engine/core/Describe.h).
   template <class V>
   void Describe(V& v) {
-    v("baggageType", baggageType);
+    v("baggageType", baggageType, engine::DumpAs{"kind"});
   }
 
   void Update() override;  // the belt glide

@@ -16,8 +16,11 @@
 #include "engine/core/Json.h"
 #include "engine/core/Math.h"
 #include "engine/physics/Collider.h"
+#include "engine/render/Model.h"
 #include "engine/spline/SplineFollower.h"
+#include "engine/spline/SplinePath.h"
 #include "engine/tween/Ease.h"
+#include "engine/ui/UiDraw.h"
 #include "game/Content/ContentLoader.h"
 #include "game/Data/BaggageType.h"
 
@@ -41,6 +44,8 @@ class Fields {
   bool Color(const char* key, engine::Vec4& out);
   bool Kind(const char* key, BaggageType& out, bool allowNone = false);
   bool Vec3List(const char* key, std::vector<engine::Vec3>& out);
+  /// A list of strings (a label's "args"); its message reads "args: expected a list of strings".
+  bool StringList(const char* key, std::vector<std::string>& out);
   /// A raw member for a loader with its own format; nullptr if absent.
   const engine::Json* Raw(const char* key);
 
@@ -181,8 +186,57 @@ class FieldReader {
     if (ok_) ok_ = f_.Bool(key, loop);
     out = loop ? engine::spline::EndBehavior::Loop : engine::spline::EndBehavior::Stop;
   }
+  /// "smooth": true or false.
+  void operator()(const char* key, engine::spline::SplineMode& out) {
+    bool smooth = out == engine::spline::SplineMode::Smooth;
+    if (ok_) ok_ = f_.Bool(key, smooth);
+    out = smooth ? engine::spline::SplineMode::Smooth : engine::spline::SplineMode::Straight;
+  }
+  /// "left", "center" or "right".
+  void operator()(const char* key, engine::ui::TextAlign& out) {
+    if (!ok_ || !f_.Has(key)) return;
+    std::string name;
+    ok_ = f_.String(key, name);
+    if (!ok_) return;
+    if (name == "left") {
+      out = engine::ui::TextAlign::Left;
+    } else if (name == "right") {
+      out = engine::ui::TextAlign::Right;
+    } else if (name == "center") {
+      out = engine::ui::TextAlign::Center;
+    } else {
+      ok_ = f_.Context().Fail(std::string(key) + ": expected \"left\", \"center\" or \"right\"");
+    }
+  }
+  void operator()(const char* key, std::vector<std::string>& out) {
+    if (ok_) ok_ = f_.StringList(key, out);
+  }
   void operator()(const char* key, BaggageType& out) {
     if (ok_) ok_ = f_.Kind(key, out);
+  }
+  /// A member of a model description, read and worded as in a model file.
+  template <class T>
+  void operator()(const char* key, T& out, engine::render::ModelFormat) {
+    const engine::Json* raw = ok_ ? f_.Raw(key) : nullptr;
+    if (!raw) return;
+    std::string error;
+    if (!engine::render::ReadModelMember(key, *raw, out, &error)) ok_ = f_.Context().Fail(error);
+  }
+  /// A group handed over whole: its members read from their defaults, then set
+  /// once. It holds values only: links are resolved after the whole document
+  /// is built, long after the group has been handed over.
+  template <class S>
+  void operator()(const char* key, engine::Setter<S>& group) {
+    if (!ok_) return;
+    S values{};
+    engine::CountLinks links;
+    values.Describe(links);
+    if (links.links > 0) {
+      ok_ = f_.Context().Fail(std::string(key) + ": a group of values set together cannot hold links");
+      return;
+    }
+    values.Describe(*this);
+    if (ok_) group.set(values);
   }
   /// A collider's shape setting: read as its value and set once, read or not.
   template <class T, class... Extra>
@@ -216,6 +270,12 @@ class FieldReader {
   }
   template <class T>
   void operator()(const char*, T&, engine::NotContent) {}
+  /// The dump's mark means nothing to content.
+  template <class T, class... Extra>
+    requires engine::kHasDumpAs<Extra...>
+  void operator()(const char* key, T& out, const Extra&... extra) {
+    std::apply([&](const auto&... kept) { (*this)(key, out, kept...); }, engine::WithoutDumpAs(extra...));
+  }
 
  private:
   Fields& f_;

@@ -270,6 +270,22 @@ engine::GameObject* Fields::ResolveObject(LoadContext& ctx, const std::string& l
   return ctx.ResolveObject(link.substr(1));
 }
 
+bool Fields::StringList(const char* key, std::vector<std::string>& out) {
+  used_.insert(key);
+  if (!j_.contains(key)) return true;
+  const Json& arr = j_.at(key);
+  std::vector<std::string> read;
+  if (arr.is_array()) {
+    for (const Json& a : arr) {
+      if (!a.is_string()) break;
+      read.push_back(a.get<std::string>());
+    }
+  }
+  if (!arr.is_array() || read.size() != arr.size()) return ctx_.Fail(std::string(key) + ": expected a list of strings");
+  out = std::move(read);
+  return true;
+}
+
 bool Fields::Done() {
   for (auto it = j_.begin(); it != j_.end(); ++it) {
     if (!used_.count(it.key())) {

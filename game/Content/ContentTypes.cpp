@@ -110,16 +110,8 @@ bool LoadCamera(GameObject& o, const Json& j, LoadContext& ctx) {
 bool LoadSplinePath(GameObject& o, const Json& j, LoadContext& ctx) {
   auto& c = o.AddComponent<engine::spline::SplinePath>();
   Fields f(j, ctx);
-  std::vector<engine::Vec3> points;
-  bool closed = false;
-  bool smooth = true;
-  if (!f.Vec3List("points", points) || !f.Bool("closed", closed) || !f.Bool("smooth", smooth) || !f.Done()) {
-    return false;
-  }
-  if (points.size() < 2) return ctx.Fail("points: a path needs at least two points");
-  c.SetPoints(std::move(points));
-  c.SetClosed(closed);
-  c.SetMode(smooth ? engine::spline::SplineMode::Smooth : engine::spline::SplineMode::Straight);
+  if (!ReadDescribed(c, f)) return false;
+  if (c.PointCount() < 2) return ctx.Fail("points: a path needs at least two points");
   return true;
 }
 
@@ -140,30 +132,22 @@ bool LoadNavMeshAgent(GameObject& o, const Json& j, LoadContext& ctx) {
 bool LoadModel(GameObject& o, const Json& j, LoadContext& ctx) {
   auto& c = o.AddComponent<engine::render::Model>();
   Fields f(j, ctx);
+  // "file" and "bodyColor" are instructions: the model file is read first, so
+  // the members beside it change only what they name, and the body parts are
+  // coloured last.
   std::string file;
   engine::Vec4 bodyColor{-1.0f};
-  bool hasBody = f.Has("bodyColor");
-  if (!f.String("file", file) || !f.Color("bodyColor", bodyColor) || !f.Bool("upright", c.upright)) return false;
-  const Json* parts = f.Raw("parts");
-  f.Raw("castShadow");
-  f.Raw("shadowRadius");
-  f.Raw("anchors");
-  if (!f.Done()) return false;
-  std::string error;
+  const bool hasBody = f.Has("bodyColor");
+  if (!f.String("file", file) || !f.Color("bodyColor", bodyColor)) return false;
   if (!file.empty()) {
+    std::string error;
     auto path = engine::Paths::AssetsDir() / "models" / (file + ".json");
     if (!engine::render::LoadModelFile(path.string(), c, &error)) return ctx.Fail("file: " + error);
   }
-  if (parts || j.contains("castShadow") || j.contains("shadowRadius") || j.contains("anchors")) {
-    Json inline_ = j;
-    inline_.erase("type");
-    inline_.erase("file");
-    inline_.erase("bodyColor");
-    inline_.erase("upright");
-    if (!parts && !c.parts.empty()) inline_["parts"] = engine::render::ModelToJson(c)["parts"];
-    bool upright = c.upright;
-    if (!engine::render::ModelFromJson(inline_, c, &error)) return ctx.Fail(error);
-    c.upright = upright;
+  if (!ReadDescribed(c, f)) return false;
+  // A shadow or anchors belong to a model of parts, from the file or beside it.
+  if ((f.Has("castShadow") || f.Has("shadowRadius") || f.Has("anchors")) && !f.Has("parts") && c.parts.empty()) {
+    return ctx.Fail("parts: missing");
   }
   if (hasBody) {
     for (auto& p : c.parts) {
@@ -265,8 +249,9 @@ bool LoadAIRowControl(GameObject& o, const Json& j, LoadContext& ctx) {
 }
 
 bool LoadAIRowSlot(GameObject& o, const Json& j, LoadContext& ctx) {
-  o.AddComponent<AIRowSlot>();
-  return Fields(j, ctx).Done();
+  auto& c = o.AddComponent<AIRowSlot>();
+  Fields f(j, ctx);
+  return ReadDescribed(c, f);
 }
 
 bool LoadAIStateManager(GameObject& o, const Json& j, LoadContext& ctx) {

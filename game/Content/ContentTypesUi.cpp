@@ -56,12 +56,7 @@ bool LoadEventSystem(GameObject& o, const Json& j, LoadContext& ctx) {
 bool LoadRectTransform(GameObject& o, const Json& j, LoadContext& ctx) {
   auto& c = o.AddComponent<engine::ui::RectTransform>();
   Fields f(j, ctx);
-  engine::ui::RectLayout layout;
-  bool ok = f.Vec2("anchorMin", layout.anchorMin) && f.Vec2("anchorMax", layout.anchorMax) &&
-            f.Vec2("pivot", layout.pivot) && f.Vec2("sizeDelta", layout.sizeDelta) &&
-            f.Vec2("anchoredPosition", layout.anchoredPosition) && f.Done();
-  if (ok) c.SetLayout(layout);
-  return ok;
+  return ReadDescribed(c, f);
 }
 
 bool LoadImage(GameObject& o, const Json& j, LoadContext& ctx) {
@@ -73,37 +68,14 @@ bool LoadImage(GameObject& o, const Json& j, LoadContext& ctx) {
 bool LoadText(GameObject& o, const Json& j, LoadContext& ctx) {
   auto& c = o.AddComponent<engine::ui::Text>();
   Fields f(j, ctx);
-  std::string align = "center";
-  std::string key;
-  std::vector<std::string> args;
-  const engine::Json* rawArgs = f.Raw("args");
-  if (!f.String("text", c.text) || !f.String("key", key) || !f.Float("fontSize", c.fontSize, 1.0f, 1000.0f) ||
-      !f.Color("color", c.color) || !f.String("alignment", align) || !f.Done()) {
-    return false;
-  }
-  if (rawArgs) {
-    if (!rawArgs->is_array()) return ctx.Fail("args: expected a list of strings");
-    for (const engine::Json& a : *rawArgs) {
-      if (!a.is_string()) return ctx.Fail("args: expected a list of strings");
-      args.push_back(a.get<std::string>());
-    }
-    if (key.empty()) return ctx.Fail("args: only a label with a \"key\" takes args");
-  }
-  if (!key.empty()) {
+  if (!ReadDescribed(c, f)) return false;
+  if (f.Has("args") && c.Key().empty()) return ctx.Fail("args: only a label with a \"key\" takes args");
+  if (!c.Key().empty()) {
     // Words come from the string tables; a key they lack would show as itself.
-    if (engine::strings::IsLoaded() && !engine::strings::Has(key)) {
-      return ctx.Fail("key: \"" + key + "\" is in no string table (assets/strings/*.json)");
+    if (engine::strings::IsLoaded() && !engine::strings::Has(c.Key())) {
+      return ctx.Fail("key: \"" + c.Key() + "\" is in no string table (assets/strings/*.json)");
     }
-    c.SetKey(std::move(key), std::move(args));
-  }
-  if (align == "left") {
-    c.alignment = engine::ui::TextAlign::Left;
-  } else if (align == "right") {
-    c.alignment = engine::ui::TextAlign::Right;
-  } else if (align == "center") {
-    c.alignment = engine::ui::TextAlign::Center;
-  } else {
-    return ctx.Fail("alignment: expected \"left\", \"center\" or \"right\"");
+    c.SetKey(c.Key(), c.Args());
   }
   return true;
 }

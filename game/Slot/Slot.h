@@ -20,13 +20,16 @@ class Slot : public engine::Component {
   engine::Ref<engine::Transform> point;
   engine::Ref<engine::GameObject> lockArea;
 
-  /// The fields content sets and copies remap (engine/core/Describe.h).
+  /// The fields content sets, copies remap and the state dump writes
+  /// (engine/core/Describe.h).
   template <class V>
   void Describe(V& v) {
-    v("isLock", isLock);
+    v("baggageType", baggageType, engine::kNotContent, engine::DumpAs{"kind"});
+    v("isLock", isLock, engine::DumpAs{"lock"});
     v("lockOpenLevel", lockOpenLevel, 0.0f);
     v("point", point);
     v("lockArea", lockArea);
+    v("Baggage", Baggage, engine::kNotContent);
   }
 
   /// The unlock check, before the first frame.

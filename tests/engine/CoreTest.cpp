@@ -63,6 +63,43 @@ struct DescribedLinker : Component {
   }
 };
 
+// Keeps a link and a value behind a setter, handed over whole (Setter).
+struct GroupedLinker : Component {
+  struct Aim {
+    Ref<Transform> at;
+    float reach = 1.0f;
+    template <class V>
+    void Describe(V& v) {
+      v("at", at);
+      v("reach", reach);
+    }
+  };
+  struct Looks {
+    float size = 1.0f;
+    template <class V>
+    void Describe(V& v) {
+      v("size", size);
+    }
+  };
+  Aim aim;
+  Looks looks;
+  int aimSets = 0;
+  int looksSets = 0;
+  template <class V>
+  void Describe(V& v) {
+    Setter<Aim> a{[this] { return aim; }, [this](const Aim& x) {
+      aim = x;
+      ++aimSets;
+    }};
+    Setter<Looks> l{[this] { return looks; }, [this](const Looks& x) {
+      looks = x;
+      ++looksSets;
+    }};
+    v("aim", a);
+    v("looks", l);
+  }
+};
+
 class CoreTest : public testsupport::EngineFixture {
  protected:
   CoreTest() : EngineFixture(false) {}
@@ -350,6 +387,26 @@ TEST_F(CoreTest, ACopyRemapsEveryDescribedLinkIntoItselfAndKeepsLinksOutside) {
   EXPECT_EQ(c->speed, 2.5f);
   // The template keeps its own links.
   EXPECT_EQ(link.target.Get(), &hand.GetTransform());
+}
+
+TEST_F(CoreTest, ACopyRemapsTheLinksOfAGroupBehindASetterAndLeavesGroupsWithoutLinksAlone) {
+  Scene templates("Templates", -1, false);
+  GameObject& t = templates.CreateObject("Customer");
+  GameObject& hand = templates.CreateObject("Hand", &t.GetTransform());
+  auto& link = t.AddComponent<GroupedLinker>();
+  link.aim = {Ref<Transform>(&hand.GetTransform()), 3.0f};
+  link.looks.size = 2.0f;
+
+  Scene& s = LoadEmpty();
+  GameObject& copy = s.Instantiate(t, {0, 0, 0}, QuatIdentity());
+  const auto* c = copy.GetComponent<GroupedLinker>();
+  ASSERT_NE(c, nullptr);
+  EXPECT_EQ(c->aim.at.Get(), copy.GetTransform().GetChild(0)) << "the group's link points into the copy";
+  EXPECT_EQ(c->aim.reach, 3.0f);
+  EXPECT_EQ(c->aimSets, 1) << "handed back once, through its setter";
+  EXPECT_EQ(c->looks.size, 2.0f);
+  EXPECT_EQ(c->looksSets, 0) << "a group without links is not set again";
+  EXPECT_EQ(link.aim.at.Get(), &hand.GetTransform());
 }
 
 TEST_F(CoreTest, FindObjectOfTypeSkipsInactiveObjects) {
