@@ -35,7 +35,7 @@ int main(int argc, char** argv) {
   if (options.analyseLevels) return brindle::RunLevelAnalyser(options);
 #ifdef BRINDLE_WINDOW_AVAILABLE
   // The bench's quad program boots nothing of the game: it is the floor the game is measured against.
-  if (options.benchFloor) return brindle::render::RunQuadProgram(*options.benchFloor);
+  if (options.benchFloor) return brindle::render::RunQuadProgram(*options.benchFloor, options.windowWidth, options.windowHeight);
 #endif
 
   std::string error;

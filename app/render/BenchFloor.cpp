@@ -145,8 +145,10 @@ FloorFigures MeasureFloor(Window& window, int frames) {
   return out;
 }
 
-int RunQuadProgram(int frames) {
+int RunQuadProgram(int frames, int width, int height) {
   WindowSettings ws;
+  ws.width = width;
+  ws.height = height;
   ws.vsync = false;
   ws.allowOffscreen = true;
   ws.resizable = false;
@@ -174,7 +176,7 @@ int RunQuadProgram(int frames) {
   return 0;
 }
 
-QuadProgramFigures SpawnQuadProgram(int frames) {
+QuadProgramFigures SpawnQuadProgram(int frames, int width, int height) {
   QuadProgramFigures out;
   int pipeEnds[2];
   if (pipe(pipeEnds) != 0) {
@@ -192,7 +194,13 @@ QuadProgramFigures SpawnQuadProgram(int frames) {
   char flag[] = "--bench-floor";
   std::vector<char> countArg(count.begin(), count.end());
   countArg.push_back('\0');
-  char* argv[] = {name, flag, countArg.data(), nullptr};
+  // The game's window size when it was given one, so both programs draw the same framebuffer.
+  char windowFlag[] = "--window";
+  const std::string size = std::to_string(width) + "x" + std::to_string(height);
+  std::vector<char> sizeArg(size.begin(), size.end());
+  sizeArg.push_back('\0');
+  char* argv[] = {name, flag, countArg.data(), windowFlag, sizeArg.data(), nullptr};
+  if (width <= 0 || height <= 0) argv[3] = nullptr;
   pid_t pid = 0;
   const int spawned = posix_spawn(&pid, program, &actions, nullptr, argv, environ);
   posix_spawn_file_actions_destroy(&actions);

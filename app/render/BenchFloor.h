@@ -49,11 +49,12 @@ double ProcessCpuMilliseconds();
 /// Times `frames` clear-and-swap frames, then `frames` quad frames, in `window`'s context.
 FloorFigures MeasureFloor(Window& window, int frames);
 
-/// `brindle --bench-floor N`: the quad program; prints one line of figures, returns the exit code.
-int RunQuadProgram(int frames);
+/// `brindle --bench-floor N [--window WxH]`: the quad program, at the game's window size when one
+/// was given (0: fit the display as the game does); prints one line of figures, returns the exit code.
+int RunQuadProgram(int frames, int width = 0, int height = 0);
 
-/// Starts this binary as the quad program and reads its figures.
-QuadProgramFigures SpawnQuadProgram(int frames);
+/// Starts this binary as the quad program, at the same window size, and reads its figures.
+QuadProgramFigures SpawnQuadProgram(int frames, int width = 0, int height = 0);
 
 /// The report of a bench run: the game's figures beside the floor's, and their ratios.
 std::string FloorReport(const FrameSample& game, double gameFirstFrameMs, double gamePeakRssMb,

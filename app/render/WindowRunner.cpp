@@ -410,7 +410,7 @@ class WindowLoop {
       game.stats = stats_;
       const double peakMb = PeakResidentMegabytes();
       const FloorFigures floor = MeasureFloor(window_, opts_.benchFrames);
-      const QuadProgramFigures quadProgram = SpawnQuadProgram(opts_.benchFrames);
+      const QuadProgramFigures quadProgram = SpawnQuadProgram(opts_.benchFrames, opts_.width, opts_.height);
       std::printf("brindle bench: %d × %d%s\n%s%s", window_.DrawableWidth(), window_.DrawableHeight(),
                   source_.botPlaying ? ", bot playing" : "", stats_.Report(firstFrameMs_, peakMb).c_str(),
                   FloorReport(game, firstFrameMs_, peakMb, floor, quadProgram).c_str());
