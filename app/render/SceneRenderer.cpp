@@ -190,6 +190,24 @@ glm::mat3 ColourBlindMatrix() {
   return glm::mat3(1.0f) + shift * (glm::mat3(1.0f) - simulate);
 }
 
+DrawOrder OpaqueDrawOrder(const Mat4& model, Vec3 boundsMin, Vec3 boundsMax, const Mat4& view) {
+  // The world box around the placed mesh: its centre and half its size along each world axis.
+  const Vec3 mid = 0.5f * (boundsMin + boundsMax);
+  const Vec3 half = 0.5f * (boundsMax - boundsMin);
+  const Vec3 centre(model * Vec4(mid, 1.0f));
+  const Vec3 extent =
+      glm::abs(Vec3(model[0])) * half.x + glm::abs(Vec3(model[1])) * half.y + glm::abs(Vec3(model[2])) * half.z;
+  DrawOrder order;
+  // Lying level: its height a quarter or less of its narrower side.
+  if (4.0f * extent.y <= std::min(extent.x, extent.z)) {
+    order.ground = true;
+    order.key = -(centre.y + extent.y);  // highest top first
+  } else {
+    order.key = -(view * Vec4(centre, 1.0f)).z;  // nearest first; GL eye space looks down -z
+  }
+  return order;
+}
+
 SceneRenderer::~SceneRenderer() {
   if (coverMesh_.vao) glDeleteVertexArrays(1, &coverMesh_.vao);
   GLuint coverBuffers[] = {coverMesh_.vertexBuffer, coverMesh_.indexBuffer, coverMesh_.instanceBuffer};
@@ -434,7 +452,13 @@ void SceneRenderer::AddPrimitive(Shape shape, const Mat4& m, Vec4 color) {
     ++hiddenPrimitives_;
     return;
   }
-  (color.w < 0.995f ? mesh.transparent : mesh.opaque).push_back(inst);
+  if (color.w < 0.995f) {
+    mesh.transparent.push_back(inst);
+    return;
+  }
+  const DrawOrder order = OpaqueDrawOrder(m, mesh.boundsMin, mesh.boundsMax, lodView_);
+  (order.ground ? mesh.ground : mesh.opaque).push_back(inst);
+  (order.ground ? mesh.groundKey : mesh.opaqueKey).push_back(order.key);
 }
 
 void SceneRenderer::AddModel(const Model& model, const Mat4& world, const engine::render::PoseState& pose,
@@ -615,15 +639,45 @@ void SceneRenderer::Upload(MeshGpu& mesh, const std::vector<Instance>& instances
   glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), instances.data());
 }
 
+const std::vector<SceneRenderer::Instance>& SceneRenderer::Sorted(const std::vector<Instance>& list,
+                                                                  const std::vector<float>& key) {
+  order_.resize(list.size());
+  for (uint32_t i = 0; i < order_.size(); ++i) order_[i] = i;
+  std::stable_sort(order_.begin(), order_.end(), [&key](uint32_t a, uint32_t b) { return key[a] < key[b]; });
+  sorted_.resize(list.size());
+  for (size_t i = 0; i < order_.size(); ++i) sorted_[i] = list[order_[i]];
+  return sorted_;
+}
+
+void SceneRenderer::ClearBatches(MeshGpu& mesh) {
+  mesh.opaque.clear();
+  mesh.ground.clear();
+  mesh.transparent.clear();
+  mesh.opaqueKey.clear();
+  mesh.groundKey.clear();
+}
+
 void SceneRenderer::DrawBatches(bool transparent, const CameraView& camera) {
   (void)camera;
-  for (engine::render::MeshDetail d : engine::render::kMeshDetails) {
-    for (Shape s : engine::render::kMeshShapes) {
-      if (d != engine::render::MeshDetail::Full && !engine::render::HasCoarseMesh(s)) continue;
-      MeshGpu& mesh = DetailMesh(s, d);
-      std::vector<Instance>& list = transparent ? mesh.transparent : mesh.opaque;
-      if (list.empty()) continue;
-      DrawInstances(mesh, list);
+  // The rasteriser pays for every pixel it reaches, less for one that fails the
+  // depth test, so opaque parts go nearest first: what they hide is then
+  // rejected unshaded. Flat pieces on the ground (the floor, its tiles, a rug)
+  // are near and far at once, so they come after every solid part, highest
+  // first, as each lies on what is below it. Only the order of draws changes:
+  // the same pixels win, except where two faces lie at the very same depth.
+  for (int pass = 0; pass < (transparent ? 1 : 2); ++pass) {
+    for (engine::render::MeshDetail d : engine::render::kMeshDetails) {
+      for (Shape s : engine::render::kMeshShapes) {
+        if (d != engine::render::MeshDetail::Full && !engine::render::HasCoarseMesh(s)) continue;
+        MeshGpu& mesh = DetailMesh(s, d);
+        if (transparent) {
+          if (!mesh.transparent.empty()) DrawInstances(mesh, mesh.transparent);
+        } else if (pass == 0) {
+          if (!mesh.opaque.empty()) DrawInstances(mesh, Sorted(mesh.opaque, mesh.opaqueKey));
+        } else if (!mesh.ground.empty()) {
+          DrawInstances(mesh, Sorted(mesh.ground, mesh.groundKey));
+        }
+      }
     }
   }
 }
@@ -640,15 +694,9 @@ void SceneRenderer::Render(const engine::Scene& scene, int width, int height, fl
   const CameraView camera = ComputeCamera(scene, width, height);
   const Mat4 viewProjection = camera.projection * camera.view;
 
-  for (MeshGpu& m : meshes_) {
-    m.opaque.clear();
-    m.transparent.clear();
-  }
+  for (MeshGpu& m : meshes_) ClearBatches(m);
   for (std::vector<MeshGpu>& meshes : lodMeshes_) {
-    for (MeshGpu& m : meshes) {
-      m.opaque.clear();
-      m.transparent.clear();
-    }
+    for (MeshGpu& m : meshes) ClearBatches(m);
   }
   lowDetailPrimitives_ = 0;
   hiddenPrimitives_ = 0;

@@ -7,7 +7,9 @@
 // each visible engine::render::Bubble with the library model it names, and
 // each engine::render::ParticlePuff as small flying balls. All parts of one
 // shape go in one instanced call: a full scene costs about one draw call per
-// shape, plus the blob shadows and the background. Round parts (spheres, round
+// shape, plus the blob shadows and the background. Opaque parts are drawn
+// nearest first and flat pieces on the ground after them (OpaqueDrawOrder), so
+// a shape with both takes two calls. Round parts (spheres, round
 // boxes, domes, cylinders, cones, rings) are drawn with the coarsest mesh whose
 // outline stays within `lodPixelError` of the true one at their size on screen
 // (engine::render::DetailForSize), one more call per shape and detail in use. The camera is the object
@@ -72,6 +74,21 @@ struct RenderSettings {
   bool colourBlind = false;
 };
 
+/// Where an opaque part goes in the drawing order. Solid parts are drawn nearest
+/// first, so that what they hide fails the depth test before it is shaded; flat
+/// pieces lying level (floors, tiles, rugs: height at most a quarter of the
+/// narrower side) are near and far at once, so they follow every solid part,
+/// highest first, as each lies on what is below it. Within its group a part
+/// goes in ascending `key`.
+struct DrawOrder {
+  bool ground = false;
+  float key = 0.0f;
+};
+/// The order of a mesh with vertex bounds [boundsMin, boundsMax] placed by
+/// `model`, seen through `view` (engine world to GL eye space).
+DrawOrder OpaqueDrawOrder(const engine::Mat4& model, engine::Vec3 boundsMin, engine::Vec3 boundsMax,
+                          const engine::Mat4& view);
+
 /// The colour matrix of the colour-blind-safe picture (column-major, as GL takes it).
 glm::mat3 ColourBlindMatrix();
 
@@ -123,7 +140,11 @@ class SceneRenderer {
     GLuint vao = 0, vertexBuffer = 0, indexBuffer = 0, instanceBuffer = 0;
     GLsizei indexCount = 0;
     size_t instanceCapacity = 0;
-    std::vector<Instance> opaque, transparent;
+    // Opaque instances in two groups, each drawn in its own order (see DrawBatches):
+    // solid parts nearest first, and flat pieces lying on the ground (floors,
+    // tiles, rugs) highest first, after every solid part. `...Key` runs beside each.
+    std::vector<Instance> opaque, ground, transparent;
+    std::vector<float> opaqueKey, groundKey;
     engine::Vec3 boundsMin{0.0f}, boundsMax{0.0f};  // of the mesh's vertices
   };
   struct ObjectAnim {
@@ -151,6 +172,9 @@ class SceneRenderer {
   /// This frame's juice for one object: the scale to apply about its base, and a heart to draw.
   engine::Vec3 Juice(ObjectAnim& anim, engine::Vec3 position, bool item, bool carrying, float realDt);
   void DrawBatches(bool transparent, const CameraView& camera);
+  /// `list` in ascending order of `key` (ties keep their order), in `sorted_`.
+  const std::vector<Instance>& Sorted(const std::vector<Instance>& list, const std::vector<float>& key);
+  void ClearBatches(MeshGpu& mesh);
   void Upload(MeshGpu& mesh, const std::vector<Instance>& instances);
   /// Draws every pipeline state of Render once, touching no pixel, so none is compiled mid-game.
   void WarmUp();
@@ -187,6 +211,8 @@ class SceneRenderer {
   engine::Mat4 lodView_{1.0f};      // this frame's view, for the on-screen size of parts
   float lodPixelsPerUnit_ = 0.0f;   // pixels covered by one world unit at depth 1 (0: no coarse meshes)
   std::vector<Instance> shadows_;
+  std::vector<Instance> sorted_;   // scratch of Sorted
+  std::vector<uint32_t> order_;
   struct Heart {
     engine::Vec3 position;
     float age;
