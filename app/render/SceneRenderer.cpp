@@ -389,22 +389,33 @@ engine::render::MeshDetail SceneRenderer::DetailOnScreen(Shape shape, const Mat4
   return engine::render::DetailForSize(radius * lodPixelsPerUnit_ / depth, settings_.lodPixelError);
 }
 
-bool SceneRenderer::UnderCover(const Mat4& m, const MeshGpu& mesh) const {
+SceneRenderer::Sight SceneRenderer::SightOf(const Mat4& m, const MeshGpu& mesh) const {
   const Mat4 clip = coverViewProjection_ * m;
   engine::Vec2 lo(1e30f), hi(-1e30f);
+  // Each corner's side of the six clip planes, as bits: a box whose corners
+  // all lie beyond one plane has no pixel on the screen.
+  unsigned allOutside = 63;
+  bool behindEye = false;
   for (int i = 0; i < 8; ++i) {
     const Vec3 corner((i & 1) ? mesh.boundsMax.x : mesh.boundsMin.x, (i & 2) ? mesh.boundsMax.y : mesh.boundsMin.y,
                       (i & 4) ? mesh.boundsMax.z : mesh.boundsMin.z);
     const Vec4 p = clip * Vec4(corner, 1.0f);
-    if (!(p.w > 1e-4f)) return false;  // reaches behind the eye: its screen bounds are unknown
+    allOutside &= (p.x < -p.w ? 1u : 0u) | (p.x > p.w ? 2u : 0u) | (p.y < -p.w ? 4u : 0u) | (p.y > p.w ? 8u : 0u) |
+                  (p.z < -p.w ? 16u : 0u) | (p.z > p.w ? 32u : 0u);
+    if (!(p.w > 1e-4f)) {
+      behindEye = true;  // its screen bounds are unknown
+      continue;
+    }
     const engine::Vec2 s((p.x / p.w * 0.5f + 0.5f) * coverViewport_.x, (p.y / p.w * 0.5f + 0.5f) * coverViewport_.y);
     lo = glm::min(lo, s);
     hi = glm::max(hi, s);
   }
+  if (allOutside != 0) return Sight::OffScreen;
+  if (behindEye) return Sight::Shown;
   for (const CoverRect& c : covers_) {
-    if (lo.x >= c.min.x && lo.y >= c.min.y && hi.x <= c.max.x && hi.y <= c.max.y) return true;
+    if (lo.x >= c.min.x && lo.y >= c.min.y && hi.x <= c.max.x && hi.y <= c.max.y) return Sight::UnderCover;
   }
-  return false;
+  return Sight::Shown;
 }
 
 void SceneRenderer::DrawCoverDepth(int width, int height) {
@@ -439,19 +450,27 @@ void SceneRenderer::DrawCoverDepth(int width, int height) {
 }
 
 void SceneRenderer::AddPrimitive(Shape shape, const Mat4& m, Vec4 color) {
+  const engine::render::MeshDetail detail =
+      engine::render::HasCoarseMesh(shape) ? DetailOnScreen(shape, m) : engine::render::MeshDetail::Full;
+  if (detail != engine::render::MeshDetail::Full) ++lowDetailPrimitives_;
+  MeshGpu& mesh = DetailMesh(shape, detail);
+  // Nothing off the screen or wholly under a cover is sent: the driver would
+  // still light its corners and clip or bin its triangles on the drawing thread.
+  switch (SightOf(m, mesh)) {
+    case Sight::OffScreen:
+      ++offScreenPrimitives_;
+      return;
+    case Sight::UnderCover:
+      ++hiddenPrimitives_;
+      return;
+    case Sight::Shown:
+      break;
+  }
   Instance inst;
   std::memcpy(inst.model, glm::value_ptr(m), sizeof inst.model);
   glm::mat3 n = glm::inverseTranspose(glm::mat3(m));
   std::memcpy(inst.normal, glm::value_ptr(n), sizeof inst.normal);
   std::memcpy(inst.color, glm::value_ptr(color), sizeof inst.color);
-  const engine::render::MeshDetail detail =
-      engine::render::HasCoarseMesh(shape) ? DetailOnScreen(shape, m) : engine::render::MeshDetail::Full;
-  if (detail != engine::render::MeshDetail::Full) ++lowDetailPrimitives_;
-  MeshGpu& mesh = DetailMesh(shape, detail);
-  if (!covers_.empty() && UnderCover(m, mesh)) {
-    ++hiddenPrimitives_;
-    return;
-  }
   if (color.w < 0.995f) {
     mesh.transparent.push_back(inst);
     return;
@@ -700,6 +719,7 @@ void SceneRenderer::Render(const engine::Scene& scene, int width, int height, fl
   }
   lowDetailPrimitives_ = 0;
   hiddenPrimitives_ = 0;
+  offScreenPrimitives_ = 0;
   triangles_ = 0;
   coverViewProjection_ = viewProjection;
   coverViewport_ = engine::Vec2(static_cast<float>(width), static_cast<float>(height));

@@ -121,6 +121,8 @@ class SceneRenderer {
   void SetScreenDim(engine::Vec4 dim) { dim_ = dim; }
   /// Primitives the last Render left out as wholly under a cover.
   int HiddenPrimitives() const { return hiddenPrimitives_; }
+  /// Primitives the last Render left out as wholly off the screen.
+  int OffScreenPrimitives() const { return offScreenPrimitives_; }
 
   /// Draw calls issued by the last Render.
   int DrawCalls() const { return drawCalls_; }
@@ -180,8 +182,10 @@ class SceneRenderer {
   void WarmUp();
   void SetOpaqueState();
   void DrawInstances(MeshGpu& mesh, const std::vector<Instance>& list);
-  /// True when `mesh` placed by `m` falls wholly inside one of this frame's covers on screen.
-  bool UnderCover(const engine::Mat4& m, const MeshGpu& mesh) const;
+  enum class Sight { Shown, OffScreen, UnderCover };
+  /// Whether `mesh` placed by `m` lies wholly off the screen (its bounds beyond
+  /// one clip plane), wholly inside one of this frame's covers, or may show.
+  Sight SightOf(const engine::Mat4& m, const MeshGpu& mesh) const;
   /// Fills the depth buffer at the near plane inside this frame's covers, so no scene pixel there is shaded.
   void DrawCoverDepth(int width, int height);
   MeshGpu& Mesh(engine::render::Shape shape) { return meshes_[static_cast<size_t>(shape)]; }
@@ -199,6 +203,7 @@ class SceneRenderer {
   engine::Mat4 coverViewProjection_{1.0f};
   engine::Vec2 coverViewport_{0.0f};
   int hiddenPrimitives_ = 0;
+  int offScreenPrimitives_ = 0;
   MeshGpu coverMesh_;  // boxes of its own, so filling the covers never waits on the scene's box batch
   bool ready_ = false;
   RenderSettings settings_;

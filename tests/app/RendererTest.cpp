@@ -629,3 +629,53 @@ TEST_F(RendererTest, TheSameSceneInAnyOrderDrawsTheSamePicture) {
   EXPECT_GT(crate.b, crate.r + 60) << "the crate's face";
   EXPECT_GT(floor.r, floor.b + 40) << "the floor beside the rug";
 }
+
+// Parts wholly out of the camera's view are not sent at all, and a part that
+// only reaches into the view is still drawn: the picture is the same to the
+// bit as that of the scene without the parts out of view.
+TEST_F(RendererTest, PartsOutOfViewAreLeftOutWithTheSamePicture) {
+  struct Piece {
+    engine::Vec3 at, size;
+  };
+  const std::vector<Piece> inView = {
+      {{0.0f, 0.0f, 0.0f}, engine::Vec3(1.0f)},
+      {{-30.0f, -0.5f, 2.0f}, {60.0f, 0.2f, 2.0f}},  // a strip far wider than the view, crossing it
+  };
+  const std::vector<Piece> outOfView = {
+      {{0.0f, 0.0f, -20.0f}, engine::Vec3(1.0f)},   // behind the camera
+      {{40.0f, 0.0f, 5.0f}, engine::Vec3(1.0f)},    // far to the right
+      {{0.0f, 30.0f, 5.0f}, engine::Vec3(2.0f)},    // high above
+      {{0.0f, 0.0f, 1200.0f}, engine::Vec3(1.0f)},  // past the far plane
+      {{0.0f, 0.0f, -10.0f}, engine::Vec3(0.05f)},  // at the eye itself, inside the near plane
+  };
+  auto picture = [&](bool withOutOfView) {
+    engine_.RegisterScene(0, "View", [&](engine::Scene& s) {
+      engine::GameObject& camera = s.CreateObject("Main Camera");
+      camera.SetTag("MainCamera");
+      camera.GetTransform().SetPosition({0.0f, 0.0f, -10.0f});
+      camera.AddComponent<engine::Camera>().backgroundColor = {0.1f, 0.2f, 0.5f, 1.0f};
+      std::vector<Piece> pieces = inView;
+      if (withOutOfView) pieces.insert(pieces.end(), outOfView.begin(), outOfView.end());
+      for (const Piece& p : pieces) {
+        engine::GameObject& o = s.CreateObject("Piece");
+        o.GetTransform().SetPosition(p.at);
+        auto& model = o.AddComponent<engine::render::Model>();
+        engine::render::ModelPart part;
+        part.shape = engine::render::Shape::Box;
+        part.size = p.size;
+        part.color = {1.0f, 0.4f, 0.1f, 1.0f};
+        model.parts.push_back(part);
+        model.castShadow = false;
+      }
+    });
+    engine_.LoadSceneNow(0);
+    scene_.Render(engine_.ActiveScene(), kWidth, kHeight, 1.0f / 60.0f);
+    return std::make_pair(ReadFramebuffer(kWidth, kHeight), scene_.OffScreenPrimitives());
+  };
+  const auto [without, noneLeftOut] = picture(false);
+  const auto [with, leftOut] = picture(true);
+  EXPECT_EQ(noneLeftOut, 0) << "the strip reaching past the view's sides is drawn";
+  EXPECT_EQ(leftOut, static_cast<int>(outOfView.size()));
+  EXPECT_TRUE(without == with) << "the same picture to the bit";
+  EXPECT_GT(At(with, kWidth / 2, kHeight / 2).r, 200) << "the box in the middle is drawn";
+}
