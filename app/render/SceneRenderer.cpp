@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <iterator>
 
 #include <glm/gtc/matrix_inverse.hpp>
 #include <glm/gtc/matrix_transform.hpp>
@@ -324,6 +325,9 @@ void SceneRenderer::WarmUp() {
   DrawCoverDepth(1, 1);  // the covers' depth, with a collapsed cover
   covers_.clear();
   draw(box);  // opaque
+  glDepthFunc(GL_LESS);
+  draw(box);  // the ground pieces' strict depth test
+  glDepthFunc(GL_LEQUAL);
   glDepthMask(GL_FALSE);
   backgroundProgram_.Use();
   glBindVertexArray(backgroundVao_);
@@ -659,10 +663,13 @@ void SceneRenderer::Upload(MeshGpu& mesh, const std::vector<Instance>& instances
 }
 
 const std::vector<SceneRenderer::Instance>& SceneRenderer::Sorted(const std::vector<Instance>& list,
-                                                                  const std::vector<float>& key) {
+                                                                  const std::vector<float>& key, bool lastFirstOnTies) {
   order_.resize(list.size());
   for (uint32_t i = 0; i < order_.size(); ++i) order_[i] = i;
-  std::stable_sort(order_.begin(), order_.end(), [&key](uint32_t a, uint32_t b) { return key[a] < key[b]; });
+  std::sort(order_.begin(), order_.end(), [&key, lastFirstOnTies](uint32_t a, uint32_t b) {
+    if (key[a] != key[b]) return key[a] < key[b];
+    return lastFirstOnTies ? a > b : a < b;
+  });
   sorted_.resize(list.size());
   for (size_t i = 0; i < order_.size(); ++i) sorted_[i] = list[order_[i]];
   return sorted_;
@@ -678,27 +685,44 @@ void SceneRenderer::ClearBatches(MeshGpu& mesh) {
 
 void SceneRenderer::DrawBatches(bool transparent, const CameraView& camera) {
   (void)camera;
-  // The rasteriser pays for every pixel it reaches, less for one that fails the
-  // depth test, so opaque parts go nearest first: what they hide is then
-  // rejected unshaded. Flat pieces on the ground (the floor, its tiles, a rug)
-  // are near and far at once, so they come after every solid part, highest
-  // first, as each lies on what is below it. Only the order of draws changes:
-  // the same pixels win, except where two faces lie at the very same depth.
-  for (int pass = 0; pass < (transparent ? 1 : 2); ++pass) {
+  if (transparent) {
     for (engine::render::MeshDetail d : engine::render::kMeshDetails) {
       for (Shape s : engine::render::kMeshShapes) {
         if (d != engine::render::MeshDetail::Full && !engine::render::HasCoarseMesh(s)) continue;
         MeshGpu& mesh = DetailMesh(s, d);
-        if (transparent) {
-          if (!mesh.transparent.empty()) DrawInstances(mesh, mesh.transparent);
-        } else if (pass == 0) {
-          if (!mesh.opaque.empty()) DrawInstances(mesh, Sorted(mesh.opaque, mesh.opaqueKey));
-        } else if (!mesh.ground.empty()) {
-          DrawInstances(mesh, Sorted(mesh.ground, mesh.groundKey));
-        }
+        if (!mesh.transparent.empty()) DrawInstances(mesh, mesh.transparent);
       }
     }
+    return;
   }
+  // The rasteriser pays for every pixel it reaches, less for one that fails the
+  // depth test, so opaque parts go nearest first: what they hide then fails it
+  // before it is shaded. Flat pieces on the ground (the floor, its tiles, a rug)
+  // are near and far at once, so they come after every solid part, highest
+  // first, as each lies on what is below it.
+  for (engine::render::MeshDetail d : engine::render::kMeshDetails) {
+    for (Shape s : engine::render::kMeshShapes) {
+      if (d != engine::render::MeshDetail::Full && !engine::render::HasCoarseMesh(s)) continue;
+      MeshGpu& mesh = DetailMesh(s, d);
+      if (!mesh.opaque.empty()) DrawInstances(mesh, Sorted(mesh.opaque, mesh.opaqueKey, false));
+    }
+  }
+  // Where two faces meet at the very same depth, the one drawn later in the
+  // scene's own order (shape by shape, part by part) has always won. Ground
+  // pieces of the same height are drawn in the reverse of that order with a
+  // strict depth test, so the same one still wins; a higher piece drawn first
+  // wins its edge against the one it lies on, as it did when drawn after it.
+  glDepthFunc(GL_LESS);
+  for (int d = engine::render::kMeshDetailCount - 1; d >= 0; --d) {
+    const auto detail = static_cast<engine::render::MeshDetail>(d);
+    for (int i = static_cast<int>(std::size(engine::render::kMeshShapes)) - 1; i >= 0; --i) {
+      const Shape s = engine::render::kMeshShapes[i];
+      if (detail != engine::render::MeshDetail::Full && !engine::render::HasCoarseMesh(s)) continue;
+      MeshGpu& mesh = DetailMesh(s, detail);
+      if (!mesh.ground.empty()) DrawInstances(mesh, Sorted(mesh.ground, mesh.groundKey, true));
+    }
+  }
+  glDepthFunc(GL_LEQUAL);
 }
 
 void SceneRenderer::Render(const engine::Scene& scene, int width, int height, float realDt,

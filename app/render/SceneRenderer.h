@@ -174,8 +174,9 @@ class SceneRenderer {
   /// This frame's juice for one object: the scale to apply about its base, and a heart to draw.
   engine::Vec3 Juice(ObjectAnim& anim, engine::Vec3 position, bool item, bool carrying, float realDt);
   void DrawBatches(bool transparent, const CameraView& camera);
-  /// `list` in ascending order of `key` (ties keep their order), in `sorted_`.
-  const std::vector<Instance>& Sorted(const std::vector<Instance>& list, const std::vector<float>& key);
+  /// `list` in ascending order of `key`, in `sorted_`; equal keys in their order, or the reverse.
+  const std::vector<Instance>& Sorted(const std::vector<Instance>& list, const std::vector<float>& key,
+                                      bool lastFirstOnTies);
   void ClearBatches(MeshGpu& mesh);
   void Upload(MeshGpu& mesh, const std::vector<Instance>& instances);
   /// Draws every pipeline state of Render once, touching no pixel, so none is compiled mid-game.
