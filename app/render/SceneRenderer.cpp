@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <iterator>
 
 #include <glm/gtc/matrix_inverse.hpp>
 #include <glm/gtc/matrix_transform.hpp>
@@ -190,6 +191,24 @@ glm::mat3 ColourBlindMatrix() {
   return glm::mat3(1.0f) + shift * (glm::mat3(1.0f) - simulate);
 }
 
+DrawOrder OpaqueDrawOrder(const Mat4& model, Vec3 boundsMin, Vec3 boundsMax, const Mat4& view) {
+  // The world box around the placed mesh: its centre and half its size along each world axis.
+  const Vec3 mid = 0.5f * (boundsMin + boundsMax);
+  const Vec3 half = 0.5f * (boundsMax - boundsMin);
+  const Vec3 centre(model * Vec4(mid, 1.0f));
+  const Vec3 extent =
+      glm::abs(Vec3(model[0])) * half.x + glm::abs(Vec3(model[1])) * half.y + glm::abs(Vec3(model[2])) * half.z;
+  DrawOrder order;
+  // Lying level: its height a quarter or less of its narrower side.
+  if (4.0f * extent.y <= std::min(extent.x, extent.z)) {
+    order.ground = true;
+    order.key = -(centre.y + extent.y);  // highest top first
+  } else {
+    order.key = -(view * Vec4(centre, 1.0f)).z;  // nearest first; GL eye space looks down -z
+  }
+  return order;
+}
+
 SceneRenderer::~SceneRenderer() {
   if (coverMesh_.vao) glDeleteVertexArrays(1, &coverMesh_.vao);
   GLuint coverBuffers[] = {coverMesh_.vertexBuffer, coverMesh_.indexBuffer, coverMesh_.instanceBuffer};
@@ -306,6 +325,9 @@ void SceneRenderer::WarmUp() {
   DrawCoverDepth(1, 1);  // the covers' depth, with a collapsed cover
   covers_.clear();
   draw(box);  // opaque
+  glDepthFunc(GL_LESS);
+  draw(box);  // the ground pieces' strict depth test
+  glDepthFunc(GL_LEQUAL);
   glDepthMask(GL_FALSE);
   backgroundProgram_.Use();
   glBindVertexArray(backgroundVao_);
@@ -371,22 +393,33 @@ engine::render::MeshDetail SceneRenderer::DetailOnScreen(Shape shape, const Mat4
   return engine::render::DetailForSize(radius * lodPixelsPerUnit_ / depth, settings_.lodPixelError);
 }
 
-bool SceneRenderer::UnderCover(const Mat4& m, const MeshGpu& mesh) const {
+SceneRenderer::Sight SceneRenderer::SightOf(const Mat4& m, const MeshGpu& mesh) const {
   const Mat4 clip = coverViewProjection_ * m;
   engine::Vec2 lo(1e30f), hi(-1e30f);
+  // Each corner's side of the six clip planes, as bits: a box whose corners
+  // all lie beyond one plane has no pixel on the screen.
+  unsigned allOutside = 63;
+  bool behindEye = false;
   for (int i = 0; i < 8; ++i) {
     const Vec3 corner((i & 1) ? mesh.boundsMax.x : mesh.boundsMin.x, (i & 2) ? mesh.boundsMax.y : mesh.boundsMin.y,
                       (i & 4) ? mesh.boundsMax.z : mesh.boundsMin.z);
     const Vec4 p = clip * Vec4(corner, 1.0f);
-    if (!(p.w > 1e-4f)) return false;  // reaches behind the eye: its screen bounds are unknown
+    allOutside &= (p.x < -p.w ? 1u : 0u) | (p.x > p.w ? 2u : 0u) | (p.y < -p.w ? 4u : 0u) | (p.y > p.w ? 8u : 0u) |
+                  (p.z < -p.w ? 16u : 0u) | (p.z > p.w ? 32u : 0u);
+    if (!(p.w > 1e-4f)) {
+      behindEye = true;  // its screen bounds are unknown
+      continue;
+    }
     const engine::Vec2 s((p.x / p.w * 0.5f + 0.5f) * coverViewport_.x, (p.y / p.w * 0.5f + 0.5f) * coverViewport_.y);
     lo = glm::min(lo, s);
     hi = glm::max(hi, s);
   }
+  if (allOutside != 0) return Sight::OffScreen;
+  if (behindEye) return Sight::Shown;
   for (const CoverRect& c : covers_) {
-    if (lo.x >= c.min.x && lo.y >= c.min.y && hi.x <= c.max.x && hi.y <= c.max.y) return true;
+    if (lo.x >= c.min.x && lo.y >= c.min.y && hi.x <= c.max.x && hi.y <= c.max.y) return Sight::UnderCover;
   }
-  return false;
+  return Sight::Shown;
 }
 
 void SceneRenderer::DrawCoverDepth(int width, int height) {
@@ -421,20 +454,34 @@ void SceneRenderer::DrawCoverDepth(int width, int height) {
 }
 
 void SceneRenderer::AddPrimitive(Shape shape, const Mat4& m, Vec4 color) {
+  const engine::render::MeshDetail detail =
+      engine::render::HasCoarseMesh(shape) ? DetailOnScreen(shape, m) : engine::render::MeshDetail::Full;
+  if (detail != engine::render::MeshDetail::Full) ++lowDetailPrimitives_;
+  MeshGpu& mesh = DetailMesh(shape, detail);
+  // Nothing off the screen or wholly under a cover is sent: the driver would
+  // still light its corners and clip or bin its triangles on the drawing thread.
+  switch (SightOf(m, mesh)) {
+    case Sight::OffScreen:
+      ++offScreenPrimitives_;
+      return;
+    case Sight::UnderCover:
+      ++hiddenPrimitives_;
+      return;
+    case Sight::Shown:
+      break;
+  }
   Instance inst;
   std::memcpy(inst.model, glm::value_ptr(m), sizeof inst.model);
   glm::mat3 n = glm::inverseTranspose(glm::mat3(m));
   std::memcpy(inst.normal, glm::value_ptr(n), sizeof inst.normal);
   std::memcpy(inst.color, glm::value_ptr(color), sizeof inst.color);
-  const engine::render::MeshDetail detail =
-      engine::render::HasCoarseMesh(shape) ? DetailOnScreen(shape, m) : engine::render::MeshDetail::Full;
-  if (detail != engine::render::MeshDetail::Full) ++lowDetailPrimitives_;
-  MeshGpu& mesh = DetailMesh(shape, detail);
-  if (!covers_.empty() && UnderCover(m, mesh)) {
-    ++hiddenPrimitives_;
+  if (color.w < 0.995f) {
+    mesh.transparent.push_back(inst);
     return;
   }
-  (color.w < 0.995f ? mesh.transparent : mesh.opaque).push_back(inst);
+  const DrawOrder order = OpaqueDrawOrder(m, mesh.boundsMin, mesh.boundsMax, lodView_);
+  (order.ground ? mesh.ground : mesh.opaque).push_back(inst);
+  (order.ground ? mesh.groundKey : mesh.opaqueKey).push_back(order.key);
 }
 
 void SceneRenderer::AddModel(const Model& model, const Mat4& world, const engine::render::PoseState& pose,
@@ -617,17 +664,67 @@ void SceneRenderer::Upload(MeshGpu& mesh, const std::vector<Instance>& instances
   glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), instances.data());
 }
 
+const std::vector<SceneRenderer::Instance>& SceneRenderer::Sorted(const std::vector<Instance>& list,
+                                                                  const std::vector<float>& key, bool lastFirstOnTies) {
+  order_.resize(list.size());
+  for (uint32_t i = 0; i < order_.size(); ++i) order_[i] = i;
+  std::sort(order_.begin(), order_.end(), [&key, lastFirstOnTies](uint32_t a, uint32_t b) {
+    if (key[a] != key[b]) return key[a] < key[b];
+    return lastFirstOnTies ? a > b : a < b;
+  });
+  sorted_.resize(list.size());
+  for (size_t i = 0; i < order_.size(); ++i) sorted_[i] = list[order_[i]];
+  return sorted_;
+}
+
+void SceneRenderer::ClearBatches(MeshGpu& mesh) {
+  mesh.opaque.clear();
+  mesh.ground.clear();
+  mesh.transparent.clear();
+  mesh.opaqueKey.clear();
+  mesh.groundKey.clear();
+}
+
 void SceneRenderer::DrawBatches(bool transparent, const CameraView& camera) {
   (void)camera;
+  if (transparent) {
+    for (engine::render::MeshDetail d : engine::render::kMeshDetails) {
+      for (Shape s : engine::render::kMeshShapes) {
+        if (d != engine::render::MeshDetail::Full && !engine::render::HasCoarseMesh(s)) continue;
+        MeshGpu& mesh = DetailMesh(s, d);
+        if (!mesh.transparent.empty()) DrawInstances(mesh, mesh.transparent);
+      }
+    }
+    return;
+  }
+  // The rasteriser pays for every pixel it reaches, less for one that fails the
+  // depth test, so opaque parts go nearest first: what they hide then fails it
+  // before it is shaded. Flat pieces on the ground (the floor, its tiles, a rug)
+  // are near and far at once, so they come after every solid part, highest
+  // first, as each lies on what is below it.
   for (engine::render::MeshDetail d : engine::render::kMeshDetails) {
     for (Shape s : engine::render::kMeshShapes) {
       if (d != engine::render::MeshDetail::Full && !engine::render::HasCoarseMesh(s)) continue;
       MeshGpu& mesh = DetailMesh(s, d);
-      std::vector<Instance>& list = transparent ? mesh.transparent : mesh.opaque;
-      if (list.empty()) continue;
-      DrawInstances(mesh, list);
+      if (!mesh.opaque.empty()) DrawInstances(mesh, Sorted(mesh.opaque, mesh.opaqueKey, false));
     }
   }
+  // Where two faces meet at the very same depth, the one drawn later in the
+  // scene's own order (shape by shape, part by part) has always won. Ground
+  // pieces of the same height are drawn in the reverse of that order with a
+  // strict depth test, so the same one still wins; a higher piece drawn first
+  // wins its edge against the one it lies on, as it did when drawn after it.
+  glDepthFunc(GL_LESS);
+  for (int d = engine::render::kMeshDetailCount - 1; d >= 0; --d) {
+    const auto detail = static_cast<engine::render::MeshDetail>(d);
+    for (int i = static_cast<int>(std::size(engine::render::kMeshShapes)) - 1; i >= 0; --i) {
+      const Shape s = engine::render::kMeshShapes[i];
+      if (detail != engine::render::MeshDetail::Full && !engine::render::HasCoarseMesh(s)) continue;
+      MeshGpu& mesh = DetailMesh(s, detail);
+      if (!mesh.ground.empty()) DrawInstances(mesh, Sorted(mesh.ground, mesh.groundKey, true));
+    }
+  }
+  glDepthFunc(GL_LEQUAL);
 }
 
 void SceneRenderer::Render(const engine::Scene& scene, int width, int height, float realDt,
@@ -642,18 +739,13 @@ void SceneRenderer::Render(const engine::Scene& scene, int width, int height, fl
   const CameraView camera = ComputeCamera(scene, width, height);
   const Mat4 viewProjection = camera.projection * camera.view;
 
-  for (MeshGpu& m : meshes_) {
-    m.opaque.clear();
-    m.transparent.clear();
-  }
+  for (MeshGpu& m : meshes_) ClearBatches(m);
   for (std::vector<MeshGpu>& meshes : lodMeshes_) {
-    for (MeshGpu& m : meshes) {
-      m.opaque.clear();
-      m.transparent.clear();
-    }
+    for (MeshGpu& m : meshes) ClearBatches(m);
   }
   lowDetailPrimitives_ = 0;
   hiddenPrimitives_ = 0;
+  offScreenPrimitives_ = 0;
   triangles_ = 0;
   coverViewProjection_ = viewProjection;
   coverViewport_ = engine::Vec2(static_cast<float>(width), static_cast<float>(height));

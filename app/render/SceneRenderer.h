@@ -7,7 +7,9 @@
 // each visible engine::render::Bubble with the library model it names, and
 // each engine::render::ParticlePuff as small flying balls. All parts of one
 // shape go in one instanced call: a full scene costs about one draw call per
-// shape, plus the blob shadows and the background. Round parts (spheres, round
+// shape, plus the blob shadows and the background. Opaque parts are drawn
+// nearest first and flat pieces on the ground after them (OpaqueDrawOrder), so
+// a shape with both takes two calls. Round parts (spheres, round
 // boxes, domes, cylinders, cones, rings) are drawn with the coarsest mesh whose
 // outline stays within `lodPixelError` of the true one at their size on screen
 // (engine::render::DetailForSize), one more call per shape and detail in use. The camera is the object
@@ -72,6 +74,21 @@ struct RenderSettings {
   bool colourBlind = false;
 };
 
+/// Where an opaque part goes in the drawing order. Solid parts are drawn nearest
+/// first, so that what they hide fails the depth test before it is shaded; flat
+/// pieces lying level (floors, tiles, rugs: height at most a quarter of the
+/// narrower side) are near and far at once, so they follow every solid part,
+/// highest first, as each lies on what is below it. Within its group a part
+/// goes in ascending `key`.
+struct DrawOrder {
+  bool ground = false;
+  float key = 0.0f;
+};
+/// The order of a mesh with vertex bounds [boundsMin, boundsMax] placed by
+/// `model`, seen through `view` (engine world to GL eye space).
+DrawOrder OpaqueDrawOrder(const engine::Mat4& model, engine::Vec3 boundsMin, engine::Vec3 boundsMax,
+                          const engine::Mat4& view);
+
 /// The colour matrix of the colour-blind-safe picture (column-major, as GL takes it).
 glm::mat3 ColourBlindMatrix();
 
@@ -104,6 +121,8 @@ class SceneRenderer {
   void SetScreenDim(engine::Vec4 dim) { dim_ = dim; }
   /// Primitives the last Render left out as wholly under a cover.
   int HiddenPrimitives() const { return hiddenPrimitives_; }
+  /// Primitives the last Render left out as wholly off the screen.
+  int OffScreenPrimitives() const { return offScreenPrimitives_; }
 
   /// Draw calls issued by the last Render.
   int DrawCalls() const { return drawCalls_; }
@@ -123,7 +142,11 @@ class SceneRenderer {
     GLuint vao = 0, vertexBuffer = 0, indexBuffer = 0, instanceBuffer = 0;
     GLsizei indexCount = 0;
     size_t instanceCapacity = 0;
-    std::vector<Instance> opaque, transparent;
+    // Opaque instances in two groups, each drawn in its own order (see DrawBatches):
+    // solid parts nearest first, and flat pieces lying on the ground (floors,
+    // tiles, rugs) highest first, after every solid part. `...Key` runs beside each.
+    std::vector<Instance> opaque, ground, transparent;
+    std::vector<float> opaqueKey, groundKey;
     engine::Vec3 boundsMin{0.0f}, boundsMax{0.0f};  // of the mesh's vertices
   };
   struct ObjectAnim {
@@ -151,13 +174,19 @@ class SceneRenderer {
   /// This frame's juice for one object: the scale to apply about its base, and a heart to draw.
   engine::Vec3 Juice(ObjectAnim& anim, engine::Vec3 position, bool item, bool carrying, float realDt);
   void DrawBatches(bool transparent, const CameraView& camera);
+  /// `list` in ascending order of `key`, in `sorted_`; equal keys in their order, or the reverse.
+  const std::vector<Instance>& Sorted(const std::vector<Instance>& list, const std::vector<float>& key,
+                                      bool lastFirstOnTies);
+  void ClearBatches(MeshGpu& mesh);
   void Upload(MeshGpu& mesh, const std::vector<Instance>& instances);
   /// Draws every pipeline state of Render once, touching no pixel, so none is compiled mid-game.
   void WarmUp();
   void SetOpaqueState();
   void DrawInstances(MeshGpu& mesh, const std::vector<Instance>& list);
-  /// True when `mesh` placed by `m` falls wholly inside one of this frame's covers on screen.
-  bool UnderCover(const engine::Mat4& m, const MeshGpu& mesh) const;
+  enum class Sight { Shown, OffScreen, UnderCover };
+  /// Whether `mesh` placed by `m` lies wholly off the screen (its bounds beyond
+  /// one clip plane), wholly inside one of this frame's covers, or may show.
+  Sight SightOf(const engine::Mat4& m, const MeshGpu& mesh) const;
   /// Fills the depth buffer at the near plane inside this frame's covers, so no scene pixel there is shaded.
   void DrawCoverDepth(int width, int height);
   MeshGpu& Mesh(engine::render::Shape shape) { return meshes_[static_cast<size_t>(shape)]; }
@@ -175,6 +204,7 @@ class SceneRenderer {
   engine::Mat4 coverViewProjection_{1.0f};
   engine::Vec2 coverViewport_{0.0f};
   int hiddenPrimitives_ = 0;
+  int offScreenPrimitives_ = 0;
   MeshGpu coverMesh_;  // boxes of its own, so filling the covers never waits on the scene's box batch
   bool ready_ = false;
   RenderSettings settings_;
@@ -187,6 +217,8 @@ class SceneRenderer {
   engine::Mat4 lodView_{1.0f};      // this frame's view, for the on-screen size of parts
   float lodPixelsPerUnit_ = 0.0f;   // pixels covered by one world unit at depth 1 (0: no coarse meshes)
   std::vector<Instance> shadows_;
+  std::vector<Instance> sorted_;   // scratch of Sorted
+  std::vector<uint32_t> order_;
   struct Heart {
     engine::Vec3 position;
     float age;

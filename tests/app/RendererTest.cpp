@@ -74,8 +74,9 @@ TEST_F(RendererTest, GalleryDrawsEveryFoodInAFewDrawCalls) {
 
   EXPECT_GT(scene_.PartsDrawn(), 200);
   // Parts of one shape at one mesh detail share one instanced call: about one call
-  // per shape and detail in use, however many parts there are.
-  EXPECT_LE(scene_.DrawCalls(), 32) << "parts of one shape and detail share one instanced call";
+  // per shape and detail in use, however many parts there are, and one more for
+  // those that also have flat pieces lying level (drawn after every solid part).
+  EXPECT_LE(scene_.DrawCalls(), 40) << "parts of one shape, detail and group share one instanced call";
   // Each food stands where the gallery put it: the pixel at its projected
   // centre is not the background there.
   const engine::Scene& s = engine_.ActiveScene();
@@ -562,4 +563,152 @@ TEST_F(RendererTest, TheSceneUnderAnOpaquePanelIsLeftOutWithTheSamePicture) {
   EXPECT_TRUE(again == plain);
   auto at = [&](const std::vector<uint8_t>& px, int x, int y) { return At(px, x, kHeight - 1 - y); };
   EXPECT_GT(at(covered, 150, 320).r, 240) << "the panel is drawn";
+}
+
+// Opaque parts are drawn nearest first and flat pieces on the ground after
+// them, highest first, so that hidden pixels fail the depth test unshaded.
+TEST(DrawOrderTest, SolidsGoNearestFirstAndGroundPiecesHighestFirst) {
+  using engine::Mat4;
+  using engine::Vec3;
+  // Looking down at the room from above and behind, as the game's camera does.
+  const Mat4 view = glm::scale(Mat4(1.0f), Vec3(1.0f, 1.0f, -1.0f)) *
+                    glm::inverse(glm::translate(Mat4(1.0f), Vec3(0.0f, 10.0f, -10.0f)) *
+                                 glm::mat4_cast(engine::EulerToQuat(Vec3(45.0f, 0.0f, 0.0f))));
+  const Vec3 lo(-0.5f), hi(0.5f);  // the unit box's bounds
+  auto placed = [&](Vec3 at, Vec3 size, float tiltDegrees = 0.0f) {
+    Mat4 m = glm::translate(Mat4(1.0f), at);
+    m = glm::rotate(m, glm::radians(tiltDegrees), Vec3(1.0f, 0.0f, 0.0f));
+    return OpaqueDrawOrder(glm::scale(m, size), lo, hi, view);
+  };
+  struct Case {
+    const char* what;
+    DrawOrder order;
+    bool ground;
+  };
+  const DrawOrder floor = placed({0.0f, -0.08f, 16.0f}, {40.0f, 0.1f, 20.0f});
+  const DrawOrder tile = placed({2.0f, -0.065f, 8.0f}, {2.0f, 0.1f, 2.0f});
+  const DrawOrder rug = placed({0.0f, 0.0f, 10.0f}, {2.0f, 0.04f, 6.0f});
+  const DrawOrder nearBall = placed({0.0f, 0.5f, 0.0f}, Vec3(1.0f));
+  const DrawOrder farBall = placed({0.0f, 0.5f, 8.0f}, Vec3(1.0f));
+  const Case cases[] = {
+      {"the floor", floor, true},
+      {"a tile on it", tile, true},
+      {"a rug", rug, true},
+      {"a ball", nearBall, false},
+      {"a wall standing up", placed({0.0f, 3.0f, 24.5f}, {13.0f, 6.2f, 0.4f}), false},
+      {"a flat board turned upright", placed({0.0f, 1.0f, 5.0f}, {2.0f, 0.1f, 2.0f}, 90.0f), false},
+      {"a thin line along the floor", placed({0.0f, -0.01f, 2.0f}, {40.0f, 0.02f, 0.05f}), false},
+      {"a slab a third as high as wide", placed({0.0f, 0.3f, 0.0f}, {1.8f, 0.6f, 1.8f}), false},
+  };
+  for (const Case& c : cases) EXPECT_EQ(c.order.ground, c.ground) << c.what;
+  EXPECT_LT(nearBall.key, farBall.key) << "the nearer ball first";
+  EXPECT_LT(rug.key, tile.key) << "the rug over the tiles first";
+  EXPECT_LT(tile.key, floor.key) << "a tile before the floor under it";
+}
+
+// The order parts appear in never changes what is seen: a scene and the same
+// scene built the other way round draw the same picture to the bit, with each
+// part in front where it should be.
+TEST_F(RendererTest, TheSameSceneInAnyOrderDrawsTheSamePicture) {
+  struct Piece {
+    const char* name;
+    engine::Vec3 at, size;
+    engine::render::Shape shape;
+    engine::Vec4 color;
+  };
+  const std::vector<Piece> pieces = {
+      {"Floor", {0.0f, -0.05f, 4.0f}, {30.0f, 0.1f, 30.0f}, engine::render::Shape::Box, {0.9f, 0.8f, 0.6f, 1.0f}},
+      {"Rug", {0.0f, 0.01f, 0.0f}, {4.0f, 0.02f, 4.0f}, engine::render::Shape::Box, {0.1f, 0.7f, 0.2f, 1.0f}},
+      {"Ball", {0.0f, 0.6f, 0.0f}, {1.2f, 1.2f, 1.2f}, engine::render::Shape::Sphere, {0.9f, 0.1f, 0.1f, 1.0f}},
+      {"Crate", {0.0f, 1.0f, 3.0f}, {3.0f, 2.0f, 1.0f}, engine::render::Shape::Box, {0.2f, 0.2f, 0.9f, 1.0f}},
+  };
+  auto picture = [&](bool reversed) {
+    engine_.RegisterScene(0, "Order", [&](engine::Scene& s) {
+      engine::GameObject& camera = s.CreateObject("Main Camera");
+      camera.SetTag("MainCamera");
+      camera.GetTransform().SetPosition({0.0f, 6.0f, -6.0f});
+      camera.GetTransform().SetEulerAngles({40.0f, 0.0f, 0.0f});
+      camera.AddComponent<engine::Camera>().backgroundColor = {0.1f, 0.2f, 0.5f, 1.0f};
+      for (size_t i = 0; i < pieces.size(); ++i) {
+        const Piece& p = pieces[reversed ? pieces.size() - 1 - i : i];
+        engine::GameObject& o = s.CreateObject(p.name);
+        o.GetTransform().SetPosition(p.at);
+        auto& model = o.AddComponent<engine::render::Model>();
+        engine::render::ModelPart part;
+        part.shape = p.shape;
+        part.size = p.size;
+        part.color = p.color;
+        model.parts.push_back(part);
+        model.castShadow = false;
+      }
+    });
+    engine_.LoadSceneNow(0);
+    scene_.Render(engine_.ActiveScene(), kWidth, kHeight, 1.0f / 60.0f);
+    return ReadFramebuffer(kWidth, kHeight);
+  };
+  const std::vector<uint8_t> forward = picture(false);
+  const std::vector<uint8_t> backward = picture(true);
+  EXPECT_TRUE(forward == backward) << "the same picture to the bit";
+  // Each piece shows where it is in front, picked out by its dominant channel.
+  const engine::Camera* lens = engine_.ActiveScene().FindWithTag("MainCamera")->GetComponent<engine::Camera>();
+  auto seen = [&](engine::Vec3 world) {
+    const engine::Vec3 sp = lens->WorldToScreenPoint(world);
+    return At(forward, static_cast<int>(sp.x), kHeight - 1 - static_cast<int>(sp.y));
+  };
+  const Rgb ball = seen({0.0f, 0.6f, 0.0f}), rug = seen({1.6f, 0.02f, -1.6f});
+  const Rgb crate = seen({1.2f, 1.6f, 2.5f}), floor = seen({1.0f, 0.0f, -3.0f});
+  EXPECT_GT(ball.r, ball.g + 80) << "the ball over the rug and the crate behind it";
+  EXPECT_GT(rug.g, rug.r + 60) << "the rug over the floor";
+  EXPECT_GT(crate.b, crate.r + 60) << "the crate's face";
+  EXPECT_GT(floor.r, floor.b + 40) << "the floor beside the rug";
+}
+
+// Parts wholly out of the camera's view are not sent at all, and a part that
+// only reaches into the view is still drawn: the picture is the same to the
+// bit as that of the scene without the parts out of view.
+TEST_F(RendererTest, PartsOutOfViewAreLeftOutWithTheSamePicture) {
+  struct Piece {
+    engine::Vec3 at, size;
+  };
+  const std::vector<Piece> inView = {
+      {{0.0f, 0.0f, 0.0f}, engine::Vec3(1.0f)},
+      {{-30.0f, -0.5f, 2.0f}, {60.0f, 0.2f, 2.0f}},  // a strip far wider than the view, crossing it
+  };
+  const std::vector<Piece> outOfView = {
+      {{0.0f, 0.0f, -20.0f}, engine::Vec3(1.0f)},   // behind the camera
+      {{40.0f, 0.0f, 5.0f}, engine::Vec3(1.0f)},    // far to the right
+      {{0.0f, 30.0f, 5.0f}, engine::Vec3(2.0f)},    // high above
+      {{0.0f, 0.0f, 1200.0f}, engine::Vec3(1.0f)},  // past the far plane
+      {{0.0f, 0.0f, -10.0f}, engine::Vec3(0.05f)},  // at the eye itself, inside the near plane
+  };
+  auto picture = [&](bool withOutOfView) {
+    engine_.RegisterScene(0, "View", [&](engine::Scene& s) {
+      engine::GameObject& camera = s.CreateObject("Main Camera");
+      camera.SetTag("MainCamera");
+      camera.GetTransform().SetPosition({0.0f, 0.0f, -10.0f});
+      camera.AddComponent<engine::Camera>().backgroundColor = {0.1f, 0.2f, 0.5f, 1.0f};
+      std::vector<Piece> pieces = inView;
+      if (withOutOfView) pieces.insert(pieces.end(), outOfView.begin(), outOfView.end());
+      for (const Piece& p : pieces) {
+        engine::GameObject& o = s.CreateObject("Piece");
+        o.GetTransform().SetPosition(p.at);
+        auto& model = o.AddComponent<engine::render::Model>();
+        engine::render::ModelPart part;
+        part.shape = engine::render::Shape::Box;
+        part.size = p.size;
+        part.color = {1.0f, 0.4f, 0.1f, 1.0f};
+        model.parts.push_back(part);
+        model.castShadow = false;
+      }
+    });
+    engine_.LoadSceneNow(0);
+    scene_.Render(engine_.ActiveScene(), kWidth, kHeight, 1.0f / 60.0f);
+    return std::make_pair(ReadFramebuffer(kWidth, kHeight), scene_.OffScreenPrimitives());
+  };
+  const auto [without, noneLeftOut] = picture(false);
+  const auto [with, leftOut] = picture(true);
+  EXPECT_EQ(noneLeftOut, 0) << "the strip reaching past the view's sides is drawn";
+  EXPECT_EQ(leftOut, static_cast<int>(outOfView.size()));
+  EXPECT_TRUE(without == with) << "the same picture to the bit";
+  EXPECT_GT(At(with, kWidth / 2, kHeight / 2).r, 200) << "the box in the middle is drawn";
 }
