@@ -237,56 +237,99 @@ void UiRenderer::AddRect(const engine::ui::UiDrawItem& item, std::vector<Vertex>
   const Vec2 centre = 0.5f * (item.min + item.max);
   const float shortSide = std::min(half.x, half.y);
   // A software rasteriser pays the shape shader's distance work for every pixel
-  // it covers: a large round shape that is not turned is drawn as its rim with
-  // that shader and its inside, where the shape is fully opaque, as flat quads.
-  // The pieces tile the rect exactly, so the picture is the same.
+  // it covers: a large round shape that is not turned is drawn as the band along
+  // its round outline with that shader and the rest as flat quads (AddRoundShape).
   if (mode == 0.0f && item.rotationDegrees == 0.0f) {
     AddFlat(centre - half, centre + half, item.color, vertices_);
     return;
   }
-  if (!inside || mode == 0.0f || item.rotationDegrees != 0.0f || shortSide < kSplitHalfPixels) {
+  // An ellipse more than twice as long as it is wide keeps its single quad: the
+  // quad's margin cuts its outline's faint fringe off at the long ends, as it always has.
+  const bool stretched = mode == 1.0f && std::max(half.x, half.y) > 2.0f * shortSide;
+  if (!inside || mode == 0.0f || item.rotationDegrees != 0.0f || shortSide < kSplitHalfPixels || stretched) {
     AddQuad(centre, half + margin, item.rotationDegrees * engine::kDeg2Rad, kNoUv, -half - margin, half + margin, half,
             mode, item.color);
     return;
   }
-  // A piece of the rim, in the shape's own coordinates, or of the inside (flat).
-  auto rim = [&](Vec2 lo, Vec2 hi) {
-    if (hi.x > lo.x && hi.y > lo.y) {
-      AddQuad(centre + 0.5f * (lo + hi), 0.5f * (hi - lo), 0.0f, kNoUv, lo, hi, half, mode, item.color);
+  AddRoundShape(centre, half, mode, item.color, *inside);
+}
+
+void UiRenderer::AddRoundShape(Vec2 centre, Vec2 half, float mode, Vec4 color, std::vector<Vertex>& inside) {
+  // Only the band where the outline cuts through pixels is drawn with the shape
+  // shader: a ring of quads hugging the round outline and strips along the
+  // straight edges, from kBand inside it (the shader gives full cover from half a
+  // pixel in; the rest is a margin for the rasteriser's rounding of the flat
+  // pieces' edges) to kBand outside (no cover from half a pixel out); whatever is
+  // inside is flat colour and nothing is drawn outside. The pieces tile the shape, so
+  // every pixel gets what the shape shader would give it.
+  constexpr float kBand = 0.75f;
+  const uint8_t r = Byte(color.x), g = Byte(color.y), b = Byte(color.z), a = Byte(color.w);
+  auto flat = [&](Vec2 p) {
+    const Vec2 at = centre + p;
+    return Vertex{at.x, at.y, 0, 0, 0, 0, 1, 1, 0, r, g, b, a};
+  };
+  auto shaped = [&](Vec2 p) {
+    const Vec2 at = centre + p;
+    return Vertex{at.x, at.y, 0, 0, p.x, p.y, half.x, half.y, mode, r, g, b, a};
+  };
+  auto shapedQuad = [&](Vec2 lo, Vec2 hi) {
+    const Vertex v[4] = {shaped(lo), shaped({hi.x, lo.y}), shaped(hi), shaped({lo.x, hi.y})};
+    vertices_.insert(vertices_.end(), {v[0], v[1], v[2], v[0], v[2], v[3]});
+  };
+  // The outline's round parts, each a quarter circle about `c` of radius `radius`
+  // (scaled by `k` per axis for an ellipse), from angle 0 (`from`) to 90 degrees
+  // (`to`), in the quadrant of signs `sign`: a flat fan from `c` and the band
+  // around it. `from` and `to` are given exactly, so that the pieces beside them
+  // meet them at the same coordinates.
+  auto quarter = [&](Vec2 c, float radius, Vec2 k, Vec2 sign, Vec2 from, Vec2 to) {
+    // Segments so that the band's polygon stays within about a pixel of the circle.
+    const int n = std::clamp(static_cast<int>(std::ceil(engine::kPi * std::sqrt((radius + kBand) / 32.0f))), 1, 8);
+    const float step = 0.5f * engine::kPi / static_cast<float>(n);
+    // Inner points on the circle kBand in (the flat fan inside them lies within
+    // it); outer ones on the polygon whose sides stay kBand outside the outline.
+    const float in = radius - kBand, out = (radius + kBand) / std::cos(0.5f * step);
+    Vec2 prevIn = from, prevOut = c + sign * k * Vec2(out, 0.0f);
+    for (int i = 1; i <= n; ++i) {
+      const float t = step * static_cast<float>(i);
+      const Vec2 dir = i == n ? Vec2(0.0f, 1.0f) : Vec2(std::cos(t), std::sin(t));
+      const Vec2 nextIn = i == n ? to : c + sign * k * (in * dir);
+      const Vec2 nextOut = c + sign * k * (out * dir);
+      const Vertex f[3] = {flat(c), flat(prevIn), flat(nextIn)};
+      inside.insert(inside.end(), f, f + 3);
+      const Vertex v[4] = {shaped(prevIn), shaped(prevOut), shaped(nextOut), shaped(nextIn)};
+      vertices_.insert(vertices_.end(), {v[0], v[1], v[2], v[0], v[2], v[3]});
+      prevIn = nextIn;
+      prevOut = nextOut;
     }
   };
-  auto fill = [&](Vec2 lo, Vec2 hi) {
-    if (!(hi.x > lo.x) || !(hi.y > lo.y)) return;
-    // The corners exactly where a quad about this centre would put them, so the rim meets them.
-    const Vec2 at = centre + 0.5f * (lo + hi), size = 0.5f * (hi - lo);
-    AddFlat(at - size, at + size, item.color, *inside);
-  };
-  const Vec2 outer = half + margin;
+  auto fill = [&](Vec2 lo, Vec2 hi) { AddFlat(centre + lo, centre + hi, color, inside); };
+  const Vec2 e = half - Vec2(kBand), o = half + Vec2(kBand);  // just inside and outside the outline's partial pixels
   if (mode == 2.0f) {
-    // Rounded rectangle: corner radius as the shader draws it; the inside is a cross
-    // kept a pixel in from the straight edges and clear of the round corners.
-    const float r = shortSide * 0.4f;
-    const Vec2 a = half - Vec2(r), e = half - Vec2(1.0f);
-    fill(Vec2(-a.x, -e.y), Vec2(a.x, e.y));  // the cross: its tall middle and two arms
-    fill(Vec2(-e.x, -a.y), Vec2(-a.x, a.y));
-    fill(Vec2(a.x, -a.y), Vec2(e.x, a.y));
-    rim(Vec2(-outer.x, a.y), Vec2(-a.x, outer.y));  // the corners
-    rim(Vec2(a.x, a.y), outer);
-    rim(-outer, Vec2(-a.x, -a.y));
-    rim(Vec2(a.x, -outer.y), Vec2(outer.x, -a.y));
-    rim(Vec2(-a.x, e.y), Vec2(a.x, outer.y));  // the straight edges
-    rim(Vec2(-a.x, -outer.y), Vec2(a.x, -e.y));
-    rim(Vec2(-outer.x, -a.y), Vec2(-e.x, a.y));
-    rim(Vec2(e.x, -a.y), Vec2(outer.x, a.y));
+    // Rounded rectangle, corner radius as the shader draws it: a cross of flat
+    // quads reaching kBand in from the straight edges, the edges' strips, and a
+    // quarter circle in each corner.
+    const float radius = std::min(half.x, half.y) * 0.4f;
+    const Vec2 c = half - Vec2(radius);
+    fill(Vec2(-c.x, -e.y), Vec2(c.x, e.y));
+    fill(Vec2(-e.x, -c.y), Vec2(-c.x, c.y));
+    fill(Vec2(c.x, -c.y), Vec2(e.x, c.y));
+    shapedQuad({-c.x, e.y}, {c.x, o.y});
+    shapedQuad({-c.x, -o.y}, {c.x, -e.y});
+    shapedQuad({e.x, -c.y}, {o.x, c.y});
+    shapedQuad({-o.x, -c.y}, {-e.x, c.y});
+    for (const Vec2 sign : {Vec2(1, 1), Vec2(-1, 1), Vec2(-1, -1), Vec2(1, -1)}) {
+      const Vec2 corner = sign * c;
+      quarter(corner, radius, Vec2(1.0f), sign, sign * Vec2(e.x, c.y), sign * Vec2(c.x, e.y));
+    }
   } else {
-    // Ellipse: the inside is the rect inscribed a pixel in from its outline.
-    const float k = (1.0f - 1.0f / shortSide) * 0.70710678f;
-    const Vec2 in = half * k;
-    fill(-in, in);
-    rim(Vec2(-outer.x, in.y), outer);  // above, below, left and right of it
-    rim(-outer, Vec2(outer.x, -in.y));
-    rim(Vec2(-outer.x, -in.y), Vec2(-in.x, in.y));
-    rim(Vec2(in.x, -in.y), Vec2(outer.x, in.y));
+    // Ellipse: the shader sees it as a circle of the short half's radius in
+    // coordinates scaled to it; the band is made there and scaled back.
+    const float m = std::min(half.x, half.y);
+    const Vec2 k = half / m;
+    const float in = m - kBand;
+    for (const Vec2 sign : {Vec2(1, 1), Vec2(-1, 1), Vec2(-1, -1), Vec2(1, -1)}) {
+      quarter(Vec2(0.0f), m, k, sign, sign * k * Vec2(in, 0.0f), sign * k * Vec2(0.0f, in));
+    }
   }
 }
 

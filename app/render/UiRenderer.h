@@ -78,6 +78,11 @@ class UiRenderer {
   /// The rect's quads; for a large unturned round shape only its rim, with the
   /// fully covered inside appended to `inside` (drawn by the flat shader).
   void AddRect(const engine::ui::UiDrawItem& item, std::vector<Vertex>* inside = nullptr);
+  /// An unturned round shape (mode 1 ellipse, 2 rounded rect) about `centre`: the
+  /// band along its round outline onto the vertices (shape shader), the rest onto
+  /// `inside` (flat shader), with the picture of the whole shape drawn by the shape shader.
+  void AddRoundShape(engine::Vec2 centre, engine::Vec2 half, float mode, engine::Vec4 color,
+                     std::vector<Vertex>& inside);
   /// A flat rect with these corners, less what later opaque items cover, onto `out`.
   void AddFlat(engine::Vec2 min, engine::Vec2 max, engine::Vec4 color, std::vector<Vertex>& out);
   template <size_t N>

@@ -431,8 +431,8 @@ TEST_F(RendererTest, AThrownItemSquashesAsItLandsAndADriftingOneDoesNot) {
   }
 }
 
-// A large round shape is drawn as its rim (the shape shader) and its fully
-// covered inside (flat quads); the picture is the one the whole shape drawn
+// A large round shape is drawn as the band along its outline (the shape shader)
+// and the rest as flat pieces; the picture is the one the whole shape drawn
 // with the shape shader gives (a turned shape, by a ten-thousandth of a degree,
 // is drawn whole).
 TEST_F(RendererTest, LargeRoundShapesDrawnAsRimAndInsideLookTheSame) {
@@ -457,6 +457,28 @@ TEST_F(RendererTest, LargeRoundShapesDrawnAsRimAndInsideLookTheSame) {
     ball.max = {200, 150};
     ball.color = {0.1f, 0.8f, 0.3f, 1.0f};
     list.push_back(ball);
+    // Off the pixel grid: a long thin bar, a tall ellipse (kept whole), a wide
+    // translucent panel and a large circle reaching off the screen.
+    engine::ui::UiDrawItem bar = panel;
+    bar.min = {20.3f, 470.6f};
+    bar.max = {339.8f, 489.1f};
+    bar.color = {0.9f, 0.3f, 0.2f, 0.7f};
+    list.push_back(bar);
+    engine::ui::UiDrawItem tall = ball;
+    tall.min = {250.25f, 20.7f};
+    tall.max = {290.6f, 180.2f};
+    list.push_back(tall);
+    engine::ui::UiDrawItem wide = ball;
+    wide.min = {40.4f, 500.45f};
+    wide.max = {320.1f, 630.9f};
+    wide.sprite = "rounded";
+    wide.color = {0.95f, 0.95f, 0.3f, 0.9f};
+    list.push_back(wide);
+    engine::ui::UiDrawItem round = ball;
+    round.min = {120.5f, 440.5f};
+    round.max = {330.5f, 650.5f};
+    round.color = {0.3f, 0.4f, 0.95f, 0.6f};
+    list.push_back(round);
     ui_.Render(list, kWidth, kHeight);
     return ReadFramebuffer(kWidth, kHeight);
   };
