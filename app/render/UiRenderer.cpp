@@ -99,6 +99,10 @@ void main() {
 constexpr int kFlatBatch = 0;
 constexpr int kShapeBatch = 1;
 constexpr int kTextBatch = 2;
+// Flat and fully opaque: drawn with blending off, which spares the rasteriser
+// reading back every pixel under it (the result is the same: alpha 1 blends to
+// the source colour alone).
+constexpr int kOpaqueBatch = 3;
 
 uint8_t Byte(float v) {
   if (!(v > 0.0f)) return 0;
@@ -495,6 +499,9 @@ void UiRenderer::Render(const engine::ui::UiDrawList& list, int width, int heigh
       b.kind = kind;
       b.min = engine::Vec2(1e30f);
       b.max = engine::Vec2(-1e30f);
+      bool opaque = kind == kFlatBatch;
+      for (size_t v = from; v < to; ++v) opaque = opaque && vertices_[v].a == 255;
+      if (opaque) b.kind = kOpaqueBatch;
       for (size_t v = from; v < to; ++v) {
         b.min = glm::min(b.min, engine::Vec2(vertices_[v].x, vertices_[v].y));
         b.max = glm::max(b.max, engine::Vec2(vertices_[v].x, vertices_[v].y));
@@ -568,8 +575,14 @@ void UiRenderer::Render(const engine::ui::UiDrawList& list, int width, int heigh
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(capacity_ * sizeof(Vertex)), nullptr, GL_STREAM_DRAW);
   }
   glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(ordered_.size() * sizeof(Vertex)), ordered_.data());
+  bool blending = true;
   for (size_t batch = 0; batch < draws.size(); ++batch) {
     const int kind = plan.kindOfBatch[batch];
+    if ((kind != kOpaqueBatch) != blending) {
+      blending = !blending;
+      if (blending) glEnable(GL_BLEND);
+      else glDisable(GL_BLEND);
+    }
     (kind == kTextBatch ? textProgram_ : kind == kShapeBatch ? shapeProgram_ : flatProgram_).Use();
     glDrawArrays(GL_TRIANGLES, static_cast<GLint>(draws[batch].first), static_cast<GLsizei>(draws[batch].second));
     ++drawCalls_;
