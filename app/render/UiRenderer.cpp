@@ -470,7 +470,10 @@ void UiRenderer::Render(const engine::ui::UiDrawList& list, int width, int heigh
   covers_ = FindCovers(list, kSplitHalfPixels);
   for (item_ = 0; item_ < list.size(); ++item_) {
     const engine::ui::UiDrawItem& item = list[item_];
-    if (!Finite(item.min) || !Finite(item.max) || !std::isfinite(item.rotationDegrees) || item.color.w <= 0.0f) continue;
+    // Nothing whose alpha rounds to 0 in its vertices (a fade's last frames): it would change no pixel.
+    if (!Finite(item.min) || !Finite(item.max) || !std::isfinite(item.rotationDegrees) || !(item.color.w * 255.0f >= 0.5f)) {
+      continue;
+    }
     size_t first = vertices_.size();
     inside_.clear();
     if (static_cast<int>(item_) == foldedDim) continue;

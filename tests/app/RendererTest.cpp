@@ -156,6 +156,21 @@ TEST_F(RendererTest, UiRectsSpritesAndTextLandWhereAsked) {
   }
   EXPECT_GT(ink, 800) << "the label has ink";
   EXPECT_EQ(outside, 0) << "a centred label stays inside its rect";
+
+  // Alpha that rounds to 0 in a byte changes no pixel and is not drawn; the least that does not, is.
+  const long long triangles = ui_.Triangles();
+  for (const float alpha : {0.0015f, 0.0025f}) {
+    engine::ui::UiDrawList faint = list;
+    engine::ui::UiDrawItem fading = text;
+    fading.color.w = alpha;
+    faint.push_back(fading);
+    ui_.Render(faint, kWidth, kHeight);
+    if (alpha * 255.0f < 0.5f) {
+      EXPECT_EQ(ui_.Triangles(), triangles) << alpha;
+    } else {
+      EXPECT_GT(ui_.Triangles(), triangles) << alpha;
+    }
+  }
 }
 
 TEST_F(RendererTest, TextAlignsLeftAndRight) {
