@@ -20,7 +20,6 @@ using engine::Vec4;
 
 constexpr const char* kVertex = R"(#version 300 es
 layout(location = 0) in vec2 aPosition;
-layout(location = 1) in vec2 aUv;
 layout(location = 2) in vec2 aLocal;
 layout(location = 3) in vec2 aHalf;
 layout(location = 4) in float aMode;
@@ -33,7 +32,7 @@ out vec2 vHalf;
 out float vRadius;
 out vec4 vColor;
 void main() {
-  vUv = aUv;
+  vUv = aLocal;  // text (mode 3) carries its atlas coordinates there
   // Both round shapes as one rounded rect for the shape shader: mode 2 with corners
   // of 0.4 of its short half; an ellipse (mode 1) in coordinates scaled to its short
   // half, where it is a circle, a square that is all corner. Anything else is filled.
@@ -139,8 +138,6 @@ bool UiRenderer::Init(const std::vector<std::filesystem::path>& fontFiles, std::
   auto offset = [](size_t bytes) { return reinterpret_cast<const void*>(static_cast<uintptr_t>(bytes)); };
   glEnableVertexAttribArray(0);
   glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, stride, offset(offsetof(Vertex, x)));
-  glEnableVertexAttribArray(1);
-  glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, stride, offset(offsetof(Vertex, u)));
   glEnableVertexAttribArray(2);
   glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride, offset(offsetof(Vertex, localX)));
   glEnableVertexAttribArray(3);
@@ -211,17 +208,16 @@ void UiRenderer::PreloadLanguage() {
   font_.Preload(LanguageCharacters());
 }
 
-void UiRenderer::AddQuad(Vec2 centre, Vec2 half, float angle, const float uv[4], Vec2 localMin, Vec2 localMax,
-                         Vec2 shapeHalf, float mode, Vec4 color) {
+void UiRenderer::AddQuad(Vec2 centre, Vec2 half, float angle, Vec2 localMin, Vec2 localMax, Vec2 shapeHalf,
+                         float mode, Vec4 color) {
   const float c = std::cos(angle), s = std::sin(angle);
-  // Corners counter-clockwise from the bottom-left; uv rows run downward in the atlas.
+  // Corners counter-clockwise from the bottom-left.
   const Vec2 corners[4] = {{-half.x, -half.y}, {half.x, -half.y}, {half.x, half.y}, {-half.x, half.y}};
-  const Vec2 uvs[4] = {{uv[0], uv[3]}, {uv[2], uv[3]}, {uv[2], uv[1]}, {uv[0], uv[1]}};
   const Vec2 locals[4] = {localMin, {localMax.x, localMin.y}, localMax, {localMin.x, localMax.y}};
   Vertex v[4];
   for (int i = 0; i < 4; ++i) {
     Vec2 p = centre + Vec2(corners[i].x * c - corners[i].y * s, corners[i].x * s + corners[i].y * c);
-    v[i] = {p.x, p.y, uvs[i].x, uvs[i].y, locals[i].x, locals[i].y, shapeHalf.x, shapeHalf.y, mode,
+    v[i] = {p.x, p.y, locals[i].x, locals[i].y, shapeHalf.x, shapeHalf.y, mode,
             Byte(color.x), Byte(color.y), Byte(color.z), Byte(color.w)};
   }
   vertices_.insert(vertices_.end(), {v[0], v[1], v[2], v[0], v[2], v[3]});
@@ -235,7 +231,6 @@ void UiRenderer::AddRect(const engine::ui::UiDrawItem& item, std::vector<Vertex>
     return;
   }
   float mode = item.sprite.empty() ? 0.0f : item.sprite == "circle" ? 1.0f : 2.0f;
-  static const float kNoUv[4] = {0, 0, 0, 0};
   // Half a pixel of margin so the anti-aliased edge of round shapes is not cut.
   Vec2 margin = mode > 0.0f ? Vec2(1.0f) : Vec2(0.0f);
   const Vec2 centre = 0.5f * (item.min + item.max);
@@ -251,7 +246,7 @@ void UiRenderer::AddRect(const engine::ui::UiDrawItem& item, std::vector<Vertex>
   // quad's margin cuts its outline's faint fringe off at the long ends, as it always has.
   const bool stretched = mode == 1.0f && std::max(half.x, half.y) > 2.0f * shortSide;
   if (!inside || mode == 0.0f || item.rotationDegrees != 0.0f || shortSide < kSplitHalfPixels || stretched) {
-    AddQuad(centre, half + margin, item.rotationDegrees * engine::kDeg2Rad, kNoUv, -half - margin, half + margin, half,
+    AddQuad(centre, half + margin, item.rotationDegrees * engine::kDeg2Rad, -half - margin, half + margin, half,
             mode, item.color);
     return;
   }
@@ -270,11 +265,11 @@ void UiRenderer::AddRoundShape(Vec2 centre, Vec2 half, float mode, Vec4 color, s
   const uint8_t r = Byte(color.x), g = Byte(color.y), b = Byte(color.z), a = Byte(color.w);
   auto flat = [&](Vec2 p) {
     const Vec2 at = centre + p;
-    return Vertex{at.x, at.y, 0, 0, 0, 0, 1, 1, 0, r, g, b, a};
+    return Vertex{at.x, at.y, 0, 0, 1, 1, 0, r, g, b, a};
   };
   auto shaped = [&](Vec2 p) {
     const Vec2 at = centre + p;
-    return Vertex{at.x, at.y, 0, 0, p.x, p.y, half.x, half.y, mode, r, g, b, a};
+    return Vertex{at.x, at.y, p.x, p.y, half.x, half.y, mode, r, g, b, a};
   };
   auto shapedQuad = [&](Vec2 lo, Vec2 hi) {
     const Vertex v[4] = {shaped(lo), shaped({hi.x, lo.y}), shaped(hi), shaped({lo.x, hi.y})};
@@ -351,18 +346,17 @@ void UiRenderer::AddFlat(Vec2 min, Vec2 max, Vec4 color, std::vector<Vertex>& ou
   for (const CoverRect& p : pieces_) {
     const Vec2 corners[4] = {p.min, {p.max.x, p.min.y}, p.max, {p.min.x, p.max.y}};
     Vertex v[4];
-    for (int i = 0; i < 4; ++i) v[i] = {corners[i].x, corners[i].y, 0, 0, 0, 0, 1, 1, 0, r, g, b, a};
+    for (int i = 0; i < 4; ++i) v[i] = {corners[i].x, corners[i].y, 0, 0, 1, 1, 0, r, g, b, a};
     out.insert(out.end(), {v[0], v[1], v[2], v[0], v[2], v[3]});
   }
 }
 
 template <size_t N>
 void UiRenderer::AddShapes(const std::array<SpriteShape, N>& shapes) {
-  static const float kNoUv[4] = {0, 0, 0, 0};
   for (const SpriteShape& shape : shapes) {
     if (!(shape.half.x > 0.0f) || !(shape.half.y > 0.0f)) continue;
     const Vec2 margin(1.0f);
-    AddQuad(shape.centre, shape.half + margin, shape.degrees * engine::kDeg2Rad, kNoUv, -shape.half - margin,
+    AddQuad(shape.centre, shape.half + margin, shape.degrees * engine::kDeg2Rad, -shape.half - margin,
             shape.half + margin, shape.half, shape.ellipse ? 1.0f : 2.0f, shape.color);
   }
 }
@@ -407,8 +401,8 @@ void UiRenderer::AddText(const engine::ui::UiDrawItem& item) {
         // Rotate the glyph's centre about the rect's centre; the glyph turns with it.
         Vec2 rel = 0.5f * (gmin + gmax) - centre;
         Vec2 at = centre + Vec2(rel.x * c - rel.y * s, rel.x * s + rel.y * c);
-        const float uv[4] = {g.u0, g.v0, g.u1, g.v1};
-        AddQuad(at, 0.5f * (gmax - gmin), angle, uv, Vec2(0.0f), Vec2(0.0f), Vec2(1.0f), 3.0f, item.color);
+        // Atlas rows run downward: the glyph's bottom-left corner is at (u0, v1).
+        AddQuad(at, 0.5f * (gmax - gmin), angle, Vec2(g.u0, g.v1), Vec2(g.u1, g.v0), Vec2(1.0f), 3.0f, item.color);
       }
       x += g.advance * scale;
       if (i + 1 < line.size()) x += font_.Kerning(line[i], line[i + 1]) * scale;

@@ -70,11 +70,13 @@ class UiRenderer {
 
  private:
   struct Vertex {
-    float x, y, u, v, localX, localY, halfX, halfY, mode;
+    float x, y;
+    float localX, localY;  // in the shape's own pixels about its centre; text: its atlas coordinates
+    float halfX, halfY, mode;
     uint8_t r, g, b, a;
   };
-  void AddQuad(engine::Vec2 centre, engine::Vec2 half, float angle, const float uv[4], engine::Vec2 localMin,
-               engine::Vec2 localMax, engine::Vec2 shapeHalf, float mode, engine::Vec4 color);
+  void AddQuad(engine::Vec2 centre, engine::Vec2 half, float angle, engine::Vec2 localMin, engine::Vec2 localMax,
+               engine::Vec2 shapeHalf, float mode, engine::Vec4 color);
   /// The rect's quads; for a large unturned round shape only its rim, with the
   /// fully covered inside appended to `inside` (drawn by the flat shader).
   void AddRect(const engine::ui::UiDrawItem& item, std::vector<Vertex>* inside = nullptr);
