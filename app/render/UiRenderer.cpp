@@ -384,6 +384,18 @@ void UiRenderer::AddText(const engine::ui::UiDrawItem& item) {
   const float angle = item.rotationDegrees * engine::kDeg2Rad;
   const float c = std::cos(angle), s = std::sin(angle);
   // Block centred vertically on the rect: the first baseline sits one ascent below its top.
+  // A glyph's quad holds its padding of distance field, which the text shader
+  // draws with alpha 0 where the field lies at or below 0.5 - w, w being 0.75 of
+  // the field's change to the next pixel (fwidth), at most the bound here: the
+  // quad is cut down to the texels above the highest level that is still below
+  // that, and half a texel round them (what bilinear filtering reads from them),
+  // so that every pixel left out is one that was drawn with alpha 0.
+  const float wMost =
+      std::max(0.75f * 2.0f * Font::kFieldStep * (std::abs(c) + std::abs(s)) / std::max(scale, 1e-6f), 0.002f);
+  int inkLevel = -1;
+  for (int k = 0; k < Font::kInkLevels; ++k) {
+    if (trimGlyphs_ && Font::kInkLevel[k] / 255.0f <= 0.5f - wMost) inkLevel = k;
+  }
   const float glyphHeight = (font_.Ascent() - font_.Descent()) * scale;
   float blockTop = centre.y + 0.5f * (lineHeight * static_cast<float>(lines.size() - 1) + glyphHeight);
   for (size_t li = 0; li < lines.size(); ++li) {
@@ -395,14 +407,27 @@ void UiRenderer::AddText(const engine::ui::UiDrawItem& item) {
     float baseline = blockTop - font_.Ascent() * scale - lineHeight * static_cast<float>(li);
     for (size_t i = 0; i < line.size(); ++i) {
       const Font::Glyph& g = font_.GetGlyph(line[i]);
-      if (g.ink) {
-        Vec2 gmin(x + g.x0 * scale, baseline + g.y0 * scale);
-        Vec2 gmax(x + g.x1 * scale, baseline + g.y1 * scale);
+      // The part of the glyph's texels drawn: [left, right) columns, [top, bottom) rows from its top-left.
+      float left = 0.0f, right = g.x1 - g.x0, top = 0.0f, bottom = g.y1 - g.y0;
+      bool drawn = g.ink;
+      if (drawn && inkLevel >= 0) {
+        const Font::InkBox& box = font_.Ink(line[i])[static_cast<size_t>(inkLevel)];
+        drawn = !box.empty;
+        left = std::max(left, static_cast<float>(box.x0) - 0.5f);
+        right = std::min(right, static_cast<float>(box.x1) + 1.5f);
+        top = std::max(top, static_cast<float>(box.y0) - 0.5f);
+        bottom = std::min(bottom, static_cast<float>(box.y1) + 1.5f);
+      }
+      if (drawn) {
+        Vec2 gmin(x + (g.x0 + left) * scale, baseline + (g.y1 - bottom) * scale);
+        Vec2 gmax(x + (g.x0 + right) * scale, baseline + (g.y1 - top) * scale);
         // Rotate the glyph's centre about the rect's centre; the glyph turns with it.
         Vec2 rel = 0.5f * (gmin + gmax) - centre;
         Vec2 at = centre + Vec2(rel.x * c - rel.y * s, rel.x * s + rel.y * c);
         // Atlas rows run downward: the glyph's bottom-left corner is at (u0, v1).
-        AddQuad(at, 0.5f * (gmax - gmin), angle, Vec2(g.u0, g.v1), Vec2(g.u1, g.v0), Vec2(1.0f), 3.0f, item.color);
+        constexpr float kTexel = 1.0f / Font::kAtlasSize;
+        AddQuad(at, 0.5f * (gmax - gmin), angle, Vec2(g.u0 + left * kTexel, g.v0 + bottom * kTexel),
+                Vec2(g.u0 + right * kTexel, g.v0 + top * kTexel), Vec2(1.0f), 3.0f, item.color);
       }
       x += g.advance * scale;
       if (i + 1 < line.size()) x += font_.Kerning(line[i], line[i + 1]) * scale;

@@ -65,6 +65,9 @@ class UiRenderer {
   static std::vector<CoverRect> OpaqueAreas(const engine::ui::UiDrawList& list);
   /// Draws with the colour-blind-safe colour matrix (ColourBlindMatrix) or without.
   void SetColourBlind(bool on) { colourBlind_ = on; }
+  /// Draws each glyph's whole quad (false) or only the part that can show (true,
+  /// the default; the picture is the same).
+  void SetTrimGlyphs(bool on) { trimGlyphs_ = on; }
   /// Triangles drawn by the last Render.
   long long Triangles() const { return triangles_; }
 
@@ -112,6 +115,7 @@ class UiRenderer {
   long long triangles_ = 0;
   bool ready_ = false;
   bool colourBlind_ = false;
+  bool trimGlyphs_ = true;
 };
 
 }  // namespace brindle::render

@@ -513,6 +513,47 @@ TEST_F(RendererTest, LargeRoundShapesDrawnAsRimAndInsideLookTheSame) {
   EXPECT_LT(at(split, 32, 202).r, 120) << "the panel's corner stays round";
 }
 
+// Glyph quads cut down to what can show give the picture of the whole quads:
+// small, large, turned and faded text, over a coloured ground.
+TEST_F(RendererTest, TrimmedGlyphQuadsLookTheSame) {
+  engine::ui::UiDrawList list;
+  struct Case {
+    float size, degrees, alpha;
+  };
+  const Case cases[] = {{11, 0, 1}, {18, 0, 1}, {28, 0, 0.6f}, {40, 0, 1}, {72, 0, 1}, {34, 25, 1}, {60, -70, 1}};
+  float y = 20.0f;
+  for (const Case& c : cases) {
+    engine::ui::UiDrawItem t;
+    t.kind = engine::ui::UiDrawKind::Text;
+    t.text = "Wg$@ 3/9";
+    t.fontSize = c.size;
+    t.rotationDegrees = c.degrees;
+    t.min = {10.0f, y};
+    t.max = {350.0f, y + c.size * 1.3f};
+    t.color = {1.0f, 0.95f, 0.7f, c.alpha};
+    list.push_back(t);
+    y += c.size * 1.3f + 10.0f;
+  }
+  auto draw = [&](bool trim) {
+    ClearTo(0.2f, 0.3f, 0.5f);
+    ui_.SetTrimGlyphs(trim);
+    ui_.Render(list, kWidth, kHeight);
+    return ReadFramebuffer(kWidth, kHeight);
+  };
+  const std::vector<uint8_t> whole = draw(false);
+  const std::vector<uint8_t> trimmed = draw(true);
+  ui_.SetTrimGlyphs(true);
+  ASSERT_EQ(whole.size(), trimmed.size());
+  int differing = 0, lit = 0;
+  for (size_t i = 0; i < whole.size(); ++i) {
+    // A few levels on an edge pixel is the rasteriser's rounding where a quad's diagonal moved.
+    if (std::abs(static_cast<int>(whole[i]) - static_cast<int>(trimmed[i])) > 6) ++differing;
+    if (i % 4 == 0 && whole[i] > 200) ++lit;
+  }
+  EXPECT_GT(lit, 2000) << "the text is drawn";
+  EXPECT_EQ(differing, 0) << "the same picture";
+}
+
 // Under an opaque panel the scene is neither drawn nor shaded, and the picture
 // (panel, the dimmed scene around it, a part half under the panel) is the same.
 TEST_F(RendererTest, TheSceneUnderAnOpaquePanelIsLeftOutWithTheSamePicture) {
