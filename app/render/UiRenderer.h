@@ -80,8 +80,8 @@ class UiRenderer {
   };
   void AddQuad(engine::Vec2 centre, engine::Vec2 half, float angle, engine::Vec2 localMin, engine::Vec2 localMax,
                engine::Vec2 shapeHalf, float mode, engine::Vec4 color);
-  /// The rect's quads; for a large unturned round shape only its rim, with the
-  /// fully covered inside appended to `inside` (drawn by the flat shader).
+  /// The rect's quads; for a large unturned round shape (AddRoundShape) only the
+  /// band along its outline, with its flat pieces appended to `inside`.
   void AddRect(const engine::ui::UiDrawItem& item, std::vector<Vertex>* inside = nullptr);
   /// An unturned round shape (mode 1 ellipse, 2 rounded rect) about `centre`: the
   /// band along its round outline onto the vertices (shape shader), the rest onto
@@ -100,7 +100,7 @@ class UiRenderer {
   GlProgram flatProgram_, shapeProgram_, textProgram_;
   GLuint vao_ = 0, buffer_ = 0, atlas_ = 0;
   static constexpr size_t kInitialVertices = 4096;  // a busy screen's quads, six vertices each
-  // Round shapes at least this many pixels across on their short half are drawn as rim and inside.
+  // Round shapes at least this many pixels across on their short half are drawn as band and flat pieces.
   static constexpr float kSplitHalfPixels = 6.0f;
   size_t capacity_ = 0;
   int uploadedGeneration_ = -1;
