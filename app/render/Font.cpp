@@ -1,6 +1,7 @@
 #include "app/render/Font.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <utility>
 
@@ -155,6 +156,7 @@ void Font::ResetAtlas() {
   HoldRows(0);
   shelfX_ = shelfY_ = shelfHeight_ = 0;
   glyphs_.clear();
+  ink_.clear();
   ++generation_;
   dirty_ = true;
   dirtyTop_ = 0;
@@ -229,6 +231,29 @@ const Font::Glyph& Font::GetGlyph(char32_t codepoint) {
   }
   if (sdf) stbtt_FreeSDF(sdf, nullptr);
   return glyphs_.emplace(codepoint, g).first->second;
+}
+
+const std::array<Font::InkBox, Font::kInkLevels>& Font::Ink(char32_t codepoint) {
+  const Glyph& g = GetGlyph(codepoint);
+  if (auto it = ink_.find(codepoint); it != ink_.end()) return it->second;
+  std::array<InkBox, kInkLevels> boxes{};
+  if (g.ink) {
+    const int left = static_cast<int>(std::lround(g.u0 * kAtlasSize)), top = static_cast<int>(std::lround(g.v0 * kAtlasSize));
+    const int w = static_cast<int>(std::lround(g.x1 - g.x0)), h = static_cast<int>(std::lround(g.y1 - g.y0));
+    for (int row = 0; row < h; ++row) {
+      const uint8_t* texel = &atlas_[static_cast<size_t>(top + row) * kAtlasSize + static_cast<size_t>(left)];
+      for (int col = 0; col < w; ++col) {
+        for (int k = 0; k < kInkLevels && texel[col] >= kInkLevel[k]; ++k) {
+          InkBox& b = boxes[static_cast<size_t>(k)];
+          if (b.empty) b = {false, col, col, row, row};
+          b.x0 = std::min(b.x0, col);
+          b.x1 = std::max(b.x1, col);
+          b.y1 = row;
+        }
+      }
+    }
+  }
+  return ink_.emplace(codepoint, boxes).first->second;
 }
 
 int Font::Preload(std::u32string_view codepoints) {
@@ -336,6 +361,7 @@ bool Font::LoadCache(const std::filesystem::path& file, std::u32string_view code
   HoldRows(std::max(header.rows, header.shelfY + header.shelfHeight));
   std::memcpy(atlas_.data(), at, static_cast<size_t>(header.rows) * kAtlasSize);
   glyphs_ = std::move(glyphs);
+  ink_.clear();
   shelfX_ = header.shelfX;
   shelfY_ = header.shelfY;
   shelfHeight_ = header.shelfHeight;

@@ -27,6 +27,7 @@
 // settings and the codepoints it was made for: another font, a changed font or
 // other sizes or codepoints find it stale and it is made again. A damaged file
 // (short, bad checksum, values out of range) is refused whole and changes nothing.
+#include <array>
 #include <cstdint>
 #include <filesystem>
 #include <memory>
@@ -57,6 +58,19 @@ class Font {
     float advance = 0;           // pen advance at bake size
   };
 
+  /// The most the distance field changes from one texel to the next (a texel is a
+  /// bake pixel; the stored value is truncated to a byte), as a fraction of 1.
+  static constexpr float kFieldStep = (128.0f / kPadding + 1.0f) / 255.0f;
+  /// Field values for which InkBoxes are kept.
+  static constexpr int kInkLevels = 5;
+  static constexpr uint8_t kInkLevel[kInkLevels] = {24, 40, 56, 72, 88};
+  /// The texels of a glyph's atlas rect at or above one of kInkLevel: columns
+  /// [x0, x1] and rows [y0, y1] from the rect's top-left, inclusive; none when empty.
+  struct InkBox {
+    bool empty = true;
+    int x0 = 0, x1 = 0, y0 = 0, y1 = 0;
+  };
+
   Font();
   ~Font();
   Font(const Font&) = delete;
@@ -71,6 +85,8 @@ class Font {
 
   /// The glyph of `codepoint`, rendered into the atlas on first use.
   const Glyph& GetGlyph(char32_t codepoint);
+  /// The InkBox of `codepoint`'s glyph for each of kInkLevel (measured on first use).
+  const std::array<InkBox, kInkLevels>& Ink(char32_t codepoint);
   /// Renders every codepoint of `codepoints` into the atlas now; returns how many have ink.
   int Preload(std::u32string_view codepoints);
   /// Extra advance between two codepoints at bake size (usually negative).
@@ -127,6 +143,7 @@ class Font {
   bool dirty_ = false;
   int dirtyTop_ = kAtlasSize, dirtyBottom_ = 0;
   std::unordered_map<char32_t, Glyph> glyphs_;
+  std::unordered_map<char32_t, std::array<InkBox, kInkLevels>> ink_;  // of glyphs in the atlas as it is
 };
 
 }  // namespace brindle::render

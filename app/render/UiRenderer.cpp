@@ -20,7 +20,6 @@ using engine::Vec4;
 
 constexpr const char* kVertex = R"(#version 300 es
 layout(location = 0) in vec2 aPosition;
-layout(location = 1) in vec2 aUv;
 layout(location = 2) in vec2 aLocal;
 layout(location = 3) in vec2 aHalf;
 layout(location = 4) in float aMode;
@@ -34,8 +33,9 @@ out vec2 vHalf;
 out float vRadius;
 out vec4 vColor;
 void main() {
-  // Atlas coordinates are those of the whole square; the texture holds its top rows.
-  vUv = aUv * uAtlasScale;
+  // Text (mode 3) carries its atlas coordinates in aLocal, those of the whole square;
+  // the texture holds its top rows.
+  vUv = aLocal * uAtlasScale;
   // Both round shapes as one rounded rect for the shape shader: mode 2 with corners
   // of 0.4 of its short half; an ellipse (mode 1) in coordinates scaled to its short
   // half, where it is a circle, a square that is all corner. Anything else is filled.
@@ -101,6 +101,10 @@ void main() {
 constexpr int kFlatBatch = 0;
 constexpr int kShapeBatch = 1;
 constexpr int kTextBatch = 2;
+// Flat and fully opaque: drawn with blending off, which spares the rasteriser
+// reading back every pixel under it (the result is the same: alpha 1 blends to
+// the source colour alone).
+constexpr int kOpaqueBatch = 3;
 
 uint8_t Byte(float v) {
   if (!(v > 0.0f)) return 0;
@@ -141,8 +145,6 @@ bool UiRenderer::Init(const std::vector<std::filesystem::path>& fontFiles, std::
   auto offset = [](size_t bytes) { return reinterpret_cast<const void*>(static_cast<uintptr_t>(bytes)); };
   glEnableVertexAttribArray(0);
   glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, stride, offset(offsetof(Vertex, x)));
-  glEnableVertexAttribArray(1);
-  glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, stride, offset(offsetof(Vertex, u)));
   glEnableVertexAttribArray(2);
   glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride, offset(offsetof(Vertex, localX)));
   glEnableVertexAttribArray(3);
@@ -212,17 +214,16 @@ void UiRenderer::PreloadLanguage() {
   font_.Preload(LanguageCharacters());
 }
 
-void UiRenderer::AddQuad(Vec2 centre, Vec2 half, float angle, const float uv[4], Vec2 localMin, Vec2 localMax,
-                         Vec2 shapeHalf, float mode, Vec4 color) {
+void UiRenderer::AddQuad(Vec2 centre, Vec2 half, float angle, Vec2 localMin, Vec2 localMax, Vec2 shapeHalf,
+                         float mode, Vec4 color) {
   const float c = std::cos(angle), s = std::sin(angle);
-  // Corners counter-clockwise from the bottom-left; uv rows run downward in the atlas.
+  // Corners counter-clockwise from the bottom-left.
   const Vec2 corners[4] = {{-half.x, -half.y}, {half.x, -half.y}, {half.x, half.y}, {-half.x, half.y}};
-  const Vec2 uvs[4] = {{uv[0], uv[3]}, {uv[2], uv[3]}, {uv[2], uv[1]}, {uv[0], uv[1]}};
   const Vec2 locals[4] = {localMin, {localMax.x, localMin.y}, localMax, {localMin.x, localMax.y}};
   Vertex v[4];
   for (int i = 0; i < 4; ++i) {
     Vec2 p = centre + Vec2(corners[i].x * c - corners[i].y * s, corners[i].x * s + corners[i].y * c);
-    v[i] = {p.x, p.y, uvs[i].x, uvs[i].y, locals[i].x, locals[i].y, shapeHalf.x, shapeHalf.y, mode,
+    v[i] = {p.x, p.y, locals[i].x, locals[i].y, shapeHalf.x, shapeHalf.y, mode,
             Byte(color.x), Byte(color.y), Byte(color.z), Byte(color.w)};
   }
   vertices_.insert(vertices_.end(), {v[0], v[1], v[2], v[0], v[2], v[3]});
@@ -236,62 +237,113 @@ void UiRenderer::AddRect(const engine::ui::UiDrawItem& item, std::vector<Vertex>
     return;
   }
   float mode = item.sprite.empty() ? 0.0f : item.sprite == "circle" ? 1.0f : 2.0f;
-  static const float kNoUv[4] = {0, 0, 0, 0};
   // Half a pixel of margin so the anti-aliased edge of round shapes is not cut.
   Vec2 margin = mode > 0.0f ? Vec2(1.0f) : Vec2(0.0f);
   const Vec2 centre = 0.5f * (item.min + item.max);
   const float shortSide = std::min(half.x, half.y);
   // A software rasteriser pays the shape shader's distance work for every pixel
-  // it covers: a large round shape that is not turned is drawn as its rim with
-  // that shader and its inside, where the shape is fully opaque, as flat quads.
-  // The pieces tile the rect exactly, so the picture is the same.
+  // it covers: a large round shape that is not turned is drawn as the band along
+  // its round outline with that shader and the rest as flat quads (AddRoundShape).
   if (mode == 0.0f && item.rotationDegrees == 0.0f) {
     AddFlat(centre - half, centre + half, item.color, vertices_);
     return;
   }
-  if (!inside || mode == 0.0f || item.rotationDegrees != 0.0f || shortSide < kSplitHalfPixels) {
-    AddQuad(centre, half + margin, item.rotationDegrees * engine::kDeg2Rad, kNoUv, -half - margin, half + margin, half,
+  // An ellipse more than twice as long as it is wide keeps its single quad: the
+  // quad's margin cuts its outline's faint fringe off at the long ends, as it always has.
+  const bool stretched = mode == 1.0f && std::max(half.x, half.y) > 2.0f * shortSide;
+  if (!inside || mode == 0.0f || item.rotationDegrees != 0.0f || shortSide < kSplitHalfPixels || stretched) {
+    AddQuad(centre, half + margin, item.rotationDegrees * engine::kDeg2Rad, -half - margin, half + margin, half,
             mode, item.color);
     return;
   }
-  // A piece of the rim, in the shape's own coordinates, or of the inside (flat).
-  auto rim = [&](Vec2 lo, Vec2 hi) {
-    if (hi.x > lo.x && hi.y > lo.y) {
-      AddQuad(centre + 0.5f * (lo + hi), 0.5f * (hi - lo), 0.0f, kNoUv, lo, hi, half, mode, item.color);
+  AddRoundShape(centre, half, mode, item.color, *inside);
+}
+
+void UiRenderer::AddRoundShape(Vec2 centre, Vec2 half, float mode, Vec4 color, std::vector<Vertex>& inside) {
+  // Only the band where the outline cuts through pixels is drawn with the shape
+  // shader: a ring of quads hugging the round outline and strips along the
+  // straight edges, from kBand inside it (the shader gives full cover from half a
+  // pixel in; the rest is a margin for the rasteriser's rounding of the flat
+  // pieces' edges) to kBand outside (no cover from half a pixel out); whatever is
+  // inside is flat colour and nothing is drawn outside. The pieces tile the shape, so
+  // every pixel gets what the shape shader would give it.
+  constexpr float kBand = 0.75f;
+  // Below this radius a quarter circle is one fan of shape-shaded triangles out to
+  // the band's outer polygon: its flat inside would save fewer pixels than its
+  // extra triangles cost to set up.
+  constexpr float kBandFromRadius = 40.0f;
+  const uint8_t r = Byte(color.x), g = Byte(color.y), b = Byte(color.z), a = Byte(color.w);
+  auto flat = [&](Vec2 p) {
+    const Vec2 at = centre + p;
+    return Vertex{at.x, at.y, 0, 0, 1, 1, 0, r, g, b, a};
+  };
+  auto shaped = [&](Vec2 p) {
+    const Vec2 at = centre + p;
+    return Vertex{at.x, at.y, p.x, p.y, half.x, half.y, mode, r, g, b, a};
+  };
+  auto shapedQuad = [&](Vec2 lo, Vec2 hi) {
+    const Vertex v[4] = {shaped(lo), shaped({hi.x, lo.y}), shaped(hi), shaped({lo.x, hi.y})};
+    vertices_.insert(vertices_.end(), {v[0], v[1], v[2], v[0], v[2], v[3]});
+  };
+  // The outline's round parts, each a quarter circle about `c` of radius `radius`
+  // (scaled by `k` per axis for an ellipse), from angle 0 (`from`) to 90 degrees
+  // (`to`), in the quadrant of signs `sign`: a flat fan from `c` and the band
+  // around it (a small one: one shape-shaded fan out to the band's outside). `from` and `to` are given exactly, so that the pieces beside them
+  // meet them at the same coordinates.
+  auto quarter = [&](Vec2 c, float radius, Vec2 k, Vec2 sign, Vec2 from, Vec2 to) {
+    // Segments so that the band's polygon stays within about a pixel of the circle.
+    const int n = std::clamp(static_cast<int>(std::ceil(engine::kPi * std::sqrt((radius + kBand) / 32.0f))), 1, 8);
+    const float step = 0.5f * engine::kPi / static_cast<float>(n);
+    // Inner points on the circle kBand in (the flat fan inside them lies within
+    // it); outer ones on the polygon whose sides stay kBand outside the outline.
+    const float in = radius - kBand, out = (radius + kBand) / std::cos(0.5f * step);
+    Vec2 prevIn = from, prevOut = c + sign * k * Vec2(out, 0.0f);
+    for (int i = 1; i <= n; ++i) {
+      const float t = step * static_cast<float>(i);
+      const Vec2 dir = i == n ? Vec2(0.0f, 1.0f) : Vec2(std::cos(t), std::sin(t));
+      const Vec2 nextIn = i == n ? to : c + sign * k * (in * dir);
+      const Vec2 nextOut = c + sign * k * (out * dir);
+      if (radius < kBandFromRadius) {
+        const Vertex v[3] = {shaped(c), shaped(prevOut), shaped(nextOut)};
+        vertices_.insert(vertices_.end(), v, v + 3);
+      } else {
+        const Vertex f[3] = {flat(c), flat(prevIn), flat(nextIn)};
+        inside.insert(inside.end(), f, f + 3);
+        const Vertex v[4] = {shaped(prevIn), shaped(prevOut), shaped(nextOut), shaped(nextIn)};
+        vertices_.insert(vertices_.end(), {v[0], v[1], v[2], v[0], v[2], v[3]});
+      }
+      prevIn = nextIn;
+      prevOut = nextOut;
     }
   };
-  auto fill = [&](Vec2 lo, Vec2 hi) {
-    if (!(hi.x > lo.x) || !(hi.y > lo.y)) return;
-    // The corners exactly where a quad about this centre would put them, so the rim meets them.
-    const Vec2 at = centre + 0.5f * (lo + hi), size = 0.5f * (hi - lo);
-    AddFlat(at - size, at + size, item.color, *inside);
-  };
-  const Vec2 outer = half + margin;
+  auto fill = [&](Vec2 lo, Vec2 hi) { AddFlat(centre + lo, centre + hi, color, inside); };
+  const Vec2 e = half - Vec2(kBand), o = half + Vec2(kBand);  // just inside and outside the outline's partial pixels
   if (mode == 2.0f) {
-    // Rounded rectangle: corner radius as the shader draws it; the inside is a cross
-    // kept a pixel in from the straight edges and clear of the round corners.
-    const float r = shortSide * 0.4f;
-    const Vec2 a = half - Vec2(r), e = half - Vec2(1.0f);
-    fill(Vec2(-a.x, -e.y), Vec2(a.x, e.y));  // the cross: its tall middle and two arms
-    fill(Vec2(-e.x, -a.y), Vec2(-a.x, a.y));
-    fill(Vec2(a.x, -a.y), Vec2(e.x, a.y));
-    rim(Vec2(-outer.x, a.y), Vec2(-a.x, outer.y));  // the corners
-    rim(Vec2(a.x, a.y), outer);
-    rim(-outer, Vec2(-a.x, -a.y));
-    rim(Vec2(a.x, -outer.y), Vec2(outer.x, -a.y));
-    rim(Vec2(-a.x, e.y), Vec2(a.x, outer.y));  // the straight edges
-    rim(Vec2(-a.x, -outer.y), Vec2(a.x, -e.y));
-    rim(Vec2(-outer.x, -a.y), Vec2(-e.x, a.y));
-    rim(Vec2(e.x, -a.y), Vec2(outer.x, a.y));
+    // Rounded rectangle, corner radius as the shader draws it: a cross of flat
+    // quads reaching kBand in from the straight edges, the edges' strips, and a
+    // quarter circle in each corner.
+    const float radius = std::min(half.x, half.y) * 0.4f;
+    const Vec2 c = half - Vec2(radius);
+    fill(Vec2(-c.x, -e.y), Vec2(c.x, e.y));
+    fill(Vec2(-e.x, -c.y), Vec2(-c.x, c.y));
+    fill(Vec2(c.x, -c.y), Vec2(e.x, c.y));
+    shapedQuad({-c.x, e.y}, {c.x, o.y});
+    shapedQuad({-c.x, -o.y}, {c.x, -e.y});
+    shapedQuad({e.x, -c.y}, {o.x, c.y});
+    shapedQuad({-o.x, -c.y}, {-e.x, c.y});
+    for (const Vec2 sign : {Vec2(1, 1), Vec2(-1, 1), Vec2(-1, -1), Vec2(1, -1)}) {
+      const Vec2 corner = sign * c;
+      quarter(corner, radius, Vec2(1.0f), sign, sign * Vec2(e.x, c.y), sign * Vec2(c.x, e.y));
+    }
   } else {
-    // Ellipse: the inside is the rect inscribed a pixel in from its outline.
-    const float k = (1.0f - 1.0f / shortSide) * 0.70710678f;
-    const Vec2 in = half * k;
-    fill(-in, in);
-    rim(Vec2(-outer.x, in.y), outer);  // above, below, left and right of it
-    rim(-outer, Vec2(outer.x, -in.y));
-    rim(Vec2(-outer.x, -in.y), Vec2(-in.x, in.y));
-    rim(Vec2(in.x, -in.y), Vec2(outer.x, in.y));
+    // Ellipse: the shader sees it as a circle of the short half's radius in
+    // coordinates scaled to it; the band is made there and scaled back.
+    const float m = std::min(half.x, half.y);
+    const Vec2 k = half / m;
+    const float in = m - kBand;
+    for (const Vec2 sign : {Vec2(1, 1), Vec2(-1, 1), Vec2(-1, -1), Vec2(1, -1)}) {
+      quarter(Vec2(0.0f), m, k, sign, sign * k * Vec2(in, 0.0f), sign * k * Vec2(0.0f, in));
+    }
   }
 }
 
@@ -309,18 +361,17 @@ void UiRenderer::AddFlat(Vec2 min, Vec2 max, Vec4 color, std::vector<Vertex>& ou
   for (const CoverRect& p : pieces_) {
     const Vec2 corners[4] = {p.min, {p.max.x, p.min.y}, p.max, {p.min.x, p.max.y}};
     Vertex v[4];
-    for (int i = 0; i < 4; ++i) v[i] = {corners[i].x, corners[i].y, 0, 0, 0, 0, 1, 1, 0, r, g, b, a};
+    for (int i = 0; i < 4; ++i) v[i] = {corners[i].x, corners[i].y, 0, 0, 1, 1, 0, r, g, b, a};
     out.insert(out.end(), {v[0], v[1], v[2], v[0], v[2], v[3]});
   }
 }
 
 template <size_t N>
 void UiRenderer::AddShapes(const std::array<SpriteShape, N>& shapes) {
-  static const float kNoUv[4] = {0, 0, 0, 0};
   for (const SpriteShape& shape : shapes) {
     if (!(shape.half.x > 0.0f) || !(shape.half.y > 0.0f)) continue;
     const Vec2 margin(1.0f);
-    AddQuad(shape.centre, shape.half + margin, shape.degrees * engine::kDeg2Rad, kNoUv, -shape.half - margin,
+    AddQuad(shape.centre, shape.half + margin, shape.degrees * engine::kDeg2Rad, -shape.half - margin,
             shape.half + margin, shape.half, shape.ellipse ? 1.0f : 2.0f, shape.color);
   }
 }
@@ -348,6 +399,18 @@ void UiRenderer::AddText(const engine::ui::UiDrawItem& item) {
   const float angle = item.rotationDegrees * engine::kDeg2Rad;
   const float c = std::cos(angle), s = std::sin(angle);
   // Block centred vertically on the rect: the first baseline sits one ascent below its top.
+  // A glyph's quad holds its padding of distance field, which the text shader
+  // draws with alpha 0 where the field lies at or below 0.5 - w, w being 0.75 of
+  // the field's change to the next pixel (fwidth), at most the bound here: the
+  // quad is cut down to the texels above the highest level that is still below
+  // that, and half a texel round them (what bilinear filtering reads from them),
+  // so that every pixel left out is one that was drawn with alpha 0.
+  const float wMost =
+      std::max(0.75f * 2.0f * Font::kFieldStep * (std::abs(c) + std::abs(s)) / std::max(scale, 1e-6f), 0.002f);
+  int inkLevel = -1;
+  for (int k = 0; k < Font::kInkLevels; ++k) {
+    if (trimGlyphs_ && Font::kInkLevel[k] / 255.0f <= 0.5f - wMost) inkLevel = k;
+  }
   const float glyphHeight = (font_.Ascent() - font_.Descent()) * scale;
   float blockTop = centre.y + 0.5f * (lineHeight * static_cast<float>(lines.size() - 1) + glyphHeight);
   for (size_t li = 0; li < lines.size(); ++li) {
@@ -359,14 +422,27 @@ void UiRenderer::AddText(const engine::ui::UiDrawItem& item) {
     float baseline = blockTop - font_.Ascent() * scale - lineHeight * static_cast<float>(li);
     for (size_t i = 0; i < line.size(); ++i) {
       const Font::Glyph& g = font_.GetGlyph(line[i]);
-      if (g.ink) {
-        Vec2 gmin(x + g.x0 * scale, baseline + g.y0 * scale);
-        Vec2 gmax(x + g.x1 * scale, baseline + g.y1 * scale);
+      // The part of the glyph's texels drawn: [left, right) columns, [top, bottom) rows from its top-left.
+      float left = 0.0f, right = g.x1 - g.x0, top = 0.0f, bottom = g.y1 - g.y0;
+      bool drawn = g.ink;
+      if (drawn && inkLevel >= 0) {
+        const Font::InkBox& box = font_.Ink(line[i])[static_cast<size_t>(inkLevel)];
+        drawn = !box.empty;
+        left = std::max(left, static_cast<float>(box.x0) - 0.5f);
+        right = std::min(right, static_cast<float>(box.x1) + 1.5f);
+        top = std::max(top, static_cast<float>(box.y0) - 0.5f);
+        bottom = std::min(bottom, static_cast<float>(box.y1) + 1.5f);
+      }
+      if (drawn) {
+        Vec2 gmin(x + (g.x0 + left) * scale, baseline + (g.y1 - bottom) * scale);
+        Vec2 gmax(x + (g.x0 + right) * scale, baseline + (g.y1 - top) * scale);
         // Rotate the glyph's centre about the rect's centre; the glyph turns with it.
         Vec2 rel = 0.5f * (gmin + gmax) - centre;
         Vec2 at = centre + Vec2(rel.x * c - rel.y * s, rel.x * s + rel.y * c);
-        const float uv[4] = {g.u0, g.v0, g.u1, g.v1};
-        AddQuad(at, 0.5f * (gmax - gmin), angle, uv, Vec2(0.0f), Vec2(0.0f), Vec2(1.0f), 3.0f, item.color);
+        // Atlas rows run downward: the glyph's bottom-left corner is at (u0, v1).
+        constexpr float kTexel = 1.0f / Font::kAtlasSize;
+        AddQuad(at, 0.5f * (gmax - gmin), angle, Vec2(g.u0 + left * kTexel, g.v0 + bottom * kTexel),
+                Vec2(g.u0 + right * kTexel, g.v0 + top * kTexel), Vec2(1.0f), 3.0f, item.color);
       }
       x += g.advance * scale;
       if (i + 1 < line.size()) x += font_.Kerning(line[i], line[i + 1]) * scale;
@@ -433,7 +509,10 @@ void UiRenderer::Render(const engine::ui::UiDrawList& list, int width, int heigh
   covers_ = FindCovers(list, kSplitHalfPixels);
   for (item_ = 0; item_ < list.size(); ++item_) {
     const engine::ui::UiDrawItem& item = list[item_];
-    if (!Finite(item.min) || !Finite(item.max) || !std::isfinite(item.rotationDegrees) || item.color.w <= 0.0f) continue;
+    // Nothing whose alpha rounds to 0 in its vertices (a fade's last frames): it would change no pixel.
+    if (!Finite(item.min) || !Finite(item.max) || !std::isfinite(item.rotationDegrees) || !(item.color.w * 255.0f >= 0.5f)) {
+      continue;
+    }
     size_t first = vertices_.size();
     inside_.clear();
     if (static_cast<int>(item_) == foldedDim) continue;
@@ -462,6 +541,9 @@ void UiRenderer::Render(const engine::ui::UiDrawList& list, int width, int heigh
       b.kind = kind;
       b.min = engine::Vec2(1e30f);
       b.max = engine::Vec2(-1e30f);
+      bool opaque = kind == kFlatBatch;
+      for (size_t v = from; v < to; ++v) opaque = opaque && vertices_[v].a == 255;
+      if (opaque) b.kind = kOpaqueBatch;
       for (size_t v = from; v < to; ++v) {
         b.min = glm::min(b.min, engine::Vec2(vertices_[v].x, vertices_[v].y));
         b.max = glm::max(b.max, engine::Vec2(vertices_[v].x, vertices_[v].y));
@@ -538,8 +620,14 @@ void UiRenderer::Render(const engine::ui::UiDrawList& list, int width, int heigh
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(capacity_ * sizeof(Vertex)), nullptr, GL_STREAM_DRAW);
   }
   glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(ordered_.size() * sizeof(Vertex)), ordered_.data());
+  bool blending = true;
   for (size_t batch = 0; batch < draws.size(); ++batch) {
     const int kind = plan.kindOfBatch[batch];
+    if ((kind != kOpaqueBatch) != blending) {
+      blending = !blending;
+      if (blending) glEnable(GL_BLEND);
+      else glDisable(GL_BLEND);
+    }
     (kind == kTextBatch ? textProgram_ : kind == kShapeBatch ? shapeProgram_ : flatProgram_).Use();
     glDrawArrays(GL_TRIANGLES, static_cast<GLint>(draws[batch].first), static_cast<GLsizei>(draws[batch].second));
     ++drawCalls_;

@@ -65,19 +65,29 @@ class UiRenderer {
   static std::vector<CoverRect> OpaqueAreas(const engine::ui::UiDrawList& list);
   /// Draws with the colour-blind-safe colour matrix (ColourBlindMatrix) or without.
   void SetColourBlind(bool on) { colourBlind_ = on; }
+  /// Draws each glyph's whole quad (false) or only the part that can show (true,
+  /// the default; the picture is the same).
+  void SetTrimGlyphs(bool on) { trimGlyphs_ = on; }
   /// Triangles drawn by the last Render.
   long long Triangles() const { return triangles_; }
 
  private:
   struct Vertex {
-    float x, y, u, v, localX, localY, halfX, halfY, mode;
+    float x, y;
+    float localX, localY;  // in the shape's own pixels about its centre; text: its atlas coordinates
+    float halfX, halfY, mode;
     uint8_t r, g, b, a;
   };
-  void AddQuad(engine::Vec2 centre, engine::Vec2 half, float angle, const float uv[4], engine::Vec2 localMin,
-               engine::Vec2 localMax, engine::Vec2 shapeHalf, float mode, engine::Vec4 color);
-  /// The rect's quads; for a large unturned round shape only its rim, with the
-  /// fully covered inside appended to `inside` (drawn by the flat shader).
+  void AddQuad(engine::Vec2 centre, engine::Vec2 half, float angle, engine::Vec2 localMin, engine::Vec2 localMax,
+               engine::Vec2 shapeHalf, float mode, engine::Vec4 color);
+  /// The rect's quads; for a large unturned round shape (AddRoundShape) only the
+  /// band along its outline, with its flat pieces appended to `inside`.
   void AddRect(const engine::ui::UiDrawItem& item, std::vector<Vertex>* inside = nullptr);
+  /// An unturned round shape (mode 1 ellipse, 2 rounded rect) about `centre`: the
+  /// band along its round outline onto the vertices (shape shader), the rest onto
+  /// `inside` (flat shader), with the picture of the whole shape drawn by the shape shader.
+  void AddRoundShape(engine::Vec2 centre, engine::Vec2 half, float mode, engine::Vec4 color,
+                     std::vector<Vertex>& inside);
   /// A flat rect with these corners, less what later opaque items cover, onto `out`.
   void AddFlat(engine::Vec2 min, engine::Vec2 max, engine::Vec4 color, std::vector<Vertex>& out);
   template <size_t N>
@@ -90,7 +100,7 @@ class UiRenderer {
   GlProgram flatProgram_, shapeProgram_, textProgram_;
   GLuint vao_ = 0, buffer_ = 0, atlas_ = 0;
   static constexpr size_t kInitialVertices = 4096;  // a busy screen's quads, six vertices each
-  // Round shapes at least this many pixels across on their short half are drawn as rim and inside.
+  // Round shapes at least this many pixels across on their short half are drawn as band and flat pieces.
   static constexpr float kSplitHalfPixels = 6.0f;
   size_t capacity_ = 0;
   int uploadedGeneration_ = -1;
@@ -106,6 +116,7 @@ class UiRenderer {
   long long triangles_ = 0;
   bool ready_ = false;
   bool colourBlind_ = false;
+  bool trimGlyphs_ = true;
 };
 
 }  // namespace brindle::render

@@ -276,3 +276,44 @@ TEST(Font, AStaleOrDamagedCacheIsRefusedAndChangesNothing) {
   EXPECT_FALSE(again.LoadCache(folder.dir / "missing.bin", set));
   EXPECT_TRUE(again.LoadCache(cache, set));
 }
+
+// Each ink box holds exactly the glyph's texels at or above its level, and the
+// boxes shrink as the level rises; the field changes no faster than kFieldStep.
+TEST(Font, InkBoxesHoldTheTexelsAboveEachLevel) {
+  Font font;
+  std::string error;
+  ASSERT_TRUE(font.Load(FontFile(), &error)) << error;
+  for (const char32_t c : {U'A', U'i', U'.', U'W', U'$'}) {
+    const Font::Glyph& g = font.GetGlyph(c);
+    ASSERT_TRUE(g.ink);
+    const auto& boxes = font.Ink(c);
+    const int left = static_cast<int>(g.u0 * Font::kAtlasSize), top = static_cast<int>(g.v0 * Font::kAtlasSize);
+    const int w = static_cast<int>(g.x1 - g.x0), h = static_cast<int>(g.y1 - g.y0);
+    auto at = [&](int col, int row) {
+      return static_cast<int>(font.Atlas()[static_cast<size_t>(top + row) * Font::kAtlasSize + static_cast<size_t>(left + col)]);
+    };
+    for (int k = 0; k < Font::kInkLevels; ++k) {
+      SCOPED_TRACE(testing::Message() << static_cast<char>(c) << " level " << k);
+      const Font::InkBox& b = boxes[static_cast<size_t>(k)];
+      ASSERT_FALSE(b.empty) << "a glyph has ink well above every level";
+      bool touches[4] = {false, false, false, false};  // a texel at the level on each side of the box
+      for (int row = 0; row < h; ++row) {
+        for (int col = 0; col < w; ++col) {
+          if (at(col, row) < Font::kInkLevel[k]) continue;
+          EXPECT_TRUE(col >= b.x0 && col <= b.x1 && row >= b.y0 && row <= b.y1) << col << "," << row;
+          touches[0] |= col == b.x0, touches[1] |= col == b.x1, touches[2] |= row == b.y0, touches[3] |= row == b.y1;
+        }
+      }
+      EXPECT_TRUE(touches[0] && touches[1] && touches[2] && touches[3]) << "the box is no larger than its texels";
+      if (k > 0) {
+        const Font::InkBox& lower = boxes[static_cast<size_t>(k - 1)];
+        EXPECT_TRUE(b.x0 >= lower.x0 && b.x1 <= lower.x1 && b.y0 >= lower.y0 && b.y1 <= lower.y1);
+      }
+    }
+    for (int row = 0; row < h; ++row) {
+      for (int col = 0; col + 1 < w; ++col) {
+        ASSERT_LE(std::abs(at(col + 1, row) - at(col, row)), Font::kFieldStep * 255.0f + 0.01f) << col << "," << row;
+      }
+    }
+  }
+}

@@ -157,6 +157,21 @@ TEST_F(RendererTest, UiRectsSpritesAndTextLandWhereAsked) {
   }
   EXPECT_GT(ink, 800) << "the label has ink";
   EXPECT_EQ(outside, 0) << "a centred label stays inside its rect";
+
+  // Alpha that rounds to 0 in a byte changes no pixel and is not drawn; the least that does not, is.
+  const long long triangles = ui_.Triangles();
+  for (const float alpha : {0.0015f, 0.0025f}) {
+    engine::ui::UiDrawList faint = list;
+    engine::ui::UiDrawItem fading = text;
+    fading.color.w = alpha;
+    faint.push_back(fading);
+    ui_.Render(faint, kWidth, kHeight);
+    if (alpha * 255.0f < 0.5f) {
+      EXPECT_EQ(ui_.Triangles(), triangles) << alpha;
+    } else {
+      EXPECT_GT(ui_.Triangles(), triangles) << alpha;
+    }
+  }
 }
 
 TEST_F(RendererTest, TextStaysTheSameWhenTheAtlasGrowsUnderIt) {
@@ -465,8 +480,8 @@ TEST_F(RendererTest, AThrownItemSquashesAsItLandsAndADriftingOneDoesNot) {
   }
 }
 
-// A large round shape is drawn as its rim (the shape shader) and its fully
-// covered inside (flat quads); the picture is the one the whole shape drawn
+// A large round shape is drawn as the band along its outline (the shape shader)
+// and the rest as flat pieces; the picture is the one the whole shape drawn
 // with the shape shader gives (a turned shape, by a ten-thousandth of a degree,
 // is drawn whole).
 TEST_F(RendererTest, LargeRoundShapesDrawnAsRimAndInsideLookTheSame) {
@@ -491,6 +506,28 @@ TEST_F(RendererTest, LargeRoundShapesDrawnAsRimAndInsideLookTheSame) {
     ball.max = {200, 150};
     ball.color = {0.1f, 0.8f, 0.3f, 1.0f};
     list.push_back(ball);
+    // Off the pixel grid: a long thin bar, a tall ellipse (kept whole), a wide
+    // translucent panel and a large circle reaching off the screen.
+    engine::ui::UiDrawItem bar = panel;
+    bar.min = {20.3f, 470.6f};
+    bar.max = {339.8f, 489.1f};
+    bar.color = {0.9f, 0.3f, 0.2f, 0.7f};
+    list.push_back(bar);
+    engine::ui::UiDrawItem tall = ball;
+    tall.min = {250.25f, 20.7f};
+    tall.max = {290.6f, 180.2f};
+    list.push_back(tall);
+    engine::ui::UiDrawItem wide = ball;
+    wide.min = {40.4f, 500.45f};
+    wide.max = {320.1f, 630.9f};
+    wide.sprite = "rounded";
+    wide.color = {0.95f, 0.95f, 0.3f, 0.9f};
+    list.push_back(wide);
+    engine::ui::UiDrawItem round = ball;
+    round.min = {120.5f, 440.5f};
+    round.max = {330.5f, 650.5f};
+    round.color = {0.3f, 0.4f, 0.95f, 0.6f};
+    list.push_back(round);
     ui_.Render(list, kWidth, kHeight);
     return ReadFramebuffer(kWidth, kHeight);
   };
@@ -508,6 +545,47 @@ TEST_F(RendererTest, LargeRoundShapesDrawnAsRimAndInsideLookTheSame) {
   EXPECT_GT(at(split, 180, 310).r, 200) << "the panel's inside is drawn";
   EXPECT_GT(at(split, 130, 95).g, 150) << "the ball's inside is drawn";
   EXPECT_LT(at(split, 32, 202).r, 120) << "the panel's corner stays round";
+}
+
+// Glyph quads cut down to what can show give the picture of the whole quads:
+// small, large, turned and faded text, over a coloured ground.
+TEST_F(RendererTest, TrimmedGlyphQuadsLookTheSame) {
+  engine::ui::UiDrawList list;
+  struct Case {
+    float size, degrees, alpha;
+  };
+  const Case cases[] = {{11, 0, 1}, {18, 0, 1}, {28, 0, 0.6f}, {40, 0, 1}, {72, 0, 1}, {34, 25, 1}, {60, -70, 1}};
+  float y = 20.0f;
+  for (const Case& c : cases) {
+    engine::ui::UiDrawItem t;
+    t.kind = engine::ui::UiDrawKind::Text;
+    t.text = "Wg$@ 3/9";
+    t.fontSize = c.size;
+    t.rotationDegrees = c.degrees;
+    t.min = {10.0f, y};
+    t.max = {350.0f, y + c.size * 1.3f};
+    t.color = {1.0f, 0.95f, 0.7f, c.alpha};
+    list.push_back(t);
+    y += c.size * 1.3f + 10.0f;
+  }
+  auto draw = [&](bool trim) {
+    ClearTo(0.2f, 0.3f, 0.5f);
+    ui_.SetTrimGlyphs(trim);
+    ui_.Render(list, kWidth, kHeight);
+    return ReadFramebuffer(kWidth, kHeight);
+  };
+  const std::vector<uint8_t> whole = draw(false);
+  const std::vector<uint8_t> trimmed = draw(true);
+  ui_.SetTrimGlyphs(true);
+  ASSERT_EQ(whole.size(), trimmed.size());
+  int differing = 0, lit = 0;
+  for (size_t i = 0; i < whole.size(); ++i) {
+    // A few levels on an edge pixel is the rasteriser's rounding where a quad's diagonal moved.
+    if (std::abs(static_cast<int>(whole[i]) - static_cast<int>(trimmed[i])) > 6) ++differing;
+    if (i % 4 == 0 && whole[i] > 200) ++lit;
+  }
+  EXPECT_GT(lit, 2000) << "the text is drawn";
+  EXPECT_EQ(differing, 0) << "the same picture";
 }
 
 // Under an opaque panel the scene is neither drawn nor shaded, and the picture
