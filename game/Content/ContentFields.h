@@ -290,4 +290,12 @@ bool ReadDescribed(C& c, Fields& f) {
   return reader.Ok() && f.Done();
 }
 
+/// The loader of a component whose content is its described fields and nothing else.
+template <class C>
+bool LoadDescribed(engine::GameObject& o, const engine::Json& j, LoadContext& ctx) {
+  auto& c = o.AddComponent<C>();
+  Fields f(j, ctx);
+  return ReadDescribed(c, f);
+}
+
 }  // namespace Brindle

@@ -75,12 +75,6 @@ bool LoadSphereCollider(GameObject& o, const Json& j, LoadContext& ctx) {
   return ok;
 }
 
-bool LoadRigidbody(GameObject& o, const Json& j, LoadContext& ctx) {
-  auto& c = o.AddComponent<engine::Rigidbody>();
-  Fields f(j, ctx);
-  return ReadDescribed(c, f);
-}
-
 bool LoadAnimator(GameObject& o, const Json& j, LoadContext& ctx) {
   auto& c = o.AddComponent<engine::Animator>();
   Fields f(j, ctx);
@@ -92,18 +86,6 @@ bool LoadAnimator(GameObject& o, const Json& j, LoadContext& ctx) {
       c.SetBool(name.get<std::string>(), false);
     }
   }
-  return ReadDescribed(c, f);
-}
-
-bool LoadAudioSource(GameObject& o, const Json& j, LoadContext& ctx) {
-  auto& c = o.AddComponent<engine::AudioSource>();
-  Fields f(j, ctx);
-  return ReadDescribed(c, f);
-}
-
-bool LoadCamera(GameObject& o, const Json& j, LoadContext& ctx) {
-  auto& c = o.AddComponent<engine::Camera>();
-  Fields f(j, ctx);
   return ReadDescribed(c, f);
 }
 
@@ -120,12 +102,6 @@ bool LoadSplineFollower(GameObject& o, const Json& j, LoadContext& ctx) {
   Fields f(j, ctx);
   // A follower that is not told to loop stops at the end.
   c.endBehavior = engine::spline::EndBehavior::Stop;
-  return ReadDescribed(c, f);
-}
-
-bool LoadNavMeshAgent(GameObject& o, const Json& j, LoadContext& ctx) {
-  auto& c = o.AddComponent<engine::nav::NavMeshAgent>();
-  Fields f(j, ctx);
   return ReadDescribed(c, f);
 }
 
@@ -155,18 +131,6 @@ bool LoadModel(GameObject& o, const Json& j, LoadContext& ctx) {
     }
   }
   return true;
-}
-
-bool LoadBubble(GameObject& o, const Json& j, LoadContext& ctx) {
-  auto& c = o.AddComponent<engine::render::Bubble>();
-  Fields f(j, ctx);
-  return ReadDescribed(c, f);
-}
-
-bool LoadParticlePuff(GameObject& o, const Json& j, LoadContext& ctx) {
-  auto& c = o.AddComponent<engine::render::ParticlePuff>();
-  Fields f(j, ctx);
-  return ReadDescribed(c, f);
 }
 
 // -------------------------------------------------------------- game types
@@ -211,46 +175,10 @@ bool LoadConveyorBelt(GameObject& o, const Json& j, LoadContext& ctx) {
   return true;
 }
 
-bool LoadBaggageRay(GameObject& o, const Json& j, LoadContext& ctx) {
-  auto& c = o.AddComponent<BaggageRay>();
-  Fields f(j, ctx);
-  return ReadDescribed(c, f);
-}
-
 bool LoadBaggage(GameObject& o, const Json& j, LoadContext& ctx) {
   auto& c = o.AddComponent<Baggage>();
   Fields f(j, ctx);
   if (!f.Has("baggageType")) return ctx.Fail("baggageType: an item needs its food kind");
-  return ReadDescribed(c, f);
-}
-
-bool LoadSlot(GameObject& o, const Json& j, LoadContext& ctx) {
-  auto& c = o.AddComponent<Slot>();
-  Fields f(j, ctx);
-  return ReadDescribed(c, f);
-}
-
-bool LoadSlotManager(GameObject& o, const Json& j, LoadContext& ctx) {
-  auto& c = o.AddComponent<SlotManager>();
-  Fields f(j, ctx);
-  return ReadDescribed(c, f);
-}
-
-bool LoadAIManager(GameObject& o, const Json& j, LoadContext& ctx) {
-  auto& c = o.AddComponent<AIManager>();
-  Fields f(j, ctx);
-  return ReadDescribed(c, f);
-}
-
-bool LoadAIRowControl(GameObject& o, const Json& j, LoadContext& ctx) {
-  auto& c = o.AddComponent<AIRowControl>();
-  Fields f(j, ctx);
-  return ReadDescribed(c, f);
-}
-
-bool LoadAIRowSlot(GameObject& o, const Json& j, LoadContext& ctx) {
-  auto& c = o.AddComponent<AIRowSlot>();
-  Fields f(j, ctx);
   return ReadDescribed(c, f);
 }
 
@@ -285,27 +213,27 @@ const std::map<std::string, ComponentLoader>& ContentLoader::Types() {
     std::map<std::string, ComponentLoader> t = {
       {"BoxCollider", LoadBoxCollider},
       {"SphereCollider", LoadSphereCollider},
-      {"Rigidbody", LoadRigidbody},
+      {"Rigidbody", LoadDescribed<engine::Rigidbody>},
       {"Animator", LoadAnimator},
-      {"AudioSource", LoadAudioSource},
-      {"Camera", LoadCamera},
+      {"AudioSource", LoadDescribed<engine::AudioSource>},
+      {"Camera", LoadDescribed<engine::Camera>},
       {"SplinePath", LoadSplinePath},
       {"SplineFollower", LoadSplineFollower},
-      {"NavMeshAgent", LoadNavMeshAgent},
+      {"NavMeshAgent", LoadDescribed<engine::nav::NavMeshAgent>},
       {"Model", LoadModel},
-      {"Bubble", LoadBubble},
-      {"ParticlePuff", LoadParticlePuff},
+      {"Bubble", LoadDescribed<engine::render::Bubble>},
+      {"ParticlePuff", LoadDescribed<engine::render::ParticlePuff>},
       {"GameManager", LoadGameManager},
       {"ObjectPool", LoadObjectPool},
       {"LevelManager", LoadLevelManager},
       {"ConveyorBelt", LoadConveyorBelt},
-      {"BaggageRay", LoadBaggageRay},
+      {"BaggageRay", LoadDescribed<BaggageRay>},
       {"Baggage", LoadBaggage},
-      {"Slot", LoadSlot},
-      {"SlotManager", LoadSlotManager},
-      {"AIManager", LoadAIManager},
-      {"AIRowControl", LoadAIRowControl},
-      {"AIRowSlot", LoadAIRowSlot},
+      {"Slot", LoadDescribed<Slot>},
+      {"SlotManager", LoadDescribed<SlotManager>},
+      {"AIManager", LoadDescribed<AIManager>},
+      {"AIRowControl", LoadDescribed<AIRowControl>},
+      {"AIRowSlot", LoadDescribed<AIRowSlot>},
       {"AIStateManager", LoadAIStateManager},
       {"RaySelectionManager", LoadRaySelectionManager},
     };

@@ -42,27 +42,9 @@ using engine::Json;
 
 namespace {
 
-bool LoadCanvas(GameObject& o, const Json& j, LoadContext& ctx) {
-  auto& c = o.AddComponent<engine::ui::Canvas>();
-  Fields f(j, ctx);
-  return ReadDescribed(c, f);
-}
-
 bool LoadEventSystem(GameObject& o, const Json& j, LoadContext& ctx) {
   o.AddComponent<engine::ui::EventSystem>();
   return Fields(j, ctx).Done();
-}
-
-bool LoadRectTransform(GameObject& o, const Json& j, LoadContext& ctx) {
-  auto& c = o.AddComponent<engine::ui::RectTransform>();
-  Fields f(j, ctx);
-  return ReadDescribed(c, f);
-}
-
-bool LoadImage(GameObject& o, const Json& j, LoadContext& ctx) {
-  auto& c = o.AddComponent<engine::ui::Image>();
-  Fields f(j, ctx);
-  return ReadDescribed(c, f);
 }
 
 bool LoadText(GameObject& o, const Json& j, LoadContext& ctx) {
@@ -78,12 +60,6 @@ bool LoadText(GameObject& o, const Json& j, LoadContext& ctx) {
     c.SetKey(c.Key(), c.Args());
   }
   return true;
-}
-
-bool LoadButton(GameObject& o, const Json& j, LoadContext& ctx) {
-  auto& c = o.AddComponent<engine::ui::Button>();
-  Fields f(j, ctx);
-  return ReadDescribed(c, f);
 }
 
 // ------------------------------------------------------- game screens
@@ -102,28 +78,9 @@ bool JokerLink(Fields& f, const char* key, JokerDataSO*& out, LoadContext& ctx) 
   return true;
 }
 
-template <class T>
-bool LoadJokerButton(GameObject& o, const Json& j, LoadContext& ctx) {
-  auto& c = o.AddComponent<T>();
-  Fields f(j, ctx);
-  return ReadDescribed(c, f);
-}
-
-bool LoadJokerBuyButton(GameObject& o, const Json& j, LoadContext& ctx) {
-  auto& c = o.AddComponent<JokerBuyButton>();
-  Fields f(j, ctx);
-  return ReadDescribed(c, f);
-}
-
 bool LoadUIManager(GameObject& o, const Json& j, LoadContext& ctx) {
   auto& c = o.AddComponent<UIManager>();
   c.data = Assets::Data();
-  Fields f(j, ctx);
-  return ReadDescribed(c, f);
-}
-
-bool LoadPlayGuide(GameObject& o, const Json& j, LoadContext& ctx) {
-  auto& c = o.AddComponent<PlayGuide>();
   Fields f(j, ctx);
   return ReadDescribed(c, f);
 }
@@ -133,64 +90,9 @@ bool LoadWinPanel(GameObject& o, const Json& j, LoadContext& ctx) {
   return Fields(j, ctx).Done();
 }
 
-bool LoadUICoinEffect(GameObject& o, const Json& j, LoadContext& ctx) {
-  auto& c = o.AddComponent<UICoinEffect>();
-  Fields f(j, ctx);
-  return ReadDescribed(c, f);
-}
-
-template <class T>
-bool LoadNextButton(GameObject& o, const Json& j, LoadContext& ctx) {
-  auto& c = o.AddComponent<T>();
-  Fields f(j, ctx);
-  return ReadDescribed(c, f);
-}
-
 bool LoadRestartButton(GameObject& o, const Json& j, LoadContext& ctx) {
   o.AddComponent<RestartButton>();
   return Fields(j, ctx).Done();
-}
-
-bool LoadGuanKan(GameObject& o, const Json& j, LoadContext& ctx) {
-  auto& c = o.AddComponent<GuanKan>();
-  Fields f(j, ctx);
-  return ReadDescribed(c, f);
-}
-
-bool LoadSlotLockControl(GameObject& o, const Json& j, LoadContext& ctx) {
-  auto& c = o.AddComponent<SlotLockControl>();
-  Fields f(j, ctx);
-  return ReadDescribed(c, f);
-}
-
-bool LoadCameraFrame(GameObject& o, const Json& j, LoadContext& ctx) {
-  auto& c = o.AddComponent<engine::ui::CameraFrame>();
-  Fields f(j, ctx);
-  return ReadDescribed(c, f);
-}
-
-bool LoadWorldAnchor(GameObject& o, const Json& j, LoadContext& ctx) {
-  auto& c = o.AddComponent<engine::ui::WorldAnchor>();
-  Fields f(j, ctx);
-  return ReadDescribed(c, f);
-}
-
-bool LoadHoverAnimation(GameObject& o, const Json& j, LoadContext& ctx) {
-  auto& c = o.AddComponent<HoverAnimation>();
-  Fields f(j, ctx);
-  return ReadDescribed(c, f);
-}
-
-bool LoadRotationAnimation(GameObject& o, const Json& j, LoadContext& ctx) {
-  auto& c = o.AddComponent<RotationAnimation>();
-  Fields f(j, ctx);
-  return ReadDescribed(c, f);
-}
-
-bool LoadScaleAnimation(GameObject& o, const Json& j, LoadContext& ctx) {
-  auto& c = o.AddComponent<ScaleAnimation>();
-  Fields f(j, ctx);
-  return ReadDescribed(c, f);
 }
 
 // Click actions of a Button, as a designer wires them in an editor:
@@ -269,32 +171,32 @@ void FieldReader::operator()(const char* key, JokerDataSO*& out) {
 }
 
 void AddUiContentTypes(std::map<std::string, ComponentLoader>& types) {
-  types["Canvas"] = LoadCanvas;
+  types["Canvas"] = LoadDescribed<engine::ui::Canvas>;
   types["EventSystem"] = LoadEventSystem;
-  types["RectTransform"] = LoadRectTransform;
-  types["Image"] = LoadImage;
+  types["RectTransform"] = LoadDescribed<engine::ui::RectTransform>;
+  types["Image"] = LoadDescribed<engine::ui::Image>;
   types["Text"] = LoadText;
-  types["Button"] = LoadButton;
+  types["Button"] = LoadDescribed<engine::ui::Button>;
   types["ButtonActions"] = LoadButtonActions;
   types["UIManager"] = LoadUIManager;
   types["WinPanel"] = LoadWinPanel;
-  types["UICoinEffect"] = LoadUICoinEffect;
-  types["BaggageBackBand"] = LoadJokerButton<BaggageBackBand>;
-  types["BaggageHint"] = LoadJokerButton<BaggageHint>;
-  types["Shuffle"] = LoadJokerButton<Shuffle>;
-  types["TimeJoker"] = LoadJokerButton<TimeJoker>;
-  types["JokerBuyButton"] = LoadJokerBuyButton;
-  types["NextButton"] = LoadNextButton<NextButton>;
-  types["NextButton1"] = LoadNextButton<NextButton1>;
+  types["UICoinEffect"] = LoadDescribed<UICoinEffect>;
+  types["BaggageBackBand"] = LoadDescribed<BaggageBackBand>;
+  types["BaggageHint"] = LoadDescribed<BaggageHint>;
+  types["Shuffle"] = LoadDescribed<Shuffle>;
+  types["TimeJoker"] = LoadDescribed<TimeJoker>;
+  types["JokerBuyButton"] = LoadDescribed<JokerBuyButton>;
+  types["NextButton"] = LoadDescribed<NextButton>;
+  types["NextButton1"] = LoadDescribed<NextButton1>;
   types["RestartButton"] = LoadRestartButton;
-  types["GuanKan"] = LoadGuanKan;
-  types["SlotLockControl"] = LoadSlotLockControl;
-  types["CameraFrame"] = LoadCameraFrame;
-  types["WorldAnchor"] = LoadWorldAnchor;
-  types["HoverAnimation"] = LoadHoverAnimation;
-  types["RotationAnimation"] = LoadRotationAnimation;
-  types["ScaleAnimation"] = LoadScaleAnimation;
-  types["PlayGuide"] = LoadPlayGuide;
+  types["GuanKan"] = LoadDescribed<GuanKan>;
+  types["SlotLockControl"] = LoadDescribed<SlotLockControl>;
+  types["CameraFrame"] = LoadDescribed<engine::ui::CameraFrame>;
+  types["WorldAnchor"] = LoadDescribed<engine::ui::WorldAnchor>;
+  types["HoverAnimation"] = LoadDescribed<HoverAnimation>;
+  types["RotationAnimation"] = LoadDescribed<RotationAnimation>;
+  types["ScaleAnimation"] = LoadDescribed<ScaleAnimation>;
+  types["PlayGuide"] = LoadDescribed<PlayGuide>;
 }
 
 }  // namespace Brindle
