@@ -26,6 +26,17 @@ namespace {
 
 std::filesystem::path Assets() { return std::filesystem::path(BRINDLE_TESTS_DIR) / ".." / "assets"; }
 
+/// The scene's main camera at `position`, turned by `euler`, over the tests' blue background.
+engine::Camera& AddMainCamera(engine::Scene& s, engine::Vec3 position, engine::Vec3 euler = engine::Vec3(0.0f)) {
+  engine::GameObject& camera = s.CreateObject("Main Camera");
+  camera.SetTag("MainCamera");
+  camera.GetTransform().SetPosition(position);
+  camera.GetTransform().SetEulerAngles(euler);
+  auto& lens = camera.AddComponent<engine::Camera>();
+  lens.backgroundColor = {0.1f, 0.2f, 0.5f, 1.0f};
+  return lens;
+}
+
 class RendererTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -294,13 +305,7 @@ class RendererCameraTest : public RendererTest, public ::testing::WithParamInter
 TEST_P(RendererCameraTest, AnItemIsDrawnWhereTheCameraProjectsIt) {
   const CameraCase c = GetParam();
   engine_.RegisterScene(0, "Lens", [&](engine::Scene& s) {
-    engine::GameObject& camera = s.CreateObject("Main Camera");
-    camera.SetTag("MainCamera");
-    camera.GetTransform().SetPosition(c.position);
-    camera.GetTransform().SetEulerAngles(c.euler);
-    auto& lens = camera.AddComponent<engine::Camera>();
-    lens.fieldOfView = c.fieldOfView;
-    lens.backgroundColor = {0.1f, 0.2f, 0.5f, 1.0f};
+    AddMainCamera(s, c.position, c.euler).fieldOfView = c.fieldOfView;
     engine::GameObject& item = s.CreateObject("Item");
     auto& model = item.AddComponent<engine::render::Model>();
     engine::render::ModelPart part;
@@ -357,11 +362,7 @@ INSTANTIATE_TEST_SUITE_P(
 // pixels as the full one would; near, it keeps the full mesh.
 TEST_F(RendererTest, SmallRoundPartsUseTheCoarseMeshAndCoverTheSamePixels) {
   engine_.RegisterScene(0, "Far", [](engine::Scene& s) {
-    engine::GameObject& camera = s.CreateObject("Main Camera");
-    camera.SetTag("MainCamera");
-    camera.GetTransform().SetPosition({0.0f, 0.0f, -10.0f});
-    auto& lens = camera.AddComponent<engine::Camera>();
-    lens.backgroundColor = {0.1f, 0.2f, 0.5f, 1.0f};
+    AddMainCamera(s, engine::Vec3{0.0f, 0.0f, -10.0f});
     engine::GameObject& ball = s.CreateObject("Ball");
     auto& model = ball.AddComponent<engine::render::Model>();
     engine::render::ModelPart part;
@@ -414,11 +415,7 @@ TEST_F(RendererTest, SmallRoundPartsUseTheCoarseMeshAndCoverTheSamePixels) {
 // drifts at the belt's pace never is.
 TEST_F(RendererTest, AThrownItemSquashesAsItLandsAndADriftingOneDoesNot) {
   engine_.RegisterScene(0, "Landing", [](engine::Scene& s) {
-    engine::GameObject& camera = s.CreateObject("Main Camera");
-    camera.SetTag("MainCamera");
-    camera.GetTransform().SetPosition({0.0f, 0.5f, -6.0f});
-    auto& lens = camera.AddComponent<engine::Camera>();
-    lens.backgroundColor = {0.1f, 0.2f, 0.5f, 1.0f};
+    AddMainCamera(s, engine::Vec3{0.0f, 0.5f, -6.0f});
     engine::GameObject& item = s.CreateObject("Item");
     auto& model = item.AddComponent<engine::render::Model>();
     engine::render::ModelPart part;
@@ -592,11 +589,7 @@ TEST_F(RendererTest, TrimmedGlyphQuadsLookTheSame) {
 // (panel, the dimmed scene around it, a part half under the panel) is the same.
 TEST_F(RendererTest, TheSceneUnderAnOpaquePanelIsLeftOutWithTheSamePicture) {
   engine_.RegisterScene(0, "Covered", [](engine::Scene& s) {
-    engine::GameObject& camera = s.CreateObject("Main Camera");
-    camera.SetTag("MainCamera");
-    camera.GetTransform().SetPosition({0.0f, 0.0f, -10.0f});
-    auto& lens = camera.AddComponent<engine::Camera>();
-    lens.backgroundColor = {0.1f, 0.2f, 0.5f, 1.0f};
+    AddMainCamera(s, engine::Vec3{0.0f, 0.0f, -10.0f});
     auto add = [&s](const char* name, engine::Vec3 at, engine::render::Shape shape) {
       engine::GameObject& o = s.CreateObject(name);
       o.GetTransform().SetPosition(at);
@@ -702,11 +695,7 @@ TEST_F(RendererTest, TheSameSceneInAnyOrderDrawsTheSamePicture) {
   };
   auto picture = [&](bool reversed) {
     engine_.RegisterScene(0, "Order", [&](engine::Scene& s) {
-      engine::GameObject& camera = s.CreateObject("Main Camera");
-      camera.SetTag("MainCamera");
-      camera.GetTransform().SetPosition({0.0f, 6.0f, -6.0f});
-      camera.GetTransform().SetEulerAngles({40.0f, 0.0f, 0.0f});
-      camera.AddComponent<engine::Camera>().backgroundColor = {0.1f, 0.2f, 0.5f, 1.0f};
+      AddMainCamera(s, engine::Vec3{0.0f, 6.0f, -6.0f}, engine::Vec3{40.0f, 0.0f, 0.0f});
       for (size_t i = 0; i < pieces.size(); ++i) {
         const Piece& p = pieces[reversed ? pieces.size() - 1 - i : i];
         engine::GameObject& o = s.CreateObject(p.name);
@@ -761,10 +750,7 @@ TEST_F(RendererTest, PartsOutOfViewAreLeftOutWithTheSamePicture) {
   };
   auto picture = [&](bool withOutOfView) {
     engine_.RegisterScene(0, "View", [&](engine::Scene& s) {
-      engine::GameObject& camera = s.CreateObject("Main Camera");
-      camera.SetTag("MainCamera");
-      camera.GetTransform().SetPosition({0.0f, 0.0f, -10.0f});
-      camera.AddComponent<engine::Camera>().backgroundColor = {0.1f, 0.2f, 0.5f, 1.0f};
+      AddMainCamera(s, engine::Vec3{0.0f, 0.0f, -10.0f});
       std::vector<Piece> pieces = inView;
       if (withOutOfView) pieces.insert(pieces.end(), outOfView.begin(), outOfView.end());
       for (const Piece& p : pieces) {
