@@ -33,13 +33,20 @@ struct SaveSetUp {
   }
 };
 
-void BM_SaveSerialise(benchmark::State& state) {
-  SaveSetUp setUp;
+/// The loaded record, or null once the run is marked skipped.
+Brindle::GameData* Record(const SaveSetUp& setUp, benchmark::State& state) {
   if (!setUp.ok) {
     state.SkipWithError("assets did not load");
-    return;
+    return nullptr;
   }
-  Brindle::GameData& data = *Brindle::Assets::Data();
+  return Brindle::Assets::Data();
+}
+
+void BM_SaveSerialise(benchmark::State& state) {
+  SaveSetUp setUp;
+  Brindle::GameData* record = Record(setUp, state);
+  if (!record) return;
+  Brindle::GameData& data = *record;
   for (auto _ : state) {
     data.totalMoney += 1.0f;
     benchmark::DoNotOptimize(Brindle::SaveManager::Serialize(data));
@@ -51,11 +58,9 @@ BENCHMARK(BM_SaveSerialise);
 // without the direct text writer.
 void BM_SaveSerialiseThroughJson(benchmark::State& state) {
   SaveSetUp setUp;
-  if (!setUp.ok) {
-    state.SkipWithError("assets did not load");
-    return;
-  }
-  Brindle::GameData& data = *Brindle::Assets::Data();
+  Brindle::GameData* record = Record(setUp, state);
+  if (!record) return;
+  Brindle::GameData& data = *record;
   for (auto _ : state) {
     data.totalMoney += 1.0f;
     benchmark::DoNotOptimize(engine::DumpJson(Brindle::SaveManager::ToJson(data)));
@@ -65,11 +70,9 @@ BENCHMARK(BM_SaveSerialiseThroughJson);
 
 void BM_PeriodicSave(benchmark::State& state) {
   SaveSetUp setUp;
-  if (!setUp.ok) {
-    state.SkipWithError("assets did not load");
-    return;
-  }
-  Brindle::GameData& data = *Brindle::Assets::Data();
+  Brindle::GameData* record = Record(setUp, state);
+  if (!record) return;
+  Brindle::GameData& data = *record;
   for (auto _ : state) {
     data.totalMoney += 1.0f;
     if (!Brindle::SaveManager::SaveData(&data)) {
@@ -83,11 +86,9 @@ BENCHMARK(BM_PeriodicSave);
 // Most periodic saves find the record as the file last received it: a stat and a small read, no write.
 void BM_PeriodicSaveUnchanged(benchmark::State& state) {
   SaveSetUp setUp;
-  if (!setUp.ok) {
-    state.SkipWithError("assets did not load");
-    return;
-  }
-  Brindle::GameData& data = *Brindle::Assets::Data();
+  Brindle::GameData* record = Record(setUp, state);
+  if (!record) return;
+  Brindle::GameData& data = *record;
   Brindle::SaveManager::SaveData(&data);
   for (auto _ : state) {
     if (!Brindle::SaveManager::SaveData(&data)) {
@@ -100,11 +101,9 @@ BENCHMARK(BM_PeriodicSaveUnchanged);
 
 void BM_DurableSave(benchmark::State& state) {
   SaveSetUp setUp;
-  if (!setUp.ok) {
-    state.SkipWithError("assets did not load");
-    return;
-  }
-  Brindle::GameData& data = *Brindle::Assets::Data();
+  Brindle::GameData* record = Record(setUp, state);
+  if (!record) return;
+  Brindle::GameData& data = *record;
   for (auto _ : state) {
     data.totalMoney += 1.0f;
     Brindle::SaveManager::SaveData(&data, true);
