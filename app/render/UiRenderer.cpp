@@ -7,7 +7,6 @@
 
 #include "app/render/HandSprite.h"
 #include "app/render/SceneRenderer.h"
-#include "app/render/UiBatcher.h"
 #include "app/render/UiCover.h"
 #include "engine/core/Log.h"
 #include "engine/core/StringTable.h"
@@ -504,8 +503,10 @@ void UiRenderer::Render(const engine::ui::UiDrawList& list, int width, int heigh
   if (preloadedStrings_ != engine::strings::Version()) PreloadLanguage();
   vertices_.clear();
   // Each item's quads, their kind and screen bounds, for the batcher.
-  std::vector<BatchItem> items;
-  std::vector<std::pair<size_t, size_t>> ranges;
+  std::vector<BatchItem>& items = batchItems_;
+  std::vector<std::pair<size_t, size_t>>& ranges = batchRanges_;
+  items.clear();
+  ranges.clear();
   covers_ = FindCovers(list, kSplitHalfPixels);
   for (item_ = 0; item_ < list.size(); ++item_) {
     const engine::ui::UiDrawItem& item = list[item_];

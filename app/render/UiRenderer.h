@@ -22,6 +22,7 @@
 #include "app/render/Font.h"
 #include "app/render/HandSprite.h"
 #include "app/render/GlProgram.h"
+#include "app/render/UiBatcher.h"
 #include "app/render/UiCover.h"
 #include "engine/ui/UiDraw.h"
 
@@ -110,6 +111,10 @@ class UiRenderer {
   std::vector<Vertex> vertices_, ordered_;
   std::vector<Vertex> inside_;  // the current item's flat inside, if it has one
   std::vector<Cover> covers_;   // this list's opaque areas (UiCover)
+  // Each drawn item's batch kind and bounds, and its range in vertices_: kept between
+  // frames so a warm frame reuses their storage.
+  std::vector<BatchItem> batchItems_;
+  std::vector<std::pair<size_t, size_t>> batchRanges_;
   size_t item_ = 0;             // the item being laid out
   std::vector<CoverRect> pieces_;
   int drawCalls_ = 0;
