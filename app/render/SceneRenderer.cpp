@@ -73,8 +73,10 @@ void main() {
 }
 )";
 
+// Full precision in the fragment shaders: half precision is emulated, and so
+// slower, on a software rasteriser (UiRenderer.cpp says more).
 constexpr const char* kLitFragment = R"(#version 300 es
-precision mediump float;
+precision highp float;
 in vec4 vColor;
 out vec4 outColor;
 void main() { outColor = vColor; }
@@ -99,7 +101,7 @@ void main() {
 )";
 
 constexpr const char* kShadowFragment = R"(#version 300 es
-precision mediump float;
+precision highp float;
 in vec2 vLocal;
 in float vStrength;
 uniform vec4 uDim;
@@ -121,7 +123,7 @@ void main() {
 )";
 
 constexpr const char* kBackgroundFragment = R"(#version 300 es
-precision mediump float;
+precision highp float;
 in float vHeight;
 uniform vec4 uTop;
 uniform vec4 uBottom;

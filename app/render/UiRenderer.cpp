@@ -57,12 +57,19 @@ void main() {
 }
 )";
 
+// Every fragment shader here asks for full precision. Mesa compiles mediump to
+// half floats, which a CPU rasteriser has no arithmetic for: each value is
+// converted to 32 bits and back around every operation, so half precision is the
+// slower one there; and a distance hundreds of pixels from a shape's centre, or a
+// coordinate into the glyph atlas, is only good to a sixteenth of a pixel (or half
+// a texel) in 16 bits, which moved large shapes' edges.
+//
 // Separate programs over the same vertices, because a software rasteriser runs
 // every branch of a shader: shapes (modes 1 ellipse, 2 rounded rectangle)
 // never pay for the atlas lookup that text (mode 3) needs, and the shape shader
 // has no branch at all (the vertex shader puts both shapes in one form).
 constexpr const char* kShapeFragment = R"(#version 300 es
-precision mediump float;
+precision highp float;
 in vec2 vLocal;
 in vec2 vHalf;
 in float vRadius;
@@ -78,14 +85,14 @@ void main() {
 // Flat rects, the bulk of a HUD's pixels (bars, dimming panels), get the
 // cheapest shader of all.
 constexpr const char* kFlatFragment = R"(#version 300 es
-precision mediump float;
+precision highp float;
 in vec4 vColor;
 out vec4 outColor;
 void main() { outColor = vColor; }
 )";
 
 constexpr const char* kTextFragment = R"(#version 300 es
-precision mediump float;
+precision highp float;
 in vec2 vUv;
 in vec4 vColor;
 uniform sampler2D uAtlas;

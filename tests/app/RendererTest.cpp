@@ -481,6 +481,37 @@ TEST_F(RendererTest, AThrownItemSquashesAsItLandsAndADriftingOneDoesNot) {
 // and the rest as flat pieces; the picture is the one the whole shape drawn
 // with the shape shader gives (a turned shape, by a ten-thousandth of a degree,
 // is drawn whole).
+TEST_F(RendererTest, LargeRoundShapeEdgesCoverWhatTheirDistanceSays) {
+  // A screen-sized rounded panel with its edges off the pixel grid: a pixel half a
+  // pixel or less from a straight edge is covered by 0.5 minus its distance
+  // outside it. Far from the shape's centre this needs full precision: in half
+  // precision the distances here are only good to a sixteenth of a pixel.
+  ClearTo(0, 0, 0);
+  engine::ui::UiDrawList list;
+  engine::ui::UiDrawItem panel;
+  panel.sprite = "rounded";
+  panel.min = {20.25f, 100.3f};
+  panel.max = {339.6f, 540.7f};
+  panel.color = {1.0f, 1.0f, 1.0f, 1.0f};
+  list.push_back(panel);
+  ui_.Render(list, kWidth, kHeight);
+  const std::vector<uint8_t> px = ReadFramebuffer(kWidth, kHeight);
+  struct Probe {
+    int x, y;        // the pixel, y as the interface counts it
+    float distance;  // of its centre outside the edge
+  };
+  const Probe probes[] = {
+      {180, 540, 540.5f - 540.7f}, {180, 100, 100.3f - 100.5f},  // bottom and top
+      {20, 320, 20.25f - 20.5f},   {339, 320, 339.5f - 339.6f},  // the two sides
+      {150, 99, 100.3f - 99.5f},   {19, 200, 20.25f - 19.5f},    // outside: nothing
+  };
+  for (const Probe& p : probes) {
+    const int expected = static_cast<int>(std::lround(255.0f * std::clamp(0.5f - p.distance, 0.0f, 1.0f)));
+    const int got = px[(static_cast<size_t>(kHeight - 1 - p.y) * kWidth + static_cast<size_t>(p.x)) * 4];
+    EXPECT_NEAR(got, expected, 2) << "pixel " << p.x << "," << p.y;
+  }
+}
+
 TEST_F(RendererTest, LargeRoundShapesDrawnAsRimAndInsideLookTheSame) {
   auto draw = [&](float degrees) {
     ClearTo(0, 0, 0);
