@@ -279,7 +279,15 @@ bool SceneRenderer::Init(std::string* error) {
     }
   }
   upload(meshes_.back(), engine::render::BuildShapeMesh(Shape::Disc));
-  upload(coverMesh_, engine::render::BuildShapeMesh(Shape::Box));
+  // A cover is a flat rect on the screen: one quad, drawn once. (A box would be
+  // filled twice over, by its front and its back, with its sides on edge.)
+  engine::render::MeshData quad;
+  for (const engine::Vec2 corner : {engine::Vec2(-0.5f, -0.5f), engine::Vec2(0.5f, -0.5f), engine::Vec2(0.5f, 0.5f),
+                                    engine::Vec2(-0.5f, 0.5f)}) {
+    quad.vertices.push_back({Vec3(corner, 0.0f), Vec3(0.0f, 0.0f, 1.0f)});
+  }
+  quad.indices = {0, 1, 2, 0, 2, 3};
+  upload(coverMesh_, quad);
   glGenVertexArrays(1, &backgroundVao_);
   ready_ = true;
   WarmUp();
@@ -425,7 +433,7 @@ SceneRenderer::Sight SceneRenderer::SightOf(const Mat4& m, const MeshGpu& mesh) 
 }
 
 void SceneRenderer::DrawCoverDepth(int width, int height) {
-  // Each cover as a box spanning it in clip space, written at the near plane
+  // Each cover as a quad spanning it in clip space, written at the near plane
   // (a depth range of 0 to 0) with colour off: the scene's pixels there then
   // fail the depth test before they are shaded. Only covers big enough to matter.
   std::vector<Instance> boxes;

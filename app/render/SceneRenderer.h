@@ -205,7 +205,7 @@ class SceneRenderer {
   engine::Vec2 coverViewport_{0.0f};
   int hiddenPrimitives_ = 0;
   int offScreenPrimitives_ = 0;
-  MeshGpu coverMesh_;  // boxes of its own, so filling the covers never waits on the scene's box batch
+  MeshGpu coverMesh_;  // a quad of its own, so filling the covers never waits on the scene's batches
   bool ready_ = false;
   RenderSettings settings_;
   GlProgram litProgram_, shadowProgram_, backgroundProgram_;
