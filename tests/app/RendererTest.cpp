@@ -58,6 +58,16 @@ class RendererTest : public ::testing::Test {
   }
   static int Diff(Rgb a, Rgb b) { return std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b); }
 
+  // An interface rect: flat (sprite ""), "rounded" or "circle".
+  static engine::ui::UiDrawItem RectItem(const char* sprite, engine::Vec2 min, engine::Vec2 max, engine::Vec4 color) {
+    engine::ui::UiDrawItem item;
+    item.sprite = sprite;
+    item.min = min;
+    item.max = max;
+    item.color = color;
+    return item;
+  }
+
   void ClearTo(float r, float g, float b) {
     glViewport(0, 0, kWidth, kHeight);
     glClearColor(r, g, b, 1.0f);
@@ -488,12 +498,7 @@ TEST_F(RendererTest, LargeRoundShapeEdgesCoverWhatTheirDistanceSays) {
   // precision the distances here are only good to a sixteenth of a pixel.
   ClearTo(0, 0, 0);
   engine::ui::UiDrawList list;
-  engine::ui::UiDrawItem panel;
-  panel.sprite = "rounded";
-  panel.min = {20.25f, 100.3f};
-  panel.max = {339.6f, 540.7f};
-  panel.color = {1.0f, 1.0f, 1.0f, 1.0f};
-  list.push_back(panel);
+  list.push_back(RectItem("rounded", {20.25f, 100.3f}, {339.6f, 540.7f}, {1.0f, 1.0f, 1.0f, 1.0f}));
   ui_.Render(list, kWidth, kHeight);
   const std::vector<uint8_t> px = ReadFramebuffer(kWidth, kHeight);
   struct Probe {
@@ -637,17 +642,8 @@ TEST_F(RendererTest, TheSceneUnderAnOpaquePanelIsLeftOutWithTheSamePicture) {
   engine_.LoadSceneNow(0);
   const engine::Scene& s = engine_.ActiveScene();
   engine::ui::UiDrawList list;
-  engine::ui::UiDrawItem dim;
-  dim.min = {0, 0};
-  dim.max = {static_cast<float>(kWidth), static_cast<float>(kHeight)};
-  dim.color = {0.0f, 0.0f, 0.0f, 0.5f};
-  list.push_back(dim);
-  engine::ui::UiDrawItem panel;
-  panel.sprite = "rounded";
-  panel.min = {60, 200};
-  panel.max = {240, 440};
-  panel.color = {1.0f, 0.95f, 0.85f, 1.0f};
-  list.push_back(panel);
+  list.push_back(RectItem("", {0, 0}, {static_cast<float>(kWidth), static_cast<float>(kHeight)}, {0.0f, 0.0f, 0.0f, 0.5f}));
+  list.push_back(RectItem("rounded", {60, 200}, {240, 440}, {1.0f, 0.95f, 0.85f, 1.0f}));
   auto draw = [&](bool covers) {
     if (covers) scene_.SetScreenCovers(UiRenderer::OpaqueAreas(list));
     scene_.Render(s, kWidth, kHeight, 1.0f / 60.0f);
