@@ -436,7 +436,8 @@ void SceneRenderer::DrawCoverDepth(int width, int height) {
   // Each cover as a quad spanning it in clip space, written at the near plane
   // (a depth range of 0 to 0) with colour off: the scene's pixels there then
   // fail the depth test before they are shaded. Only covers big enough to matter.
-  std::vector<Instance> boxes;
+  std::vector<Instance>& quads = coverInstances_;
+  quads.clear();
   const float screen = static_cast<float>(width) * static_cast<float>(height);
   for (const CoverRect& c : covers_) {
     const engine::Vec2 size = c.max - c.min;
@@ -447,16 +448,16 @@ void SceneRenderer::DrawCoverDepth(int width, int height) {
                               Vec3(size.x / static_cast<float>(width) * 2.0f, size.y / static_cast<float>(height) * 2.0f, 1.0f));
     Instance inst{};
     std::memcpy(inst.model, glm::value_ptr(m), sizeof inst.model);
-    boxes.push_back(inst);
+    quads.push_back(inst);
   }
-  if (boxes.empty()) return;
+  if (quads.empty()) return;
   const Mat4 identity(1.0f);
   glUniformMatrix4fv(litProgram_.Uniform("uViewProjection"), 1, GL_FALSE, glm::value_ptr(identity));
   glDisable(GL_CULL_FACE);
   glDepthFunc(GL_ALWAYS);
   glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
   glDepthRangef(0.0f, 0.0f);
-  DrawInstances(coverMesh_, boxes);
+  DrawInstances(coverMesh_, quads);
   glDepthRangef(0.0f, 1.0f);
   glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
   glDepthFunc(GL_LEQUAL);
@@ -695,16 +696,21 @@ void SceneRenderer::ClearBatches(MeshGpu& mesh) {
   mesh.groundKey.clear();
 }
 
-void SceneRenderer::DrawBatches(bool transparent, const CameraView& camera) {
-  (void)camera;
-  if (transparent) {
-    for (engine::render::MeshDetail d : engine::render::kMeshDetails) {
-      for (Shape s : engine::render::kMeshShapes) {
-        if (d != engine::render::MeshDetail::Full && !engine::render::HasCoarseMesh(s)) continue;
-        MeshGpu& mesh = DetailMesh(s, d);
-        if (!mesh.transparent.empty()) DrawInstances(mesh, mesh.transparent);
-      }
+template <class F>
+void SceneRenderer::ForEachMesh(F&& f) {
+  for (engine::render::MeshDetail d : engine::render::kMeshDetails) {
+    for (Shape s : engine::render::kMeshShapes) {
+      if (d != engine::render::MeshDetail::Full && !engine::render::HasCoarseMesh(s)) continue;
+      f(DetailMesh(s, d));
     }
+  }
+}
+
+void SceneRenderer::DrawBatches(bool transparent) {
+  if (transparent) {
+    ForEachMesh([this](MeshGpu& mesh) {
+      if (!mesh.transparent.empty()) DrawInstances(mesh, mesh.transparent);
+    });
     return;
   }
   // The rasteriser pays for every pixel it reaches, less for one that fails the
@@ -712,13 +718,9 @@ void SceneRenderer::DrawBatches(bool transparent, const CameraView& camera) {
   // before it is shaded. Flat pieces on the ground (the floor, its tiles, a rug)
   // are near and far at once, so they come after every solid part, highest
   // first, as each lies on what is below it.
-  for (engine::render::MeshDetail d : engine::render::kMeshDetails) {
-    for (Shape s : engine::render::kMeshShapes) {
-      if (d != engine::render::MeshDetail::Full && !engine::render::HasCoarseMesh(s)) continue;
-      MeshGpu& mesh = DetailMesh(s, d);
-      if (!mesh.opaque.empty()) DrawInstances(mesh, Sorted(mesh.opaque, mesh.opaqueKey, false));
-    }
-  }
+  ForEachMesh([this](MeshGpu& mesh) {
+    if (!mesh.opaque.empty()) DrawInstances(mesh, Sorted(mesh.opaque, mesh.opaqueKey, false));
+  });
   // Where two faces meet at the very same depth, the one drawn later in the
   // scene's own order (shape by shape, part by part) has always won. Ground
   // pieces of the same height are drawn in the reverse of that order with a
@@ -851,7 +853,7 @@ void SceneRenderer::Render(const engine::Scene& scene, int width, int height, fl
   const glm::mat3 colorMatrix = settings_.colourBlind ? ColourBlindMatrix() : glm::mat3(1.0f);
   glUniformMatrix3fv(litProgram_.Uniform("uColorMatrix"), 1, GL_FALSE, glm::value_ptr(colorMatrix));
   glUniform4fv(litProgram_.Uniform("uDim"), 1, glm::value_ptr(dim_));
-  DrawBatches(false, camera);
+  DrawBatches(false);
 
   // A camera's own colour is a plain clear. Without one, a soft gradient, drawn
   // after the opaque pass so only uncovered pixels pass its far depth.
@@ -880,7 +882,7 @@ void SceneRenderer::Render(const engine::Scene& scene, int width, int height, fl
     glDisable(GL_POLYGON_OFFSET_FILL);
   }
   litProgram_.Use();
-  DrawBatches(true, camera);
+  DrawBatches(true);
 
   glBindVertexArray(0);
   glDepthMask(GL_TRUE);

@@ -173,7 +173,11 @@ class SceneRenderer {
   void AddHeart(engine::Vec3 position, float age, const CameraView& camera);
   /// This frame's juice for one object: the scale to apply about its base, and a heart to draw.
   engine::Vec3 Juice(ObjectAnim& anim, engine::Vec3 position, bool item, bool carrying, float realDt);
-  void DrawBatches(bool transparent, const CameraView& camera);
+  void DrawBatches(bool transparent);
+  /// Calls `f` with each mesh a part can be drawn with: every shape's full mesh, and
+  /// the coarser details of the round ones, in the order the batches are drawn.
+  template <class F>
+  void ForEachMesh(F&& f);
   /// `list` in ascending order of `key`, in `sorted_`; equal keys in their order, or the reverse.
   const std::vector<Instance>& Sorted(const std::vector<Instance>& list, const std::vector<float>& key,
                                       bool lastFirstOnTies);
@@ -217,6 +221,7 @@ class SceneRenderer {
   engine::Mat4 lodView_{1.0f};      // this frame's view, for the on-screen size of parts
   float lodPixelsPerUnit_ = 0.0f;   // pixels covered by one world unit at depth 1 (0: no coarse meshes)
   std::vector<Instance> shadows_;
+  std::vector<Instance> coverInstances_;  // scratch of DrawCoverDepth
   std::vector<Instance> sorted_;   // scratch of Sorted
   std::vector<uint32_t> order_;
   struct Heart {

@@ -296,8 +296,9 @@ void UiRenderer::AddRoundShape(Vec2 centre, Vec2 half, float mode, Vec4 color, s
   // The outline's round parts, each a quarter circle about `c` of radius `radius`
   // (scaled by `k` per axis for an ellipse), from angle 0 (`from`) to 90 degrees
   // (`to`), in the quadrant of signs `sign`: a flat fan from `c` and the band
-  // around it (a small one: one shape-shaded fan out to the band's outside). `from` and `to` are given exactly, so that the pieces beside them
-  // meet them at the same coordinates.
+  // around it (a small one: one shape-shaded fan out to the band's outside).
+  // `from` and `to` are given exactly, so that the pieces beside them meet them
+  // at the same coordinates.
   auto quarter = [&](Vec2 c, float radius, Vec2 k, Vec2 sign, Vec2 from, Vec2 to) {
     // Segments so that the band's polygon stays within about a pixel of the circle.
     const int n = std::clamp(static_cast<int>(std::ceil(engine::kPi * std::sqrt((radius + kBand) / 32.0f))), 1, 8);
@@ -595,7 +596,8 @@ void UiRenderer::Render(const engine::ui::UiDrawList& list, int width, int heigh
 
   const BatchPlan plan = AssignBatches(items);
   ordered_.clear();
-  std::vector<std::pair<size_t, size_t>> draws;  // first vertex and count per batch
+  std::vector<std::pair<size_t, size_t>>& draws = batchDraws_;
+  draws.clear();
   for (size_t batch = 0; batch < plan.kindOfBatch.size(); ++batch) {
     size_t first = ordered_.size();
     for (size_t i = 0; i < items.size(); ++i) {

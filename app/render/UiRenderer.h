@@ -115,6 +115,7 @@ class UiRenderer {
   // frames so a warm frame reuses their storage.
   std::vector<BatchItem> batchItems_;
   std::vector<std::pair<size_t, size_t>> batchRanges_;
+  std::vector<std::pair<size_t, size_t>> batchDraws_;  // first vertex and count per batch
   size_t item_ = 0;             // the item being laid out
   std::vector<CoverRect> pieces_;
   int drawCalls_ = 0;

@@ -521,46 +521,18 @@ TEST_F(RendererTest, LargeRoundShapesDrawnAsRimAndInsideLookTheSame) {
   auto draw = [&](float degrees) {
     ClearTo(0, 0, 0);
     engine::ui::UiDrawList list;
-    engine::ui::UiDrawItem dim;  // a translucent layer below, so blending shows too
-    dim.min = {0, 0};
-    dim.max = {static_cast<float>(kWidth), static_cast<float>(kHeight)};
-    dim.color = {0.2f, 0.2f, 0.6f, 0.5f};
-    list.push_back(dim);
-    engine::ui::UiDrawItem panel;
-    panel.sprite = "rounded";
-    panel.min = {30, 200};
-    panel.max = {330, 420};
-    panel.color = {1.0f, 0.9f, 0.7f, 0.85f};
-    panel.rotationDegrees = degrees;
-    list.push_back(panel);
-    engine::ui::UiDrawItem ball = panel;
-    ball.sprite = "circle";
-    ball.min = {60, 40};
-    ball.max = {200, 150};
-    ball.color = {0.1f, 0.8f, 0.3f, 1.0f};
-    list.push_back(ball);
+    // A translucent layer below, so blending shows too.
+    const engine::Vec2 screen(static_cast<float>(kWidth), static_cast<float>(kHeight));
+    list.push_back(RectItem("", {0, 0}, screen, {0.2f, 0.2f, 0.6f, 0.5f}));
+    list.push_back(RectItem("rounded", {30, 200}, {330, 420}, {1.0f, 0.9f, 0.7f, 0.85f}));  // the panel
+    list.push_back(RectItem("circle", {60, 40}, {200, 150}, {0.1f, 0.8f, 0.3f, 1.0f}));     // the ball
     // Off the pixel grid: a long thin bar, a tall ellipse (kept whole), a wide
     // translucent panel and a large circle reaching off the screen.
-    engine::ui::UiDrawItem bar = panel;
-    bar.min = {20.3f, 470.6f};
-    bar.max = {339.8f, 489.1f};
-    bar.color = {0.9f, 0.3f, 0.2f, 0.7f};
-    list.push_back(bar);
-    engine::ui::UiDrawItem tall = ball;
-    tall.min = {250.25f, 20.7f};
-    tall.max = {290.6f, 180.2f};
-    list.push_back(tall);
-    engine::ui::UiDrawItem wide = ball;
-    wide.min = {40.4f, 500.45f};
-    wide.max = {320.1f, 630.9f};
-    wide.sprite = "rounded";
-    wide.color = {0.95f, 0.95f, 0.3f, 0.9f};
-    list.push_back(wide);
-    engine::ui::UiDrawItem round = ball;
-    round.min = {120.5f, 440.5f};
-    round.max = {330.5f, 650.5f};
-    round.color = {0.3f, 0.4f, 0.95f, 0.6f};
-    list.push_back(round);
+    list.push_back(RectItem("rounded", {20.3f, 470.6f}, {339.8f, 489.1f}, {0.9f, 0.3f, 0.2f, 0.7f}));
+    list.push_back(RectItem("circle", {250.25f, 20.7f}, {290.6f, 180.2f}, {0.1f, 0.8f, 0.3f, 1.0f}));
+    list.push_back(RectItem("rounded", {40.4f, 500.45f}, {320.1f, 630.9f}, {0.95f, 0.95f, 0.3f, 0.9f}));
+    list.push_back(RectItem("circle", {120.5f, 440.5f}, {330.5f, 650.5f}, {0.3f, 0.4f, 0.95f, 0.6f}));
+    for (size_t i = 1; i < list.size(); ++i) list[i].rotationDegrees = degrees;  // all but the layer below
     ui_.Render(list, kWidth, kHeight);
     return ReadFramebuffer(kWidth, kHeight);
   };
