@@ -214,8 +214,9 @@ TEST_P(LevelAnalyserFlagTest, RefusesWithOneClearMessage) {
   EXPECT_EQ(r.exitCode, 2) << r.err;
   EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
   EXPECT_TRUE(r.out.empty()) << "nothing was analysed: " << r.out;
+  // Each case runs in a process of its own, so the whole scratch folder is this case's.
   std::error_code ec;
-  fs::remove_all(scratch / c.name, ec);
+  fs::remove_all(scratch, ec);
 }
 
 INSTANTIATE_TEST_SUITE_P(
