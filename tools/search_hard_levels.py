@@ -3,14 +3,11 @@
 
 For designers looking for harder levels: it draws CANDIDATES layouts (kinds, customers and the
 order of their one-customer groups, from the families below), writes them into levels 21 on of
-the shipped table for the length of the run, runs
-    build/release/app/brindle --analyse-levels --from 21 --to 20+CANDIDATES --seeds SEEDS
+a copy of the assets in a temporary folder, runs
+    BRINDLE_ASSETS_DIR=<copy> build/release/app/brindle --analyse-levels --from 21 ...
 and prints one line per layout, fairest first, with its groups as JSON (--out FILE keeps them).
 Every level from 8 on is dealt by the same rules (three rows, seven slots), so a layout
-measures the same at any of those places in the table.
-
-The table file is put back byte for byte when the run ends, also on an error or Ctrl-C; if
-the process is killed outright, `python3 tools/design_levels.py` writes the shipped table again.
+measures the same at any of those places in the table. The shipped files are only read.
 Families: "cycle" (the kinds in turn, as the table's harder levels do), "cycleperm" (each round
 of the cycle in its own order), "double" (one group of two customers), "late" (one or two
 kinds held back to the end), "spaced" (any order, no kind twice in a row).
@@ -18,13 +15,15 @@ kinds held back to the end), "spaced" (any order, no kind twice in a row).
 import argparse
 import json
 import pathlib
+import os
 import random
+import shutil
 import subprocess
 import sys
 import tempfile
 
 ROOT = pathlib.Path(__file__).resolve().parent.parent
-TABLE = ROOT / "assets" / "data" / "LevelDataSO.json"
+ASSETS = ROOT / "assets"
 BINARY = ROOT / "build" / "release" / "app" / "brindle"
 FIRST = 21  # where the candidates go; levels from 8 on are dealt alike
 sys.path.insert(0, str(ROOT / "tools"))
@@ -91,20 +90,19 @@ def main():
         cands.append({"family": family, "kinds": kinds, "customers": customers,
                       "groups": layout(rng, family, kinds, customers)})
 
-    original = TABLE.read_bytes()
-    table = json.loads(original)
-    for i, c in enumerate(cands):
-        table["Levels"][FIRST - 1 + i]["LevelStickmanProperty"] = [
-            {"StickManType": k, "StickManCount": n} for k, n in c["groups"]]
     with tempfile.TemporaryDirectory() as scratch:
+        copy = pathlib.Path(scratch) / "assets"
+        shutil.copytree(ASSETS, copy)
+        table_path = copy / "data" / "LevelDataSO.json"
+        table = json.loads(table_path.read_text())
+        for i, c in enumerate(cands):
+            table["Levels"][FIRST - 1 + i]["LevelStickmanProperty"] = [
+                {"StickManType": k, "StickManCount": n} for k, n in c["groups"]]
+        table_path.write_text(json.dumps(table, indent=1))
         out = pathlib.Path(scratch) / "levels.json"
-        try:
-            TABLE.write_text(json.dumps(table, indent=1))
-            subprocess.run([str(BINARY), "--analyse-levels", "--seeds", str(a.seeds), "--from", str(FIRST),
-                            "--to", str(FIRST - 1 + len(cands)), "--json", str(out)], check=True,
-                           stdout=subprocess.DEVNULL)
-        finally:
-            TABLE.write_bytes(original)
+        subprocess.run([str(BINARY), "--analyse-levels", "--seeds", str(a.seeds), "--from", str(FIRST),
+                        "--to", str(FIRST - 1 + len(cands)), "--json", str(out)], check=True,
+                       stdout=subprocess.DEVNULL, env=dict(os.environ, BRINDLE_ASSETS_DIR=str(copy)))
         levels = json.loads(out.read_text())["levels"]
     rows = []
     for c, lv in zip(cands, levels):

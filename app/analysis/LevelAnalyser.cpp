@@ -354,7 +354,7 @@ int RunLevelAnalyser(const AppOptions& options) {
   }
 
   engine::Log::SetConsole(false);
-  if (engine::Paths::AssetsDir() == fs::path("assets")) engine::Paths::SetAssetsDir(BRINDLE_ASSETS_DIR);
+  engine::Paths::SetAssetsDir(engine::Paths::AssetsDirOr(BRINDLE_ASSETS_DIR));
   std::string error;
   if (!Brindle::Assets::Load(engine::Paths::AssetsDir(), &error)) {
     std::fprintf(stderr, "brindle: %s\n", error.c_str());

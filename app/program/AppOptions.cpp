@@ -61,8 +61,7 @@ const CLI::Validator kLevelNumber(
 // The --level line of the help, with the size of the shipped level table when it can be read.
 std::string LevelHelp() {
   const std::string start = "Start at level N (saved as the current level); N is 1 to ";
-  std::filesystem::path assets = engine::Paths::AssetsDir();
-  if (assets == std::filesystem::path("assets")) assets = BRINDLE_ASSETS_DIR;
+  const std::filesystem::path assets = engine::Paths::AssetsDirOr(BRINDLE_ASSETS_DIR);
   if (auto text = engine::ReadFile(assets / "data" / "LevelDataSO.json", 16u << 20)) {
     if (auto json = engine::ParseJson(*text); json && json->is_object() && json->contains("Levels") &&
                                               (*json)["Levels"].is_array() && !(*json)["Levels"].empty()) {

@@ -94,7 +94,7 @@ bool GameApp::SetUpProcess(std::string* error) {
   }
   // The texts and the player's language come first (they only read), so even a
   // second copy that must go tells the player why in their language.
-  if (engine::Paths::AssetsDir() == std::filesystem::path("assets")) engine::Paths::SetAssetsDir(BRINDLE_ASSETS_DIR);
+  engine::Paths::SetAssetsDir(engine::Paths::AssetsDirOr(BRINDLE_ASSETS_DIR));
   std::string assetError;
   if (!engine::strings::Load(engine::Paths::AssetsDir() / "strings", &assetError)) {
     if (error) *error = assetError;

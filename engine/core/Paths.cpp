@@ -80,6 +80,12 @@ void Paths::SetAssetsDir(const std::filesystem::path& dir) { g_assetsDir = dir; 
 
 std::filesystem::path Paths::AssetsDir() { return g_assetsDir.empty() ? std::filesystem::path("assets") : g_assetsDir; }
 
+std::filesystem::path Paths::AssetsDirOr(const std::filesystem::path& builtIn) {
+  if (!g_assetsDir.empty()) return g_assetsDir;
+  if (const char* d = std::getenv("BRINDLE_ASSETS_DIR"); d && *d) return d;
+  return builtIn;
+}
+
 void Paths::Reset() {
   ++g_version;
   g_dataDir.clear();

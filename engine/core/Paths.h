@@ -6,6 +6,9 @@
 // from the user database in its place; only when that is unknown too,
 // brindle-data in the current folder. DataDir() creates it when missing, and
 // DataDirNote() says when the last two fallbacks chose it, for the player.
+// The assets directory is the one set with SetAssetsDir, else $BRINDLE_ASSETS_DIR
+// (a designer's copy of the assets, say with another level table), else the
+// build's own (see AssetsDirOr).
 #include <filesystem>
 #include <string>
 
@@ -23,6 +26,9 @@ class Paths {
   /// The directory of the authored assets (set at start-up).
   static void SetAssetsDir(const std::filesystem::path& dir);
   static std::filesystem::path AssetsDir();
+  /// The set assets directory; when none was set, $BRINDLE_ASSETS_DIR if it names
+  /// one, else `builtIn` (the build's assets).
+  static std::filesystem::path AssetsDirOr(const std::filesystem::path& builtIn);
   /// Forgets overrides (tests).
   static void Reset();
   /// Changes whenever SetDataDir or Reset is called, so callers may keep a

@@ -195,6 +195,45 @@ TEST(LevelAnalyserRuns, AreThoseOfTheBotPlayingTheGame) {
   fs::remove_all(scratch, ec);
 }
 
+// A designer tries another table in a copy of the assets named by $BRINDLE_ASSETS_DIR: the
+// analyser deals that table and the help counts its levels; the shipped files are not read.
+// A folder that does not hold the assets is refused with its name.
+TEST(LevelAnalyserRuns, DealTheTableOfTheAssetsCopyTheEnvironmentNames) {
+  const fs::path scratch = fs::temp_directory_path() / ("brindle-analyser-assets-" + std::to_string(::getpid()));
+  fs::remove_all(scratch);
+  fs::create_directories(scratch);
+  const fs::path copy = scratch / "assets";
+  fs::copy(BRINDLE_ASSETS_DIR, copy, fs::copy_options::recursive);
+  const fs::path tablePath = copy / "data" / "LevelDataSO.json";
+  std::optional<engine::Json> table = engine::ParseJson(engine::ReadFile(tablePath).value_or(""));
+  ASSERT_TRUE(table);
+  engine::Json& levels = (*table)["Levels"];
+  levels.erase(levels.begin() + 20, levels.end());
+  levels[0]["LevelStickmanProperty"] = engine::Json::parse(
+      R"([{"StickManType": "Taco", "StickManCount": 2}, {"StickManType": "Sushi", "StickManCount": 2}])");
+  ASSERT_TRUE(engine::WriteFileAtomic(tablePath, table->dump(1), false));
+
+  ASSERT_EQ(::setenv("BRINDLE_ASSETS_DIR", copy.c_str(), 1), 0);
+  const fs::path json = scratch / "levels.json";
+  const testsupport::RunResult analysed = testsupport::RunBrindle(
+      {"--analyse-levels", "--seeds", "1", "--to", "1", "--json", json.string()}, scratch / "a");
+  const testsupport::RunResult help = testsupport::RunBrindle({"--help"}, scratch / "h");
+  ASSERT_EQ(::setenv("BRINDLE_ASSETS_DIR", (scratch / "nothing-here").c_str(), 1), 0);
+  const testsupport::RunResult missing = testsupport::RunBrindle({"--headless", "--frames", "1"}, scratch / "m");
+  ::unsetenv("BRINDLE_ASSETS_DIR");
+
+  ASSERT_EQ(analysed.exitCode, 0) << analysed.err;
+  const std::optional<engine::Json> parsed = engine::ParseJson(engine::ReadFile(json).value_or(""), nullptr, 64);
+  ASSERT_TRUE(parsed);
+  EXPECT_EQ((*parsed)["levels"][0]["customers"].get<int>(), 4);
+  EXPECT_EQ((*parsed)["levels"][0]["kinds"].get<int>(), 2);
+  EXPECT_NE(help.out.find("N is 1 to 20, the size of the level table"), std::string::npos) << help.out;
+  EXPECT_NE(missing.exitCode, 0);
+  EXPECT_NE(missing.err.find("nothing-here"), std::string::npos) << missing.err;
+  std::error_code ec;
+  fs::remove_all(scratch, ec);
+}
+
 // ---- the command line ----
 
 struct FlagCase {
