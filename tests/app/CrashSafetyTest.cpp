@@ -36,9 +36,12 @@ constexpr int kChains = 8;
 constexpr int kKillsPerChain = 25;
 constexpr int kReplayFirstLevel = 6;  // where play goes on after the table's last level
 
+// Coins are a float in the game: the save writes the shortest text that reads back as
+// that float, the log line nine digits, so the two texts of one value can differ
+// (88376.734 and 88376.7344); compared as the float they stand for, they are equal.
 struct Saved {
   int level = 0;
-  double coins = 0.0;
+  float coins = 0.0f;
 };
 
 /// Levels in the authored table.
@@ -75,7 +78,7 @@ std::optional<Saved> ReadSave(const fs::path& file, std::string& problem) {
   }
   Saved saved;
   saved.level = (*json)["levelCount"].get<int>();
-  saved.coins = (*json)["totalMoney"].get<double>();
+  saved.coins = static_cast<float>((*json)["totalMoney"].get<double>());
   if (saved.level < 1 || !std::isfinite(saved.coins) || saved.coins < 0.0) {
     problem = "the save file holds an impossible record: " + *text;
     return std::nullopt;
@@ -93,7 +96,11 @@ std::optional<Saved> LastAdvance(const fs::path& log, size_t offset) {
   while (std::getline(lines, line)) {
     if (lines.eof()) break;  // a line cut by the kill
     Saved s;
-    if (std::sscanf(line.c_str(), "level %d reached with %lf coins", &s.level, &s.coins) == 2) last = s;
+    double coins = 0.0;
+    if (std::sscanf(line.c_str(), "level %d reached with %lf coins", &s.level, &coins) == 2) {
+      s.coins = static_cast<float>(coins);
+      last = s;
+    }
   }
   return last;
 }
