@@ -135,6 +135,7 @@ constexpr float kBubbleRadius = 0.5f;
 constexpr const char* kConveyorTag = "Conveyor";
 constexpr float kMaxAutoShadowRadius = 0.9f;
 constexpr GLuint kInstanceFloats = sizeof(float) * 29;
+constexpr int kShadowSides = 12;
 
 void SetupInstanceAttributes(GLuint buffer) {
   glBindBuffer(GL_ARRAY_BUFFER, buffer);
@@ -278,7 +279,9 @@ bool SceneRenderer::Init(std::string* error) {
       if (d != engine::render::MeshDetail::Full) upload(DetailMesh(s, d), engine::render::BuildShapeMesh(s, d));
     }
   }
-  upload(meshes_.back(), engine::render::BuildShapeMesh(Shape::Disc));
+  // A blob shadow has all but faded by its rim: where a twelve-sided disc falls
+  // short of the circle it was at most about one level of 255, so twelve sides do.
+  upload(meshes_.back(), engine::render::BuildDisc(kShadowSides));
   // A cover is a flat rect on the screen: one quad, drawn once. (A box would be
   // filled twice over, by its front and its back, with its sides on edge.)
   engine::render::MeshData quad;
@@ -400,7 +403,7 @@ engine::render::MeshDetail SceneRenderer::DetailOnScreen(Shape shape, const Mat4
   const float across = std::max(glm::length(Vec3(m[0])), glm::length(Vec3(m[2])));
   const bool roundAcross = shape == Shape::Cylinder || shape == Shape::Cone || shape == Shape::Torus;
   const float radius = 0.5f * (roundAcross ? across : std::max(across, glm::length(Vec3(m[1]))));
-  return engine::render::DetailForSize(radius * lodPixelsPerUnit_ / depth, settings_.lodPixelError);
+  return engine::render::DetailForShape(shape, radius * lodPixelsPerUnit_ / depth, settings_.lodPixelError);
 }
 
 SceneRenderer::Sight SceneRenderer::SightOf(const Mat4& m, const MeshGpu& mesh) const {

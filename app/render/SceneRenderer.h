@@ -12,7 +12,7 @@
 // a shape with both takes two calls. Round parts (spheres, round
 // boxes, domes, cylinders, cones, rings) are drawn with the coarsest mesh whose
 // outline stays within `lodPixelError` of the true one at their size on screen
-// (engine::render::DetailForSize), one more call per shape and detail in use. The camera is the object
+// (engine::render::DetailForShape), one more call per shape and detail in use. The camera is the object
 // tagged "MainCamera"; with an engine::Camera its ViewMatrix and
 // ProjectionMatrix are used as they are, so drawing and tap picking agree. Nothing is
 // kept across frames but GPU buffers and a small per-object animation record,

@@ -1,5 +1,6 @@
 #include "engine/render/ShapeMesh.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include <glm/gtc/matrix_transform.hpp>
@@ -18,10 +19,12 @@ struct Detail {
   int torusTube;     // around the tube: a multiple of 4, so it reaches the top and bottom of the box
   int capSides;      // of a cylinder's, a cone's and a dome's flat ends
 };
-// The full mesh's caps have twice the sides of its walls, as they always had; the
+// The full mesh's caps have twice the sides of its walls, as they always had, for the
+// parts large enough for twelve to show (DetailForSize picks Fine below that); the
 // coarser ones match their walls, which is all a few pixels can show.
 constexpr Detail kDetails[kMeshDetailCount] = {
     {12, 8, 4, 8, 24},  // Full
+    {12, 8, 4, 8, 12},  // Fine
     {10, 6, 4, 8, 10},  // Medium
     {8, 5, 2, 4, 8},    // Coarse
     {6, 4, 2, 4, 6},    // Tiny
@@ -245,6 +248,8 @@ bool HasCoarseMesh(Shape shape) {
   }
 }
 
+bool HasFlatEnds(Shape shape) { return shape == Shape::Cylinder || shape == Shape::Cone || shape == Shape::Dome; }
+
 int DetailSegments(MeshDetail detail) { return kDetails[static_cast<int>(detail)].segments; }
 
 MeshDetail DetailForSize(float radiusPixels, float pixelError) {
@@ -254,6 +259,18 @@ MeshDetail DetailForSize(float radiusPixels, float pixelError) {
     if (radiusPixels * shortfall <= pixelError) return static_cast<MeshDetail>(d);
   }
   return MeshDetail::Full;
+}
+
+MeshDetail DetailForShape(Shape shape, float radiusPixels, float pixelError) {
+  const MeshDetail d = DetailForSize(radiusPixels, pixelError);
+  return d == MeshDetail::Fine && !HasFlatEnds(shape) ? MeshDetail::Full : d;
+}
+
+MeshData BuildDisc(int sides) {
+  MeshData mesh;
+  Builder b(mesh, kDetails[0]);
+  b.Disc(0.0f, {0, 1, 0}, std::max(3, sides));
+  return mesh;
 }
 
 MeshData BuildShapeMesh(Shape shape, MeshDetail detail) {

@@ -35,17 +35,23 @@ inline constexpr Shape kMeshShapes[] = {Shape::Box,   Shape::RoundBox, Shape::Sp
                                         Shape::Slice, Shape::Disc};
 
 /// How finely a round surface is cut, finest first: the coarser ones are for
-/// parts that cover fewer pixels on screen (see DetailForSize).
-enum class MeshDetail { Full, Medium, Coarse, Tiny, Speck };
-inline constexpr MeshDetail kMeshDetails[] = {MeshDetail::Full, MeshDetail::Medium, MeshDetail::Coarse,
-                                              MeshDetail::Tiny, MeshDetail::Speck};
-inline constexpr int kMeshDetailCount = 5;
+/// parts that cover fewer pixels on screen (see DetailForSize). Full and Fine
+/// have the same walls; Full's flat ends (a cylinder's, a cone's and a dome's)
+/// have twice their sides, for parts so large that twelve would show.
+enum class MeshDetail { Full, Fine, Medium, Coarse, Tiny, Speck };
+inline constexpr MeshDetail kMeshDetails[] = {MeshDetail::Full,   MeshDetail::Fine, MeshDetail::Medium,
+                                              MeshDetail::Coarse, MeshDetail::Tiny, MeshDetail::Speck};
+inline constexpr int kMeshDetailCount = 6;
 
 /// True for the round shapes (Sphere, RoundBox, Dome, Cylinder, Cone, Torus),
 /// whose coarser details have fewer triangles; the others are the same at every detail.
 bool HasCoarseMesh(Shape shape);
 
-/// Sides of a round cross-section at `detail` (12, 10, 8, 6, 4).
+/// True for the round shapes with flat ends (Cylinder, Cone, Dome), whose Fine
+/// mesh differs from their Full one.
+bool HasFlatEnds(Shape shape);
+
+/// Sides of a round cross-section at `detail` (12, 12, 10, 8, 6, 4).
 int DetailSegments(MeshDetail detail);
 
 /// The coarsest detail whose outline strays from the true round outline by at
@@ -53,6 +59,13 @@ int DetailSegments(MeshDetail detail);
 /// `radiusPixels` on screen: a polygon of n sides around a circle of radius r
 /// falls short of it by r (1 - cos(pi / n)). Full for a non-positive or NaN error.
 MeshDetail DetailForSize(float radiusPixels, float pixelError);
+
+/// DetailForSize for a part of `shape`: Fine is Full for a shape without flat
+/// ends, as its two meshes are the same and one batch draws them.
+MeshDetail DetailForShape(Shape shape, float radiusPixels, float pixelError);
+
+/// A flat circle of `sides` (at least 3) at y = 0, facing up, radius 0.5.
+MeshData BuildDisc(int sides);
 
 /// The unit mesh of `shape`. Capsule gives an empty mesh (see ExpandPart).
 MeshData BuildShapeMesh(Shape shape, MeshDetail detail = MeshDetail::Full);

@@ -187,8 +187,8 @@ TEST(ShapeMesh, DetailForSizeKeepsTheOutlineWithinTheError) {
   const Case cases[] = {
       {1.0f, 0.75f, MeshDetail::Speck},    {2.5f, 0.75f, MeshDetail::Speck},   {3.0f, 0.75f, MeshDetail::Tiny},
       {5.5f, 0.75f, MeshDetail::Tiny},     {6.0f, 0.75f, MeshDetail::Coarse},  {9.8f, 0.75f, MeshDetail::Coarse},
-      {10.0f, 0.75f, MeshDetail::Medium},  {15.0f, 0.75f, MeshDetail::Medium}, {16.0f, 0.75f, MeshDetail::Full},
-      {400.0f, 0.75f, MeshDetail::Full},   {1.0f, 0.0f, MeshDetail::Full},     {1.0f, -1.0f, MeshDetail::Full},
+      {10.0f, 0.75f, MeshDetail::Medium},  {15.0f, 0.75f, MeshDetail::Medium}, {16.0f, 0.75f, MeshDetail::Fine},
+      {22.0f, 0.75f, MeshDetail::Fine},    {22.1f, 0.75f, MeshDetail::Full},   {400.0f, 0.75f, MeshDetail::Full},   {1.0f, 0.0f, MeshDetail::Full},     {1.0f, -1.0f, MeshDetail::Full},
       {NAN, 0.75f, MeshDetail::Full},      {1.0f, NAN, MeshDetail::Full},      {0.0f, 0.75f, MeshDetail::Speck},
       {19.0f, 1.5f, MeshDetail::Coarse},
   };
@@ -201,6 +201,44 @@ TEST(ShapeMesh, DetailForSizeKeepsTheOutlineWithinTheError) {
     const float largest = 0.75f / (1.0f - std::cos(engine::kPi / n));
     EXPECT_EQ(engine::render::DetailForSize(largest * 0.999f, 0.75f) <= d, true) << static_cast<int>(d);
   }
+}
+
+// Fine differs from Full only in the flat ends of the shapes that have them: a
+// cylinder's caps get as many sides as its walls. The other round shapes stay Full,
+// so their parts share one batch.
+TEST(ShapeMesh, FineDetailCutsOnlyTheFlatEnds) {
+  using engine::render::MeshDetail;
+  for (Shape shape : {Shape::Sphere, Shape::RoundBox, Shape::Torus, Shape::Dome, Shape::Cylinder, Shape::Cone}) {
+    SCOPED_TRACE(static_cast<int>(shape));
+    const bool ends = engine::render::HasFlatEnds(shape);
+    EXPECT_EQ(engine::render::DetailForShape(shape, 16.0f, 0.75f), ends ? MeshDetail::Fine : MeshDetail::Full);
+    EXPECT_EQ(engine::render::DetailForShape(shape, 40.0f, 0.75f), MeshDetail::Full);
+    EXPECT_EQ(engine::render::DetailForShape(shape, 12.0f, 0.75f), MeshDetail::Medium);
+    const size_t full = engine::render::BuildShapeMesh(shape).indices.size();
+    const size_t fine = engine::render::BuildShapeMesh(shape, MeshDetail::Fine).indices.size();
+    EXPECT_EQ(fine < full, ends);
+  }
+  // Walls of 12 quads (24 triangles) and two caps of 12 sides (10 triangles each).
+  EXPECT_EQ(engine::render::BuildShapeMesh(Shape::Cylinder, MeshDetail::Fine).indices.size(), 3u * (24 + 2 * 10));
+  EXPECT_EQ(engine::render::BuildShapeMesh(Shape::Cylinder).indices.size(), 3u * (24 + 2 * 22));
+}
+
+TEST(ShapeMesh, DiscOfAnyNumberOfSidesFacesUp) {
+  for (int sides : {3, 12, 24}) {
+    const engine::render::MeshData disc = engine::render::BuildDisc(sides);
+    ASSERT_EQ(disc.vertices.size(), static_cast<size_t>(sides));
+    EXPECT_EQ(disc.indices.size(), 3u * static_cast<size_t>(sides - 2));
+    for (const engine::render::MeshVertex& v : disc.vertices) {
+      EXPECT_NEAR(glm::length(engine::Vec2(v.position.x, v.position.z)), 0.5f, 1e-6f);
+      EXPECT_EQ(v.position.y, 0.0f);
+    }
+    for (size_t i = 0; i < disc.indices.size(); i += 3) {
+      const engine::Vec3 a = disc.vertices[disc.indices[i]].position, b = disc.vertices[disc.indices[i + 1]].position,
+                         c = disc.vertices[disc.indices[i + 2]].position;
+      EXPECT_GT(glm::cross(b - a, c - a).y, 0.0f) << "triangle " << i / 3;
+    }
+  }
+  EXPECT_EQ(engine::render::BuildDisc(24).indices, engine::render::BuildShapeMesh(Shape::Disc).indices);
 }
 
 }  // namespace
