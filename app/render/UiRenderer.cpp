@@ -259,7 +259,7 @@ void UiRenderer::AddRect(const engine::ui::UiDrawItem& item, std::vector<Vertex>
   // An ellipse more than twice as long as it is wide keeps its single quad: the
   // quad's margin cuts its outline's faint fringe off at the long ends, as it always has.
   const bool stretched = mode == 1.0f && std::max(half.x, half.y) > 2.0f * shortSide;
-  if (!inside || mode == 0.0f || item.rotationDegrees != 0.0f || shortSide < kSplitHalfPixels || stretched) {
+  if (!inside || mode == 0.0f || item.rotationDegrees != 0.0f || shortSide < kBandHalfPixels || stretched) {
     AddQuad(centre, half + margin, item.rotationDegrees * engine::kDeg2Rad, -half - margin, half + margin, half,
             mode, item.color);
     return;

@@ -101,8 +101,17 @@ class UiRenderer {
   GlProgram flatProgram_, shapeProgram_, textProgram_;
   GLuint vao_ = 0, buffer_ = 0, atlas_ = 0;
   static constexpr size_t kInitialVertices = 4096;  // a busy screen's quads, six vertices each
-  // Round shapes at least this many pixels across on their short half are drawn as band and flat pieces.
+  // Unturned opaque round shapes at least this many pixels across on their short half
+  // cover what lies under their inside (FindCovers).
   static constexpr float kSplitHalfPixels = 6.0f;
+  // Round shapes at least this many pixels across on their short half are drawn as band
+  // and flat pieces; smaller ones as one shape-shaded quad. Each triangle costs the
+  // drawing thread its setup, while the shape shader's extra pixels are shared among
+  // the rasteriser threads, so only a panel's flat inside is worth its twenty-odd
+  // triangles (measured at 720 x 1280, the bot playing: 1075 interface triangles a
+  // frame became 396 and the frame 5-9 % shorter; the picture is the same within a
+  // level on a few dozen pixels).
+  static constexpr float kBandHalfPixels = 100.0f;
   size_t capacity_ = 0;
   int uploadedGeneration_ = -1;
   int uploadedRows_ = 0;  // the atlas texture's height
