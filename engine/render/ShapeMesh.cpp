@@ -1,7 +1,10 @@
 #include "engine/render/ShapeMesh.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <cstring>
+#include <map>
 
 #include <glm/gtc/matrix_transform.hpp>
 
@@ -112,6 +115,33 @@ class Builder {
  private:
   MeshData& mesh_;
 };
+
+// Points that two pieces of a surface share with the same normal (a round box's
+// edges and corners, a sphere's pole) become one vertex, so the vertex shader runs
+// once for it instead of once per piece. Only equal position and normal are joined
+// (0 and -0 count as equal): the shader then sees the same inputs and the picture
+// is the same.
+void WeldSharedVertices(MeshData& mesh) {
+  auto key = [](const MeshVertex& v) {
+    std::array<uint32_t, 6> k{};
+    const float values[6] = {v.position.x, v.position.y, v.position.z, v.normal.x, v.normal.y, v.normal.z};
+    for (int i = 0; i < 6; ++i) {
+      const float f = values[i] == 0.0f ? 0.0f : values[i];
+      std::memcpy(&k[static_cast<size_t>(i)], &f, sizeof f);
+    }
+    return k;
+  };
+  std::map<std::array<uint32_t, 6>, uint16_t> seen;
+  std::vector<MeshVertex> kept;
+  std::vector<uint16_t> remap(mesh.vertices.size());
+  for (size_t i = 0; i < mesh.vertices.size(); ++i) {
+    auto [it, added] = seen.emplace(key(mesh.vertices[i]), static_cast<uint16_t>(kept.size()));
+    if (added) kept.push_back(mesh.vertices[i]);
+    remap[i] = it->second;
+  }
+  for (uint16_t& index : mesh.indices) index = remap[index];
+  mesh.vertices = std::move(kept);
+}
 
 void BuildBox(Builder& b) {
   for (int axis = 0; axis < 3; ++axis) {
@@ -290,6 +320,7 @@ MeshData BuildShapeMesh(Shape shape, MeshDetail detail) {
     case Shape::Disc: b.Disc(0.0f, {0, 1, 0}, b.detail.capSides); break;
     case Shape::Capsule: break;
   }
+  WeldSharedVertices(mesh);
   return mesh;
 }
 

@@ -223,6 +223,27 @@ TEST(ShapeMesh, FineDetailCutsOnlyTheFlatEnds) {
   EXPECT_EQ(engine::render::BuildShapeMesh(Shape::Cylinder).indices.size(), 3u * (24 + 2 * 22));
 }
 
+// A point that pieces of a surface share with one normal is one vertex, so the vertex
+// shader runs once for it: a round box's edges and corners, a sphere's pole. Faces that
+// meet at a hard edge keep their own vertices (their normals differ).
+TEST(ShapeMesh, SharedPointsAreOneVertex) {
+  for (Shape shape : engine::render::kMeshShapes) {
+    for (engine::render::MeshDetail detail : engine::render::kMeshDetails) {
+      const engine::render::MeshData mesh = engine::render::BuildShapeMesh(shape, detail);
+      for (size_t i = 0; i < mesh.vertices.size(); ++i) {
+        for (size_t j = i + 1; j < mesh.vertices.size(); ++j) {
+          EXPECT_FALSE(mesh.vertices[i].position == mesh.vertices[j].position &&
+                       mesh.vertices[i].normal == mesh.vertices[j].normal)
+              << static_cast<int>(shape) << " at " << static_cast<int>(detail) << ": vertices " << i << " and " << j;
+        }
+      }
+    }
+  }
+  // The round box's points lie on a grid of four lines a side: 4^3 - 2^3 of them on its surface.
+  EXPECT_EQ(engine::render::BuildShapeMesh(Shape::RoundBox).vertices.size(), 56u);
+  EXPECT_EQ(engine::render::BuildShapeMesh(Shape::Box).vertices.size(), 24u) << "a box's corners keep a vertex per face";
+}
+
 TEST(ShapeMesh, DiscOfAnyNumberOfSidesFacesUp) {
   for (int sides : {3, 12, 24}) {
     const engine::render::MeshData disc = engine::render::BuildDisc(sides);
