@@ -143,6 +143,10 @@ void WeldSharedVertices(MeshData& mesh) {
   mesh.vertices = std::move(kept);
 }
 
+// The angle around a round surface at u in 0..1; the last column is the first
+// again, exactly, so the seam's two columns are one.
+float Around(float u) { return u >= 1.0f ? 0.0f : 2.0f * kPi * u; }
+
 void BuildBox(Builder& b) {
   for (int axis = 0; axis < 3; ++axis) {
     for (float sign : {-1.0f, 1.0f}) {
@@ -187,9 +191,10 @@ void BuildRoundBox(Builder& b) {
 
 void BuildSphere(Builder& b) {
   b.Grid(b.detail.segments, b.detail.sphereStacks, [](float u, float v, Vec3& p, Vec3& n) {
-    float phi = 2.0f * kPi * u;
-    float theta = kPi * v;
-    Vec3 d(std::sin(theta) * std::cos(phi), std::cos(theta), std::sin(theta) * std::sin(phi));
+    float phi = Around(u);
+    // The bottom pole exactly on the axis, as the top one is: its points are one.
+    const float st = v >= 1.0f ? 0.0f : std::sin(kPi * v), ct = v >= 1.0f ? -1.0f : std::cos(kPi * v);
+    Vec3 d(st * std::cos(phi), ct, st * std::sin(phi));
     p = d * 0.5f;
     n = d;
   });
@@ -198,7 +203,7 @@ void BuildSphere(Builder& b) {
 void BuildDome(Builder& b) {
   // Half an ellipsoid of radii (0.5, 1, 0.5) standing on y = -0.5.
   b.Grid(b.detail.segments, b.detail.sphereStacks / 2, [](float u, float v, Vec3& p, Vec3& n) {
-    float phi = 2.0f * kPi * u;
+    float phi = Around(u);
     float theta = 0.5f * kPi * v;
     float s = std::sin(theta), c = std::cos(theta);
     p = {0.5f * s * std::cos(phi), -0.5f + c, 0.5f * s * std::sin(phi)};
@@ -209,7 +214,7 @@ void BuildDome(Builder& b) {
 
 void BuildCylinder(Builder& b) {
   b.Grid(b.detail.segments, 1, [](float u, float v, Vec3& p, Vec3& n) {
-    float phi = 2.0f * kPi * u;
+    float phi = Around(u);
     n = {std::cos(phi), 0.0f, std::sin(phi)};
     p = {0.5f * n.x, v - 0.5f, 0.5f * n.z};
   });
@@ -220,7 +225,7 @@ void BuildCylinder(Builder& b) {
 void BuildCone(Builder& b) {
   // Radius 0.5 over height 1: the side normal leans up by atan(0.5).
   b.Grid(b.detail.segments, 1, [](float u, float v, Vec3& p, Vec3& n) {
-    float phi = 2.0f * kPi * u;
+    float phi = Around(u);
     float r = 0.5f * (1.0f - v);
     p = {r * std::cos(phi), v - 0.5f, r * std::sin(phi)};
     n = {std::cos(phi), 0.5f, std::sin(phi)};
@@ -231,8 +236,8 @@ void BuildCone(Builder& b) {
 void BuildTorus(Builder& b) {
   const float major = 0.5f - kTorusTubeRadius;
   b.Grid(b.detail.segments * 3 / 2, b.detail.torusTube, [major](float u, float v, Vec3& p, Vec3& n) {
-    float phi = 2.0f * kPi * u;
-    float t = 2.0f * kPi * v;
+    float phi = Around(u);
+    float t = Around(v);
     float radial = major + kTorusTubeRadius * std::cos(t);
     p = {radial * std::cos(phi), 0.5f * std::sin(t), radial * std::sin(phi)};
     // Gradient of the tube's ellipse: its height spans the whole box.
