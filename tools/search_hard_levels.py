@@ -14,8 +14,8 @@ kinds held back to the end), "spaced" (any order, no kind twice in a row).
 """
 import argparse
 import json
-import pathlib
 import os
+import pathlib
 import random
 import shutil
 import subprocess

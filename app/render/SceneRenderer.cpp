@@ -274,9 +274,10 @@ bool SceneRenderer::Init(std::string* error) {
   };
   for (Shape s : engine::render::kMeshShapes) {
     upload(Mesh(s), engine::render::BuildShapeMesh(s));
-    if (!engine::render::HasCoarseMesh(s)) continue;
     for (engine::render::MeshDetail d : engine::render::kMeshDetails) {
-      if (d != engine::render::MeshDetail::Full) upload(DetailMesh(s, d), engine::render::BuildShapeMesh(s, d));
+      if (d != engine::render::MeshDetail::Full && engine::render::IsDrawnDetail(s, d)) {
+        upload(DetailMesh(s, d), engine::render::BuildShapeMesh(s, d));
+      }
     }
   }
   // A blob shadow has all but faded by its rim: where a twelve-sided disc falls
@@ -703,8 +704,7 @@ template <class F>
 void SceneRenderer::ForEachMesh(F&& f) {
   for (engine::render::MeshDetail d : engine::render::kMeshDetails) {
     for (Shape s : engine::render::kMeshShapes) {
-      if (d != engine::render::MeshDetail::Full && !engine::render::HasCoarseMesh(s)) continue;
-      f(DetailMesh(s, d));
+      if (engine::render::IsDrawnDetail(s, d)) f(DetailMesh(s, d));
     }
   }
 }
@@ -734,7 +734,7 @@ void SceneRenderer::DrawBatches(bool transparent) {
     const auto detail = static_cast<engine::render::MeshDetail>(d);
     for (int i = static_cast<int>(std::size(engine::render::kMeshShapes)) - 1; i >= 0; --i) {
       const Shape s = engine::render::kMeshShapes[i];
-      if (detail != engine::render::MeshDetail::Full && !engine::render::HasCoarseMesh(s)) continue;
+      if (!engine::render::IsDrawnDetail(s, detail)) continue;
       MeshGpu& mesh = DetailMesh(s, detail);
       if (!mesh.ground.empty()) DrawInstances(mesh, Sorted(mesh.ground, mesh.groundKey, true));
     }

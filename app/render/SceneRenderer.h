@@ -174,8 +174,8 @@ class SceneRenderer {
   /// This frame's juice for one object: the scale to apply about its base, and a heart to draw.
   engine::Vec3 Juice(ObjectAnim& anim, engine::Vec3 position, bool item, bool carrying, float realDt);
   void DrawBatches(bool transparent);
-  /// Calls `f` with each mesh a part can be drawn with: every shape's full mesh, and
-  /// the coarser details of the round ones, in the order the batches are drawn.
+  /// Calls `f` with each mesh a part can be drawn with (engine::render::IsDrawnDetail),
+  /// in the order the batches are drawn.
   template <class F>
   void ForEachMesh(F&& f);
   /// `list` in ascending order of `key`, in `sorted_`; equal keys in their order, or the reverse.

@@ -28,7 +28,7 @@ bool Overlaps(const CoverRect& a, const CoverRect& b) {
 
 }  // namespace
 
-std::vector<Cover> FindCovers(const engine::ui::UiDrawList& list, float splitHalfPixels, float minArea) {
+std::vector<Cover> FindCovers(const engine::ui::UiDrawList& list, float coverHalfPixels, float minArea) {
   std::vector<Cover> out;
   for (size_t i = 0; i < list.size(); ++i) {
     const engine::ui::UiDrawItem& item = list[i];
@@ -45,7 +45,7 @@ std::vector<Cover> FindCovers(const engine::ui::UiDrawList& list, float splitHal
     }
     // The hand is made of turned shapes; small round shapes have no flat inside.
     const float shortSide = std::min(half.x, half.y);
-    if (item.sprite == "hand" || shortSide < splitHalfPixels) continue;
+    if (item.sprite == "hand" || shortSide < coverHalfPixels) continue;
     const Vec2 centre = 0.5f * (item.min + item.max);
     if (item.sprite == "circle") {
       // The rect inscribed a pixel in from the outline, as the renderer fills it.

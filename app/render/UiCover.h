@@ -25,9 +25,9 @@ struct Cover {
 };
 
 /// Covers of every item that paints an unturned, fully opaque area (a flat rect,
-/// or the inside of a round shape at least `splitHalfPixels` across on its
+/// or the inside of a round shape at least `coverHalfPixels` across on its
 /// short half), in list order; small ones (under `minArea` square pixels) are left out.
-std::vector<Cover> FindCovers(const engine::ui::UiDrawList& list, float splitHalfPixels, float minArea = 256.0f);
+std::vector<Cover> FindCovers(const engine::ui::UiDrawList& list, float coverHalfPixels, float minArea = 256.0f);
 
 /// True when the box [min, max] lies inside a cover painted after item `item`.
 bool HiddenLater(const std::vector<Cover>& covers, size_t item, engine::Vec2 min, engine::Vec2 max);

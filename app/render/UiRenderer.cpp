@@ -276,10 +276,6 @@ void UiRenderer::AddRoundShape(Vec2 centre, Vec2 half, float mode, Vec4 color, s
   // inside is flat colour and nothing is drawn outside. The pieces tile the shape, so
   // every pixel gets what the shape shader would give it.
   constexpr float kBand = 0.75f;
-  // Below this radius a quarter circle is one fan of shape-shaded triangles out to
-  // the band's outer polygon: its flat inside would save fewer pixels than its
-  // extra triangles cost to set up.
-  constexpr float kBandFromRadius = 40.0f;
   const uint8_t r = Byte(color.x), g = Byte(color.y), b = Byte(color.z), a = Byte(color.w);
   auto flat = [&](Vec2 p) {
     const Vec2 at = centre + p;
@@ -296,7 +292,8 @@ void UiRenderer::AddRoundShape(Vec2 centre, Vec2 half, float mode, Vec4 color, s
   // The outline's round parts, each a quarter circle about `c` of radius `radius`
   // (scaled by `k` per axis for an ellipse), from angle 0 (`from`) to 90 degrees
   // (`to`), in the quadrant of signs `sign`: a flat fan from `c` and the band
-  // around it (a small one: one shape-shaded fan out to the band's outside).
+  // around it. (Only shapes at least kBandHalfPixels on their short half come here,
+  // so every corner is 40 px or more, large enough for its flat inside to pay.)
   // `from` and `to` are given exactly, so that the pieces beside them meet them
   // at the same coordinates.
   auto quarter = [&](Vec2 c, float radius, Vec2 k, Vec2 sign, Vec2 from, Vec2 to) {
@@ -312,15 +309,10 @@ void UiRenderer::AddRoundShape(Vec2 centre, Vec2 half, float mode, Vec4 color, s
       const Vec2 dir = i == n ? Vec2(0.0f, 1.0f) : Vec2(std::cos(t), std::sin(t));
       const Vec2 nextIn = i == n ? to : c + sign * k * (in * dir);
       const Vec2 nextOut = c + sign * k * (out * dir);
-      if (radius < kBandFromRadius) {
-        const Vertex v[3] = {shaped(c), shaped(prevOut), shaped(nextOut)};
-        vertices_.insert(vertices_.end(), v, v + 3);
-      } else {
-        const Vertex f[3] = {flat(c), flat(prevIn), flat(nextIn)};
-        inside.insert(inside.end(), f, f + 3);
-        const Vertex v[4] = {shaped(prevIn), shaped(prevOut), shaped(nextOut), shaped(nextIn)};
-        vertices_.insert(vertices_.end(), {v[0], v[1], v[2], v[0], v[2], v[3]});
-      }
+      const Vertex f[3] = {flat(c), flat(prevIn), flat(nextIn)};
+      inside.insert(inside.end(), f, f + 3);
+      const Vertex v[4] = {shaped(prevIn), shaped(prevOut), shaped(nextOut), shaped(nextIn)};
+      vertices_.insert(vertices_.end(), {v[0], v[1], v[2], v[0], v[2], v[3]});
       prevIn = nextIn;
       prevOut = nextOut;
     }
@@ -358,7 +350,7 @@ void UiRenderer::AddRoundShape(Vec2 centre, Vec2 half, float mode, Vec4 color, s
 
 std::vector<CoverRect> UiRenderer::OpaqueAreas(const engine::ui::UiDrawList& list) {
   std::vector<CoverRect> out;
-  for (const Cover& c : FindCovers(list, kSplitHalfPixels)) out.push_back(c.rect);
+  for (const Cover& c : FindCovers(list, kCoverHalfPixels)) out.push_back(c.rect);
   return out;
 }
 
@@ -517,7 +509,7 @@ void UiRenderer::Render(const engine::ui::UiDrawList& list, int width, int heigh
   std::vector<std::pair<size_t, size_t>>& ranges = batchRanges_;
   items.clear();
   ranges.clear();
-  covers_ = FindCovers(list, kSplitHalfPixels);
+  covers_ = FindCovers(list, kCoverHalfPixels);
   for (item_ = 0; item_ < list.size(); ++item_) {
     const engine::ui::UiDrawItem& item = list[item_];
     // Nothing whose alpha rounds to 0 in its vertices (a fade's last frames): it would change no pixel.

@@ -103,7 +103,7 @@ class UiRenderer {
   static constexpr size_t kInitialVertices = 4096;  // a busy screen's quads, six vertices each
   // Unturned opaque round shapes at least this many pixels across on their short half
   // cover what lies under their inside (FindCovers).
-  static constexpr float kSplitHalfPixels = 6.0f;
+  static constexpr float kCoverHalfPixels = 6.0f;
   // Round shapes at least this many pixels across on their short half are drawn as band
   // and flat pieces; smaller ones as one shape-shaded quad. Each triangle costs the
   // drawing thread its setup, while the shape shader's extra pixels are shared among

@@ -285,6 +285,11 @@ bool HasCoarseMesh(Shape shape) {
 
 bool HasFlatEnds(Shape shape) { return shape == Shape::Cylinder || shape == Shape::Cone || shape == Shape::Dome; }
 
+bool IsDrawnDetail(Shape shape, MeshDetail detail) {
+  if (detail == MeshDetail::Full) return true;
+  return HasCoarseMesh(shape) && (detail != MeshDetail::Fine || HasFlatEnds(shape));
+}
+
 int DetailSegments(MeshDetail detail) { return kDetails[static_cast<int>(detail)].segments; }
 
 MeshDetail DetailForSize(float radiusPixels, float pixelError) {

@@ -51,6 +51,11 @@ bool HasCoarseMesh(Shape shape);
 /// mesh differs from their Full one.
 bool HasFlatEnds(Shape shape);
 
+/// True when a part of `shape` can be drawn with its mesh at `detail`: the Full
+/// one of every shape, the others of the round shapes (Fine only for those with
+/// flat ends; see DetailForShape).
+bool IsDrawnDetail(Shape shape, MeshDetail detail);
+
 /// Sides of a round cross-section at `detail` (12, 12, 10, 8, 6, 4).
 int DetailSegments(MeshDetail detail);
 

@@ -217,6 +217,13 @@ TEST(ShapeMesh, FineDetailCutsOnlyTheFlatEnds) {
     const size_t full = engine::render::BuildShapeMesh(shape).indices.size();
     const size_t fine = engine::render::BuildShapeMesh(shape, MeshDetail::Fine).indices.size();
     EXPECT_EQ(fine < full, ends);
+    EXPECT_EQ(engine::render::IsDrawnDetail(shape, MeshDetail::Fine), ends);
+    for (float radius = 0.0f; radius < 60.0f; radius += 0.5f) {
+      EXPECT_TRUE(engine::render::IsDrawnDetail(shape, engine::render::DetailForShape(shape, radius, 0.75f))) << radius;
+    }
+  }
+  for (engine::render::MeshDetail detail : engine::render::kMeshDetails) {
+    EXPECT_EQ(engine::render::IsDrawnDetail(Shape::Box, detail), detail == MeshDetail::Full);
   }
   // Walls of 12 quads (24 triangles) and two caps of 12 sides (10 triangles each).
   EXPECT_EQ(engine::render::BuildShapeMesh(Shape::Cylinder, MeshDetail::Fine).indices.size(), 3u * (24 + 2 * 10));
