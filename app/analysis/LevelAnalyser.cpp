@@ -48,11 +48,14 @@ constexpr double kFrameSeconds = 1.0 / 60.0;
 // with jokers when it forked off.
 std::string DealLine(const DealResult& r) {
   char line[512];
-  std::snprintf(line, sizeof line, "D %d %llu %d %lld %d %d %d %.4f %d %d %d %d %d\n", r.level,
+  std::snprintf(line, sizeof line, "D %d %llu %d %lld %d %d %d %.4f %d %d %d %d", r.level,
                 static_cast<unsigned long long>(r.seed), static_cast<int>(r.search.answer),
                 static_cast<long long>(r.search.nodes), r.search.taps, r.frontDepth, r.botWon ? 1 : 0, r.botSeconds,
-                r.beltSegments, r.slots, r.rows, r.places, r.failure.empty() ? 0 : 1);
-  return line;
+                r.beltSegments, r.slots, r.rows, r.places);
+  // A failed deal's reason ends the line, on one line and short enough to keep it atomic.
+  std::string reason = r.failure.substr(0, 300);
+  std::replace_if(reason.begin(), reason.end(), [](char c) { return c == '\n' || c == '\r'; }, ' ');
+  return std::string(line) + (reason.empty() ? "" : " " + reason) + "\n";
 }
 
 std::string JokerLine(int level, uint64_t seed, bool won, double seconds, int uses, int purchases) {
@@ -306,6 +309,10 @@ LevelRow SummariseLevel(int level, std::vector<DealResult> results) {
   std::vector<double> won;
   std::vector<double> all;
   std::vector<int> depths;
+  // A deal that did not run to its end has no figures: it stays out of the row (the analyser
+  // reports it apart).
+  results.erase(std::remove_if(results.begin(), results.end(), [](const DealResult& r) { return !r.failure.empty(); }),
+                results.end());
   for (const DealResult& r : results) {
     ++row.deals;
     row.rows = r.rows;
@@ -416,13 +423,15 @@ int RunLevelAnalyser(const AppOptions& options) {
   const bool tty = ::isatty(2) != 0;
   bool progressShown = false;
 
+  // Reads every line waiting in the pipe (waiting up to `timeoutMs` for the first).
   auto readLines = [&](int timeoutMs) {
     pollfd p{fds[0], POLLIN, 0};
-    if (::poll(&p, 1, timeoutMs) <= 0) return;
     char buffer[8192];
-    const ssize_t n = ::read(fds[0], buffer, sizeof buffer);
-    if (n <= 0) return;
-    pending.append(buffer, static_cast<size_t>(n));
+    for (int wait = timeoutMs; ::poll(&p, 1, wait) > 0; wait = 0) {
+      const ssize_t n = ::read(fds[0], buffer, sizeof buffer);
+      if (n <= 0) return;
+      pending.append(buffer, static_cast<size_t>(n));
+    }
     size_t end;
     while ((end = pending.find('\n')) != std::string::npos) {
       std::istringstream line(pending.substr(0, end));
@@ -434,13 +443,12 @@ int RunLevelAnalyser(const AppOptions& options) {
         int answer = 0;
         long long nodes = 0;
         int botWon = 0;
-        int failed = 0;
         line >> r.level >> r.seed >> answer >> nodes >> r.search.taps >> r.frontDepth >> botWon >> r.botSeconds >>
-            r.beltSegments >> r.slots >> r.rows >> r.places >> failed;
+            r.beltSegments >> r.slots >> r.rows >> r.places >> std::ws;
+        std::getline(line, r.failure);
         r.search.answer = static_cast<SearchAnswer>(answer);
         r.search.nodes = nodes;
         r.botWon = botWon != 0;
-        if (failed) r.failure = "failed";
         results[{r.level, r.seed}] = r;
       } else if (tag == 'J') {
         int won = 0;
@@ -490,10 +498,14 @@ int RunLevelAnalyser(const AppOptions& options) {
       const Job job = it->second;
       running.erase(it);
       ++finished;
-      if (!WIFEXITED(status) || WEXITSTATUS(status) != 0 || !results.count({job.level, job.seed})) {
-        failures.push_back("level " + std::to_string(job.level) + " seed " + std::to_string(job.seed) +
-                           (WIFSIGNALED(status) ? ": its process ended on signal " + std::to_string(WTERMSIG(status))
-                                                : ": its process failed"));
+      auto result = results.find({job.level, job.seed});
+      const bool reported = result != results.end();
+      if (!WIFEXITED(status) || WEXITSTATUS(status) != 0 || !reported) {
+        const std::string why = WIFSIGNALED(status) ? "its process ended on signal " + std::to_string(WTERMSIG(status))
+                                : reported && !result->second.failure.empty() ? result->second.failure
+                                                                              : "its process failed";
+        failures.push_back("level " + std::to_string(job.level) + " seed " + std::to_string(job.seed) + ": " + why);
+        if (reported && result->second.failure.empty()) result->second.failure = why;
       }
     }
     const auto now = Clock::now();

@@ -95,7 +95,8 @@ bool DealLevel(LevelDeal& deal, std::string* error);
 bool AnalyseDeal(int level, uint64_t seed, const AnalyserSettings& settings, const std::string& scratch,
                  DealResult& result, std::string* error);
 
-/// Sums a level's deals into its row (kinds, customers and groups come from the loaded level table).
+/// Sums a level's deals into its row (kinds, customers and groups come from the loaded level table);
+/// deals that failed are left out.
 LevelRow SummariseLevel(int level, std::vector<DealResult> results);
 
 /// The printed table (header and one line per row).

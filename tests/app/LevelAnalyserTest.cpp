@@ -108,6 +108,32 @@ TEST(LevelSearch, FrontDepthIsWhereTheThirdItemComes) {
   EXPECT_EQ(FrontDepth(missing), 4) << "never three: one past the belt's end";
 }
 
+// A deal whose process could not play it (a game that did not boot, say) has no figures: counted,
+// it would read as a lost run and an undecided search.
+TEST(LevelAnalyserRow, LeavesFailedDealsOut) {
+  DealResult won;
+  won.seed = 1;
+  won.search.answer = SearchAnswer::Winnable;
+  won.botWon = true;
+  won.botSeconds = 50.0;
+  DealResult failed;
+  failed.seed = 2;
+  failed.failure = "the game could not boot";
+  DealResult lost;
+  lost.seed = 3;
+  lost.search.answer = SearchAnswer::Unwinnable;
+  lost.botSeconds = 80.0;
+  const LevelRow row = SummariseLevel(7, {lost, failed, won});
+  EXPECT_EQ(row.deals, 2);
+  EXPECT_EQ(row.botWins, 1);
+  EXPECT_EQ(row.unwinnable, 1);
+  EXPECT_EQ(row.unknown, 0);
+  EXPECT_DOUBLE_EQ(row.medianSeconds, 50.0);
+  ASSERT_EQ(row.results.size(), 2u);
+  EXPECT_EQ(row.results[0].seed, 1u);
+  EXPECT_EQ(row.results[1].seed, 3u);
+}
+
 // The analyser's deal is the game's: the customers it names come in that order and the belt
 // brings exactly the items it lists, first to last, as the level plays on untouched.
 class LevelAnalyserDealTest : public ::testing::TestWithParam<int> {
