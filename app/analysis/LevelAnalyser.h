@@ -35,7 +35,7 @@ struct AnalyserSettings {
   std::string jsonPath;
   double botPace = 1.2;
   /// States the search may visit per deal before it answers "unknown".
-  int64_t nodeBudget = 400000;
+  int64_t nodeBudget = 6000000;
   /// Deals played at once; 0 = one per core.
   int workers = 0;
   /// Game seconds after which a bot run counts as not won.
