@@ -4,13 +4,15 @@
 The curve (docs/LEVELS.md tells why): level 1 is the authored first level; from level 2
 the kinds and the customers grow slowly, every fifth level from 10 on is a harder one
 (many more kinds at once) and the one after it an easier one. Every group is one
-customer: groups of two or more of a kind, other orders of the groups and other mixes of
-kinds were measured and deal unwinnable games before they make the bot lose
-(docs/LEVELS.md). The groups of a level cycle through its kinds, so the items of every
-kind come round early and often on the belt. Re-run the level analyser after any change:
+customer (a pattern may put two of a kind in a row): levels built of bigger groups deal
+unwinnable games before they make the bot lose (docs/LEVELS.md). The groups of an
+ordinary level cycle through its kinds, so the items of every kind come round early and
+often on the belt; the harder levels from 20 on follow a pattern found by
+tools/search_hard_levels.py. Re-run the level analyser after any change:
     build/release/app/brindle --analyse-levels --seeds 100
 """
 import json
+import os
 import pathlib
 
 LEVELS = 100
@@ -24,13 +26,36 @@ def kinds_known(n):
     return min(len(KINDS), 2 + (n + 1) // 4) if n > 1 else 2
 
 
-# The harder levels from 20 on, in play order: (kinds, customers, first kind in KINDS).
-# Each is ten or eleven kinds at once, one customer a group, chosen with the analyser
-# among the sixteen starting kinds for each size: those whose deals over seeds 1-100
-# are at most 3 % unwinnable, the bot without jokers winning the fewest, milder first.
-HARD = [(10, 20, 15), (10, 20, 3), (10, 20, 5), (10, 20, 11), (11, 20, 7), (10, 20, 14),
-        (11, 20, 5), (10, 20, 6), (10, 20, 4), (10, 20, 1), (10, 20, 0), (11, 20, 0),
-        (10, 20, 13), (10, 20, 14), (11, 20, 5), (10, 20, 1), (10, 20, 13)]
+# The harder levels from 20 on share one pattern of twenty one-customer groups over nine
+# kinds (letters, in the order they first come): three kinds come three times, one only
+# once, near the end, and two kinds' customers stand twice in a row, so some of their items
+# lie deep. tools/search_hard_levels.py --refine found it; dealt with 80 different sets of
+# nine kinds (seeds 1-100 each, every deal's search settled) the bot without jokers won
+# 73.5 % and 2.6 % of the deals could not be won (docs/LEVELS.md).
+PATTERN = "A B C B D E F A G H F C B D D E I H G G"
+
+# The nine kinds (A to I) of each harder level from 20 on, in play order: among those 80 sets,
+# the ones whose own figures over seeds 1-100 stay inside the band (bot 55-75 %, at most 2 %
+# unwinnable, so a margin under the 3 % limit), milder first.
+HARD = [
+    ("Cookies", "Pie", "Meat", "Burger", "Roasted", "Cake", "Lobster", "Taco", "Croissant"),
+    ("Lobster", "Cookies", "Taco", "Roasted", "Burger", "Pie", "Steak", "Sandwich", "HotDog"),
+    ("Pie", "Taco", "Roasted", "Cake", "Cookies", "Donut", "Sandwich", "Croissant", "Steak"),
+    ("Sandwich", "Cake", "HotDog", "Cookies", "Donut", "French", "Burger", "Nigiri", "Sushi"),
+    ("Sandwich", "HotDog", "Nigiri", "Croissant", "French", "Cake", "Burger", "Taco", "Sushi"),
+    ("French", "HotDog", "Steak", "Sandwich", "Pie", "Roasted", "Lobster", "Sushi", "Taco"),
+    ("HotDog", "Sushi", "Burger", "Cookies", "Nigiri", "Sandwich", "Lobster", "French", "Taco"),
+    ("Taco", "Cake", "Sushi", "Nigiri", "Croissant", "HotDog", "Burger", "Meat", "Steak"),
+    ("Roasted", "Cookies", "Taco", "Croissant", "Nigiri", "Sushi", "Steak", "HotDog", "Meat"),
+    ("Lobster", "Taco", "Meat", "Donut", "Pie", "Steak", "HotDog", "Cake", "Sushi"),
+    ("Lobster", "Sushi", "Donut", "Steak", "Cake", "Sandwich", "Burger", "HotDog", "Nigiri"),
+    ("Lobster", "Croissant", "Nigiri", "Sandwich", "Taco", "Cake", "Pie", "Cookies", "Roasted"),
+    ("Cake", "Steak", "Donut", "French", "Nigiri", "Lobster", "Pie", "Croissant", "Taco"),
+    ("Burger", "Meat", "Cake", "Sandwich", "Roasted", "Croissant", "Donut", "Sushi", "French"),
+    ("Sandwich", "French", "Pie", "Nigiri", "Cake", "Donut", "Burger", "Roasted", "Steak"),
+    ("Taco", "Donut", "Sandwich", "Burger", "Lobster", "Steak", "Meat", "Roasted", "Pie"),
+    ("Burger", "Donut", "Steak", "Nigiri", "Croissant", "HotDog", "Meat", "Pie", "Sandwich"),
+]
 
 
 def hard_level(n):
@@ -40,10 +65,10 @@ def hard_level(n):
     if n < 20:
         # Milder: levels up to 15 may deal no unwinnable game at all.
         kinds, customers, first = 8, 18, (n // 5) % len(KINDS)
-    else:
-        kinds, customers, first = HARD[(n - 20) // 5]
-    pool = [KINDS[(first + i) % len(KINDS)] for i in range(kinds)]
-    return [(pool[i % kinds], 1) for i in range(customers)]
+        pool = [KINDS[(first + i) % len(KINDS)] for i in range(kinds)]
+        return [(pool[i % kinds], 1) for i in range(customers)]
+    kinds = HARD[(n - 20) // 5]
+    return [(kinds[ord(letter) - ord("A")], 1) for letter in PATTERN.split()]
 
 
 def shape(n):
@@ -93,7 +118,10 @@ def main():
         lines.append('    {"winMoney": %d, "LevelStickmanProperty": [%s]}' % (30 * n, groups))
     text = '{\n  "instanceID": 1203,\n  "Levels": [\n' + ",\n".join(lines) + "\n  ]\n}\n"
     json.loads(text)
-    path.write_text(text)
+    # Written beside it and moved over it, so a game or analyser starting meanwhile never reads half a table.
+    part = path.with_suffix(".json.part")
+    part.write_text(text)
+    os.replace(part, path)
 
 
 if __name__ == "__main__":
