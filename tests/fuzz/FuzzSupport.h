@@ -14,16 +14,26 @@
 
 namespace brindle::fuzz {
 
-inline const std::filesystem::path& ScratchDir() {
-  static const std::filesystem::path dir = [] {
+// Removed when the process ends, so runs leave nothing behind in memory.
+struct Scratch {
+  std::filesystem::path dir;
+  Scratch() {
     std::error_code ec;
-    std::filesystem::path base = std::filesystem::exists("/dev/shm", ec) ? std::filesystem::path("/dev/shm")
-                                                                         : std::filesystem::temp_directory_path();
-    auto d = base / ("brindle-fuzz-" + std::to_string(::getpid()));
-    std::filesystem::create_directories(d, ec);
-    return d;
-  }();
-  return dir;
+    const std::filesystem::path base = std::filesystem::exists("/dev/shm", ec)
+                                           ? std::filesystem::path("/dev/shm")
+                                           : std::filesystem::temp_directory_path();
+    dir = base / ("brindle-fuzz-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir, ec);
+  }
+  ~Scratch() {
+    std::error_code ec;
+    std::filesystem::remove_all(dir, ec);
+  }
+};
+
+inline const std::filesystem::path& ScratchDir() {
+  static const Scratch scratch;
+  return scratch.dir;
 }
 
 inline void WriteInput(const std::filesystem::path& path, const uint8_t* data, size_t size) {
