@@ -2,8 +2,9 @@
 """Writes assets/data/LevelDataSO.json: the level table on its designed curve.
 
 The curve (docs/LEVELS.md tells why): level 1 is the authored first level; from level 2
-the kinds and the customers grow slowly, every fifth level from 10 on is a harder one
-(many more kinds at once) and the one after it an easier one. Every group is one
+the kinds and the customers grow slowly, every fifth level from 20 on is a harder one
+(many more kinds at once; 10 and 15 a first, milder taste of them) and the one after it
+an easier one. Every group is one
 customer (a pattern may put two of a kind in a row): levels built of bigger groups deal
 unwinnable games before they make the bot lose (docs/LEVELS.md). The groups of an
 ordinary level cycle through its kinds, so the items of every kind come round early and
@@ -29,7 +30,7 @@ def kinds_known(n):
 # The harder levels from 20 on share one pattern of twenty one-customer groups over nine
 # kinds (letters, in the order they first come): three kinds come three times, one only
 # once, near the end, and two kinds' customers stand twice in a row, so some of their items
-# lie deep. tools/search_hard_levels.py --refine found it; dealt with 80 different sets of
+# lie deep. The search in tools/search_hard_levels.py (--refine) found it; dealt with 80 sets of
 # nine kinds (seeds 1-100 each, every deal's search settled) the bot without jokers won
 # 73.5 % and 2.6 % of the deals could not be won (docs/LEVELS.md).
 PATTERN = "A B C B D E F A G H F C B D D E I H G G"
@@ -59,7 +60,7 @@ HARD = [
 
 
 def hard_level(n):
-    """The groups of the harder level n (every fifth from 10), or None."""
+    """The groups of level n when it is one of the many-kinds levels (every fifth from 10), or None."""
     if n < 10 or n % 5:
         return None
     if n < 20:

@@ -501,11 +501,13 @@ int RunLevelAnalyser(const AppOptions& options) {
       auto result = results.find({job.level, job.seed});
       const bool reported = result != results.end();
       if (!WIFEXITED(status) || WEXITSTATUS(status) != 0 || !reported) {
-        const std::string why = WIFSIGNALED(status) ? "its process ended on signal " + std::to_string(WTERMSIG(status))
-                                : reported && !result->second.failure.empty() ? result->second.failure
-                                                                              : "its process failed";
-        failures.push_back("level " + std::to_string(job.level) + " seed " + std::to_string(job.seed) + ": " + why);
+        std::string why = WIFSIGNALED(status) ? "its process ended on signal " + std::to_string(WTERMSIG(status))
+                                              : "its process failed";
+        // The deal's own reason says more; a reported deal without one is marked failed, which keeps it
+        // out of its level's figures.
+        if (reported && !WIFSIGNALED(status) && !result->second.failure.empty()) why = result->second.failure;
         if (reported && result->second.failure.empty()) result->second.failure = why;
+        failures.push_back("level " + std::to_string(job.level) + " seed " + std::to_string(job.seed) + ": " + why);
       }
     }
     const auto now = Clock::now();
